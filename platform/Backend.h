@@ -1,0 +1,49 @@
+#pragma once
+// The narrow interface between the portable engine core and a backend
+// (platform/sdl/). The core never includes SDL; it asks the backend for
+// textures, text, sound and the drawing of a finished draw list.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "platform/Types.h"
+
+namespace eng {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width*height*4, rows top to bottom
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Pictures. Null handle when the file cannot be decoded.
+    virtual std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) = 0;
+    virtual std::shared_ptr<void> createTexture(const Image& image) = 0;
+    // Renders text (lines separated by '\n', left-aligned) to an image.
+    virtual bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
+                            Image& out) = 0;
+
+    // Sound.
+    virtual bool preloadSound(const std::string& fullPath) = 0;
+    virtual void playSound(const std::string& fullPath, float volume0to100) = 0;
+
+    // Draws one frame's list (cleared to black first) and presents it. The
+    // transform maps GL points to target pixels (top-left origin).
+    virtual void drawFrame(const Renderer& list, const Affine& glToPixels) = 0;
+    // Draw calls issued by the last drawFrame.
+    virtual int lastDrawCalls() const = 0;
+    // Reads the last frame back (headless screenshots).
+    virtual bool readPixels(Image& out) = 0;
+
+    virtual bool openURL(const std::string& url) = 0;
+};
+
+// The backend in use (set by the application runner or a test fixture).
+Backend* backend();
+void setBackend(Backend* b);
+
+}  // namespace eng

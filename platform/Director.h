@@ -1,0 +1,91 @@
+#pragma once
+// The director runs the scene stack and the frame loop. The running scene is
+// the top of the stack: it alone gets frame updates (its schedules), rendering
+// and touches; scenes below keep their state and resume when popped back.
+#include <string>
+#include <vector>
+
+#include "platform/Node.h"
+
+namespace eng {
+
+class Backend;
+class Renderer;
+
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisampling = 0;
+};
+
+enum class ResolutionPolicy { NoBorder };
+
+class Director {
+public:
+    static Director& instance();
+
+    // Scene stack.
+    void runWithScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const;
+    size_t sceneCount() const { return m_stack.size(); }
+
+    // Frame loop settings.
+    void setAnimationInterval(float seconds) { m_interval = seconds; }
+    float getAnimationInterval() const { return m_interval; }
+    void setDisplayStats(bool on) { m_displayStats = on; }
+    bool isDisplayStats() const { return m_displayStats; }
+    // Background stops the frame loop; foreground resumes it.
+    void stopAnimation() { m_paused = true; }
+    void startAnimation() { m_paused = false; }
+    bool isAnimating() const { return !m_paused; }
+
+    // The GL view: created once by the application, with context attributes.
+    bool hasView() const { return m_hasView; }
+    void createView(const std::string& windowName, GLContextAttrs attrs);
+    GLContextAttrs contextAttrs() const { return m_attrs; }
+    const std::string& viewName() const { return m_viewName; }
+
+    // Sizes. The frame size is the device's pixel size. Without a design
+    // resolution the window size in points equals it. With one (no-border
+    // policy) the scale is max(frameW/designW, frameH/designH), the window size
+    // is the design size, and the visible size/origin are the part of the
+    // design area that shows on screen.
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return m_frameSize; }
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    float getContentScaleFactor() const { return m_contentScale; }
+    void setContentScaleFactor(float f) { m_contentScale = f; }
+    // View coordinates (top-left origin, frame pixels) to GL points.
+    Vec2 convertToGL(Vec2 viewPoint) const;
+    // GL points to frame pixels (top-left origin), for the renderer.
+    Affine glToFramePixels() const;
+
+    // One frame: run the running scene's schedules with dt, then render into
+    // the renderer (when given). Nothing happens while stopped.
+    void mainLoop(float dt, Renderer* renderer);
+    unsigned long frameCount() const { return m_frames; }
+
+    // Tears down every scene (tests call it between cases).
+    void reset();
+
+private:
+    std::vector<Ref<Scene>> m_stack;
+    float m_interval = 1.0f / 60.0f;
+    bool m_displayStats = true;
+    bool m_paused = false;
+    bool m_hasView = false;
+    GLContextAttrs m_attrs;
+    std::string m_viewName;
+    Size m_frameSize{720, 1280};
+    Size m_designSize;
+    bool m_hasDesign = false;
+    float m_designScaleX = 1, m_designScaleY = 1;
+    float m_contentScale = 1;
+    unsigned long m_frames = 0;
+    Scene* m_pendingPop = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#pragma once
+// Solid shapes in node space. The shapes stay until clear().
+#include <vector>
+
+#include "platform/Node.h"
+
+namespace eng {
+
+class DrawNode : public Node {
+public:
+    static Ref<DrawNode> create();
+    void clear() { m_rects.clear(); }
+    // Solid axis-aligned rectangle between two opposite corners.
+    void drawSolidRect(Vec2 corner1, Vec2 corner2, Color4F color);
+    size_t shapeCount() const { return m_rects.size(); }
+    void draw(Renderer& renderer, const Affine& transform, uint32_t flags) override;
+
+private:
+    struct SolidRect { Vec2 a, b; Color4F color; };
+    std::vector<SolidRect> m_rects;
+};
+
+}  // namespace eng

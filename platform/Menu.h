@@ -1,0 +1,70 @@
+#pragma once
+// Image buttons inside menu containers. A touch that begins on a visible,
+// enabled button is claimed by its menu: the button shows its pressed picture,
+// the handler runs if the touch ends on it, and the layers' all-at-once
+// listeners never hear of that touch.
+#include <functional>
+#include <string>
+
+#include "platform/Sprite.h"
+
+namespace eng {
+
+class MenuItemImage : public Node {
+public:
+    using Handler = std::function<void(MenuItemImage* sender)>;
+    // Null when either picture cannot be loaded.
+    static Ref<MenuItemImage> create(const std::string& normalImage, const std::string& pressedImage,
+                                     Handler handler);
+    MenuItemImage();
+
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isEnabled() const { return m_enabled; }
+    bool isSelected() const { return m_selected; }
+    void setHandler(Handler h) { m_handler = std::move(h); }
+    void setNormalImage(const std::string& file);
+    void setPressedImage(const std::string& file);
+    Sprite* getNormalImage() const { return m_normal.get(); }
+    Sprite* getPressedImage() const { return m_pressed.get(); }
+
+    // Called by the menu.
+    void selected();
+    void unselected();
+    void activate();
+    // True when the world point lies on the button's picture.
+    bool hitTest(Vec2 worldPoint) const;
+
+private:
+    Ref<Sprite> m_normal, m_pressed;
+    Handler m_handler;
+    bool m_enabled = true;
+    bool m_selected = false;
+};
+
+// Container of buttons. Opacity and colour cascade to its buttons, so fading a
+// menu fades its button. Its position is its origin (anchor (0,0)); items are
+// placed in its space.
+class Menu : public Layer {
+public:
+    static Ref<Menu> create();
+    Menu();
+    void addItem(MenuItemImage* item, int z = 0, int tag = -1) { addChild(item, z, tag); }
+    // Touch routing (called by the director's dispatcher): returns true when
+    // the menu claims the touch.
+    bool touchBegan(int touchId, Vec2 glPoint);
+    void touchMoved(int touchId, Vec2 glPoint);
+    void touchEnded(int touchId, Vec2 glPoint);
+    void touchCancelled(int touchId);
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isEnabled() const { return m_enabled; }
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    MenuItemImage* itemAt(Vec2 glPoint) const;
+    bool m_enabled = true;
+    int m_trackedTouch = -1;
+    MenuItemImage* m_tracked = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+#pragma once
+// Particle systems with five presets. A system emits while active for
+// `duration` seconds (-1 = forever) at `emissionRate` particles per second, up
+// to its capacity; each particle lives `life` +- `lifeVar` seconds and
+// interpolates colour and size from start to end. Particles move in the space
+// of the system's parent ("free" positioning), so a moving emitter leaves a
+// trail. It advances itself every frame while it is in a running scene.
+#include <vector>
+
+#include "platform/Node.h"
+#include "platform/Texture.h"
+
+namespace eng {
+
+enum class ParticlePreset { Meteor, Explosion, Fireworks, Galaxy, Flower };
+
+class ParticleSystem : public Node {
+public:
+    static Ref<ParticleSystem> create(ParticlePreset preset);
+    explicit ParticleSystem(ParticlePreset preset);
+
+    // Emission control.
+    void stopSystem();       // stops emitting; live particles fade out normally
+    void resetSystem();      // "restart": clears live particles, starts emitting again
+    bool isActive() const { return m_active; }
+    int getParticleCount() const { return static_cast<int>(m_particles.size()); }
+    int getTotalParticles() const { return m_capacity; }
+    void setTotalParticles(int capacity);
+
+    // Parameters (all may be changed at any time).
+    void setStartColor(Color4F c) { m_startColor = c; }
+    void setStartColorVar(Color4F c) { m_startColorVar = c; }
+    void setEndColor(Color4F c) { m_endColor = c; }
+    void setEndColorVar(Color4F c) { m_endColorVar = c; }
+    void setStartSize(float s) { m_startSize = s; }
+    void setStartSizeVar(float s) { m_startSizeVar = s; }
+    void setEndSize(float s) { m_endSize = s; }  // negative: same as start size
+    void setEndSizeVar(float s) { m_endSizeVar = s; }
+    void setGravity(Vec2 g) { m_gravity = g; }
+    void setAngle(float degrees) { m_angle = degrees; }  // emission direction, counter-clockwise from +x
+    void setAngleVar(float degrees) { m_angleVar = degrees; }
+    void setSpeed(float pointsPerSecond) { m_speed = pointsPerSecond; }
+    void setSpeedVar(float v) { m_speedVar = v; }
+    void setEmissionRate(float perSecond) { m_emissionRate = perSecond; }
+    void setLife(float seconds) { m_life = seconds; }
+    void setLifeVar(float seconds) { m_lifeVar = seconds; }
+    void setDuration(float seconds) { m_duration = seconds; }  // -1: forever
+    void setPosVar(Vec2 v) { m_posVar = v; }
+    void setTangentialAccel(float a) { m_tangentialAccel = a; }
+    void setRadialAccel(float a) { m_radialAccel = a; }
+    void setTexture(Texture* t);
+
+    Color4F getStartColor() const { return m_startColor; }
+    Color4F getEndColor() const { return m_endColor; }
+    float getStartSize() const { return m_startSize; }
+    float getEndSize() const { return m_endSize; }
+    Vec2 getGravity() const { return m_gravity; }
+    float getAngle() const { return m_angle; }
+    float getSpeed() const { return m_speed; }
+    float getEmissionRate() const { return m_emissionRate; }
+    float getLife() const { return m_life; }
+    float getDuration() const { return m_duration; }
+    ParticlePreset preset() const { return m_preset; }
+
+    // Advances the simulation; called every frame by the system's own schedule.
+    void update(float dt);
+    void draw(Renderer& renderer, const Affine& transform, uint32_t flags) override;
+    void onEnter() override;
+
+private:
+    struct Particle {
+        Vec2 pos, start, dir;
+        float radialAccel, tangentialAccel;
+        Color4F color, deltaColor;
+        float size, deltaSize;
+        float timeToLive;
+    };
+    void emitOne();
+    float rand11();  // uniform in [-1, 1], deterministic per system
+
+    ParticlePreset m_preset;
+    std::vector<Particle> m_particles;
+    int m_capacity = 100;
+    bool m_active = true;
+    float m_elapsed = 0, m_emitCounter = 0;
+    Color4F m_startColor, m_startColorVar{0, 0, 0, 0}, m_endColor, m_endColorVar{0, 0, 0, 0};
+    float m_startSize = 10, m_startSizeVar = 0, m_endSize = -1, m_endSizeVar = 0;
+    Vec2 m_gravity, m_posVar;
+    float m_angle = 90, m_angleVar = 0, m_speed = 0, m_speedVar = 0;
+    float m_tangentialAccel = 0, m_radialAccel = 0;
+    float m_emissionRate = 10, m_life = 1, m_lifeVar = 0, m_duration = -1;
+    Ref<Texture> m_texture;
+    uint32_t m_rng = 0x2545F491u;
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+// Textures and the texture cache. Pictures are found through the asset search
+// path (FileUtils.h) and decoded by the backend; the cache keys them by the
+// file name the game asked for.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Ref.h"
+#include "platform/Types.h"
+
+namespace eng {
+
+class Texture : public RefCounted {
+public:
+    // `handle` is the backend's own object; `pixelSize` its size in pixels.
+    Texture(std::shared_ptr<void> handle, int pixelWidth, int pixelHeight, std::string name);
+    int pixelWidth() const { return m_w; }
+    int pixelHeight() const { return m_h; }
+    // Size in points: pixel size divided by the content scale factor.
+    Size contentSize() const;
+    const std::string& name() const { return m_name; }
+    void* handle() const { return m_handle.get(); }
+    // Stable id used to batch quads that share this texture.
+    unsigned id() const { return m_id; }
+
+private:
+    std::shared_ptr<void> m_handle;
+    int m_w, m_h;
+    std::string m_name;
+    unsigned m_id;
+};
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+    // Loads (once) and returns the picture; null when the file is missing or
+    // unreadable (a message names the file).
+    Texture* addImage(const std::string& fileName);
+    Texture* find(const std::string& fileName) const;
+    void removeTextureForKey(const std::string& fileName);
+    void removeAll();
+    size_t size() const { return m_textures.size(); }
+    // A 1x1 white texture, used for solid shapes.
+    Texture* white();
+
+private:
+    std::unordered_map<std::string, Ref<Texture>> m_textures;
+    Ref<Texture> m_white;
+};
+
+}  // namespace eng
