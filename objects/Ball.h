@@ -24,7 +24,7 @@ public:
     void Draw() override;
     void Tick(float dt) override;
     void Restart() override;
-    const char* getType() const override { return "Ball"; }
+    const char* getType() override { return "Ball"; }
 
     // 0 (+,-), 1 (-,+), 2 (-,-), 3 (+,+); -1 draws one at random.
     void RandomDirection(int direction);
@@ -86,7 +86,6 @@ private:
     bool m_teleport = false;
     int m_colorChangeLevel = 0;
     eng::Ref<eng::Sprite> m_hueSprite;
-    eng::Ref<eng::Sprite> m_ballSprite;  // also the base's picture
     float m_rotation = 0;
     int m_ballSkin = 0;
     int m_stuckCounter = 0;

@@ -19,7 +19,7 @@ public:
     void Draw() override;
     void Tick(float dt) override;
     void Restart() override;
-    const char* getType() const override { return "BallGhost"; }
+    const char* getType() override { return "BallGhost"; }
 
     // The contact rules set the launch point (SetX / SetY, metres) first.
     void SetIsInGame(bool inGame) { m_isInGame = inGame; }
@@ -44,5 +44,4 @@ private:
     eng::Size m_screenSize;
     std::array<eng::Ref<eng::ParticleSystem>, 2> m_particleHitWall;
     eng::Ref<eng::ParticleSystem> m_trailParticles;
-    eng::Ref<eng::Sprite> m_sprite;  // also the base's picture
 };

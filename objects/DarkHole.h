@@ -14,7 +14,7 @@ public:
     void Draw() override;
     void Tick(float dt) override;
     void Restart() override;
-    const char* getType() const override { return "DarkHole"; }
+    const char* getType() override { return "DarkHole"; }
 
     // Frames left to live; 0 retires it on the next Tick.
     void SetLifeSpan(float frames) { m_lifeSpan = frames; }
@@ -32,7 +32,6 @@ private:
     eng::Ref<eng::ParticleSystem> m_particleSystem;
     eng::Size m_screenSize;
     eng::Ref<eng::Sprite> m_textureHue;
-    eng::Ref<eng::Sprite> m_sprite;  // also the base's picture
     int m_timerForCollision = 0;
     bool m_particlesEnabled = false;
 };

@@ -21,7 +21,7 @@ public:
     void Draw() override;
     void Tick(float dt) override;
     void Restart() override;
-    const char* getType() const override { return "Paddle"; }
+    const char* getType() override { return "Paddle"; }
 
     void setFirstTouchXandY(float x, float y);
     void setLastTouchXandY(float x, float y);

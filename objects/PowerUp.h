@@ -14,7 +14,7 @@ public:
     void Draw() override {}
     void Tick(float dt) override;
     void Restart() override;
-    const char* getType() const override { return "PowerUp"; }
+    const char* getType() override { return "PowerUp"; }
 
     void SetTimer(float seconds) { m_timer = seconds; }
     float GetTimer() const { return m_timer; }
@@ -28,5 +28,4 @@ private:
     eng::Ref<eng::ParticleSystem> m_particlesEffect;
     float m_timer = 0;
     eng::Size m_screenSize;
-    eng::Ref<eng::Sprite> m_sprite;  // also the base's picture; never leaves its parking place
 };

@@ -23,7 +23,7 @@ public:
     void Draw() override {}
     void Tick(float dt) override;
     void Restart() override;
-    const char* getType() const override { return "Wall"; }
+    const char* getType() override { return "Wall"; }
     // Redraws the band and the flash once per rendered frame.
     void draw(eng::Renderer& renderer, const eng::Affine& transform, uint32_t flags) override;
 
