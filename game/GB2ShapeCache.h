@@ -1,0 +1,68 @@
+#pragma once
+// Physics shapes drawn in a shape editor, read from property-list files
+// ("shapedefs.plist") and added to bodies by name. Coordinates in the file are
+// divided by its ptm ratio and by the content scale factor.
+#include <map>
+#include <memory>
+#include <string>
+
+#include <box2d/b2_fixture.h>
+
+#include "platform/Types.h"
+#include "platform/Value.h"
+
+class b2Body;
+
+class GB2ShapeCache {
+public:
+    // One fixture of a body, in a singly linked list (file order).
+    struct FixtureDef {
+        FixtureDef() = default;
+        ~FixtureDef();
+        FixtureDef(const FixtureDef&) = delete;
+        FixtureDef& operator=(const FixtureDef&) = delete;
+
+        std::unique_ptr<FixtureDef> m_next;
+        b2FixtureDef m_fixture;  // its shape is owned by m_shape
+        std::unique_ptr<b2Shape> m_shape;
+        int m_callbackData = 0;  // "userdataCbValue"; kept, not used
+    };
+
+    struct BodyDef {
+        std::unique_ptr<FixtureDef> m_fixtures;
+        eng::Vec2 m_anchorPoint;
+        int fixtureCount() const;
+    };
+
+    static GB2ShapeCache* getInstance();
+    virtual ~GB2ShapeCache();
+
+    // Loads every body of the file; a body already loaded under the same name
+    // is replaced. A malformed file stops loading with a message naming the
+    // file and the missing key (lastError(), and standard error): the bodies
+    // read before it stay loaded. A convex polygon of more than eight vertices
+    // is split into a fan of pieces Box2D accepts.
+    bool addShapesWithFile(const std::string& plist);
+    // The same for a document in memory; `name` appears in messages.
+    bool addShapesWithDocument(const std::string& xml, const std::string& name);
+
+    // Adds the stored fixtures of `name` to `body`, in file order. An unknown
+    // name adds nothing, reports it and returns false.
+    bool addFixturesToBody(b2Body* body, const std::string& name, float scale = 1.0f);
+    // The picture anchor stored for `name`; (0.5, 0.5) with a message when unknown.
+    eng::Vec2 anchorPointForShape(const std::string& name);
+
+    void reset();
+
+    bool hasShape(const std::string& name) const { return m_shapeObjects.count(name) != 0; }
+    const BodyDef* findShape(const std::string& name) const;
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    GB2ShapeCache() = default;
+    bool load(const eng::ValueMap& root, const std::string& name);
+    bool fail(const std::string& message);
+
+    std::map<std::string, std::unique_ptr<BodyDef>> m_shapeObjects;
+    std::string m_lastError;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Mersenne Twister (MT19937) with the 1998 reference seeding (each state word
+// is 69069 times the previous one). A generator that was never seeded seeds
+// itself with 4357 on its first draw.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class GDRandom {
+public:
+    GDRandom();
+
+    void setSeed(unsigned seed);
+    // Seeds from the clock (calendar seconds, truncated to 32 bits).
+    void randomizeSeed();
+    // Next tempered output modulo n; 0 for n = 0 without drawing.
+    unsigned random(unsigned n);
+
+    // The clock behind randomizeSeed. Replays and tests install a fixed one;
+    // an empty function restores the calendar time.
+    using Clock = std::function<uint32_t()>;
+    static void SetClock(Clock clock);
+    static uint32_t Now();
+
+    static constexpr int N = 624;
+    static constexpr int NeverSeeded = 625;
+    int index() const { return m_index; }
+
+private:
+    void regenerate();
+
+    std::array<uint32_t, N> m_state{};
+    int m_index;
+};

@@ -1,0 +1,142 @@
+#pragma once
+// The gameplay layer: owns the physics world and the nine play-field objects,
+// receives Box2D's contacts, holds the score and the game flags, and drives
+// everything once per frame from tick().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include "platform/Node.h"
+#include "platform/Sprite.h"
+#include "platform/Touch.h"
+
+class GameObject;
+class GameHooks;
+class Ball;
+class Paddle;
+class Wall;
+class DarkHole;
+class PowerUp;
+class BallGhost;
+
+namespace eng {
+class Renderer;
+}
+
+class Game : public eng::Layer, public b2ContactListener {
+public:
+    // A new scene holding one new, initialised Game (local z 1, tag 0).
+    static eng::Ref<eng::Scene> scene();
+
+    Game();
+    ~Game() override;
+
+    bool init() override;
+    void tick(float dt);
+    // Draws every object (Draw()) in list order.
+    void draw(eng::Renderer& renderer, const eng::Affine& transform, uint32_t flags) override;
+
+    // Touches (GL coordinates after conversion).
+    virtual void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event);
+    virtual void onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event);
+    virtual void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event);
+
+    // Contacts (inside b2World::Step: nothing here creates, destroys or moves a body).
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    // Re-deals which walls show the ball's colour.
+    void RandomWallColors();
+    // kind 0: a wall-hit sound, kind 1: an explosion, chosen at random.
+    void PlayRandomSound(int kind);
+    // top, bottom, right, left.
+    std::vector<Wall*> GetWalls() const;
+
+    // Game lifecycle.
+    void Restart();
+    void InitGameOver();
+    // advance: move to the next background first (0, 1, 2, 3, 4, 0, ...).
+    void SetBackground(bool advance);
+    void ShowGDPR(float elapsed);
+
+    // Destroys the body's fixtures, then the body. Null does nothing.
+    void destroyPhysicsBody(b2Body* body);
+
+    // Accessors.
+    GameObject* getBall() const;
+    Paddle* GetPaddle() const { return m_paddle; }
+    DarkHole* GetDarkHole() const { return m_darkHole; }
+    PowerUp* GetPowerUp() const { return m_powerUp; }
+    BallGhost* GetBallGhost() const { return m_ballGhost; }
+    Ball* GetBallObject() const { return m_ball; }
+    b2World* getWorld() const { return m_world.get(); }
+    int GetScore() const { return m_score; }
+    void SetScore(int score) { m_score = score; }
+    bool getGameOver() const { return m_gameOver; }
+    void SetGameOver(bool gameOver) { m_gameOver = gameOver; }
+    bool GetExtreme() const { return m_extreme; }
+    void SetExtreme(bool extreme) { m_extreme = extreme; }
+    bool GetGameStartedAtLeastOnce() const { return m_gameStartedAtLeastOnce; }
+    void SetOnTitleScreen(bool onTitle) { m_onTitleScreen = onTitle; }
+    bool GetOnTitleScreen() const { return m_onTitleScreen; }
+    bool GetScreenIsBeingTouched() const { return m_screenIsBeingTouched; }
+
+    // Read-only state for tools and tests.
+    const std::vector<eng::Ref<GameObject>>& GetObjects() const { return m_objects; }
+    const std::string& GetScoreText() const { return m_scoreText; }
+    float GetTimePassed() const { return m_timePassed; }
+    float GetLastScoreTime() const { return m_lastScoreTime; }
+    float GetWrongWallGrace() const { return m_wrongWallGrace; }
+    int GetBackgroundSelected() const { return m_backgroundSelected; }
+    int GetSplashFrames() const { return m_splashFrames; }
+    eng::Sprite* GetLogo() const { return m_logo.get(); }
+
+    // Background picture node tags: 999 + index (1 to 4).
+    static constexpr int BackgroundTagBase = 999;
+    static constexpr int SplashFrameCount = 150;
+    static constexpr float WrongWallGraceAfterBounce = 0.0125f;
+    static constexpr float WrongWallGraceLimit = 0.01f;
+
+private:
+    template <class T, class... Args>
+    T* AddObject(Args&&... args);
+    void SyncBodiesToNodes();
+    void BallHitsWall(GameObject* wall);
+    void BallGhostHitsWall(GameObject* wall);
+    void PaddleBounce(b2Contact* contact);
+    void DarkHoleContact();
+    void PowerUpContact();
+    void BallsTouch();
+    void AddScoredBounce();
+    bool ScoredThisFrame() const { return m_lastScoreTime == m_timePassed; }
+
+    std::unique_ptr<b2World> m_world;
+    Ball* m_ball = nullptr;
+    Paddle* m_paddle = nullptr;
+    Wall* m_wallTop = nullptr;
+    Wall* m_wallBottom = nullptr;
+    Wall* m_wallRight = nullptr;
+    Wall* m_wallLeft = nullptr;
+    DarkHole* m_darkHole = nullptr;
+    PowerUp* m_powerUp = nullptr;
+    BallGhost* m_ballGhost = nullptr;
+    std::vector<eng::Ref<GameObject>> m_objects;  // creation order; owns them
+    int m_score = 0;
+    std::string m_scoreText;
+    float m_timePassed = 0;
+    float m_lastScoreTime = 0;
+    bool m_gameOver = false;
+    GameHooks* m_menuManager = nullptr;  // the menu manager's hooks; not owned
+    bool m_extreme = false;
+    bool m_gameStartedAtLeastOnce = false;
+    int m_backgroundSelected = 0;
+    float m_wrongWallGrace = 0;
+    bool m_onTitleScreen = false;
+    bool m_screenIsBeingTouched = false;
+    eng::Ref<eng::Sprite> m_logo;
+    int m_splashFrames = 0;
+    eng::Ref<eng::TouchListenerAllAtOnce> m_touchListener;
+};

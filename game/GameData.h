@@ -1,0 +1,47 @@
+#pragma once
+// Device metrics, the particles switch and the game's one random generator.
+// Start() runs once from Game::init, before any object is built.
+#include <memory>
+
+#include "game/GDRandom.h"
+
+class Game;
+
+class GameData {
+public:
+    static GameData* Instance();
+
+    void Start();
+
+    Game* getGamePointer() const { return m_gamePointer; }
+    void setGamePointer(Game* game) { m_gamePointer = game; }
+
+    int GetDpi() const { return m_dpi; }
+    int GetScreenProportion() const { return m_screenProportion; }
+    bool ParticlesEnabled() const { return m_particlesEnabled; }
+
+    float DistanceFormula(float x1, float y1, float x2, float y2) const;
+    // A whole number from min to max - 1; min itself, without drawing, when
+    // max equals min.
+    int randomSelection(int min, int max);
+
+    // Size class of a window: 0 small, 1 normal, 2 large.
+    static int ScreenProportionFor(float width, float height);
+
+    GDRandom* GetRandom() const { return m_random.get(); }
+    // Drops the generator (the Game's destructor does; the singleton stays).
+    void ReleaseRandom() { m_random.reset(); }
+
+private:
+    GameData() = default;
+    friend struct std::default_delete<GameData>;
+    ~GameData() = default;
+
+    static std::unique_ptr<GameData> m_Instance;
+
+    Game* m_gamePointer = nullptr;
+    std::unique_ptr<GDRandom> m_random;
+    int m_dpi = 0;
+    int m_screenProportion = 1;
+    bool m_particlesEnabled = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// What the Game asks of the menu manager, the prompt dialog and the ads
+// manager. Those screens plug themselves in with Install(); until one is
+// installed every hook does nothing (no labels, tutorial off, no dialog, no ad),
+// so the play-field runs on its own in the runner and in tests.
+#include <string>
+
+#include "platform/Label.h"
+#include "platform/Node.h"
+
+class GameHooks {
+public:
+    virtual ~GameHooks() = default;
+
+    // Menu manager: build every menu node, per-frame work, the title menu.
+    virtual void Start() {}
+    virtual void tick(float /*dt*/) {}
+    virtual void ShowStartMenu(bool /*show*/) {}
+    virtual void SetScoreLabel(const std::string& /*text*/) {}
+    // Tutorial: on/off and the step on screen (-1: none).
+    virtual bool GetShowTutorial() { return false; }
+    virtual int GetTutorialIndex() { return -1; }
+    virtual void Tutorial(int /*step*/) {}
+    // HUD nodes; null while no menu exists.
+    virtual eng::Label* GetHighScoreLabel() { return nullptr; }
+    virtual eng::Label* GetGameOverLabel() { return nullptr; }
+    virtual eng::Label* GetTotalScoreLabel() { return nullptr; }
+    virtual eng::Label* GetTotalScoreExtremeLabel() { return nullptr; }
+    virtual eng::Node* GetPauseButton() { return nullptr; }
+    virtual eng::Node* GetRestartButton() { return nullptr; }
+    virtual eng::Node* GetBackButton() { return nullptr; }
+    // The text the next prompt dialog shows.
+    virtual void SetMenuSceneMainText(const std::string& /*text*/) {}
+
+    // Prompt dialog: push it above the game scene (it reads "WhatToUnlock").
+    // Returns false when there is no dialog to show.
+    virtual bool PushPromptDialog() { return false; }
+
+    // Ads manager: an interstitial at game over, when one is ready.
+    virtual void ShowAd(const std::string& /*placement*/) {}
+
+    // The installed hooks, or the do-nothing ones. Not owned.
+    static GameHooks& Installed();
+    static void Install(GameHooks* hooks);
+};
