@@ -38,7 +38,7 @@ public:
     // Whole-text comparison of a type tag ("Ball" is not "BallGhost").
     static bool IsType(const char* tag, std::string_view wanted);
     // The object stored as a body's user data, or null.
-    static GameObject* FromBody(const b2Body* body);
+    static GameObject* FromBody(b2Body* body);
     // Stores the object as the body definition's / body's user data.
     static void AttachTo(b2Body* body, GameObject* object);
 

@@ -1,0 +1,58 @@
+#include "game/GDRandom.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr int M = 397;
+constexpr uint32_t UpperMask = 0x80000000u;
+constexpr uint32_t LowerMask = 0x7FFFFFFFu;
+constexpr uint32_t MatrixA = 0x9908B0DFu;
+constexpr unsigned DefaultSeed = 4357u;
+
+GDRandom::Clock& clockSlot() {
+    static GDRandom::Clock clock;
+    return clock;
+}
+
+uint32_t twist(uint32_t upper, uint32_t lower, uint32_t far) {
+    const uint32_t y = (upper & UpperMask) | (lower & LowerMask);
+    return far ^ (y >> 1) ^ ((y & 1u) ? MatrixA : 0u);
+}
+
+}  // namespace
+
+GDRandom::GDRandom() : m_index(NeverSeeded) {}
+
+void GDRandom::setSeed(unsigned seed) {
+    m_state[0] = seed;
+    for (int i = 1; i < N; ++i) m_state[i] = 69069u * m_state[i - 1];  // modulo 2^32 by unsigned wrap
+    m_index = N;
+}
+
+void GDRandom::randomizeSeed() { setSeed(Now()); }
+
+void GDRandom::SetClock(Clock clock) { clockSlot() = std::move(clock); }
+
+uint32_t GDRandom::Now() {
+    if (clockSlot()) return clockSlot()();
+    return static_cast<uint32_t>(std::time(nullptr));
+}
+
+void GDRandom::regenerate() {
+    if (m_index == NeverSeeded) setSeed(DefaultSeed);
+    for (int k = 0; k < N - 1; ++k) m_state[k] = twist(m_state[k], m_state[k + 1], m_state[(k + M) % N]);
+    m_state[N - 1] = twist(m_state[N - 1], m_state[0], m_state[M - 1]);
+    m_index = 0;
+}
+
+unsigned GDRandom::random(unsigned n) {
+    if (n == 0) return 0;
+    if (m_index >= N) regenerate();
+    uint32_t y = m_state[m_index++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y % n;
+}

@@ -1,0 +1,68 @@
+#include "progress/Keys.h"
+
+#include "platform/KeyValueStore.h"
+
+namespace progress {
+
+namespace {
+
+eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
+
+void commit(Flush flush) {
+    if (flush == Flush::Now) store().flush();
+}
+
+constexpr KeyInfo info(const BoolKey& k) { return {k.name, KeyType::Bool}; }
+constexpr KeyInfo info(const IntKey& k) { return {k.name, KeyType::Int}; }
+constexpr KeyInfo info(const StringKey& k) { return {k.name, KeyType::String}; }
+
+}  // namespace
+
+const std::array<KeyInfo, 46> Catalogue{
+    info(NotTheFirstTimeGameRan), info(GameRanAtleastOnce), info(ParticlesEnabled), info(BackgroundSelected),
+    info(FirstGDPRPrompt), info(TotalScore), info(TotalScoreExtreme), info(TopNormalScore),
+    info(TopExtremeScore), info(AmountOfGameOvers), info(AmountOfBallsUnlocked), info(BallSelected),
+    info(BarSelected), info(CocoBallUnlocked), info(TireBallUnlocked), info(SkullBallUnlocked),
+    info(PenguinBallUnlocked), info(MouseBallUnlocked), info(GearBallUnlocked), info(CheckersBallUnlocked),
+    info(CatBallUnlocked), info(BaseBallUnlocked), info(AbstractBallUnlocked), info(BasketBallUnlocked),
+    info(FrostBallUnlocked), info(MarbleBallUnlocked), info(ShellBallUnlocked), info(BubbleBallUnlocked),
+    info(EarthBallUnlocked), info(FlowerBallUnlocked), info(LionBallUnlocked), info(CandyCaneBarUnlocked),
+    info(WoodBarUnlocked), info(BrickBarUnlocked), info(BlazzerBarUnlocked), info(PaddleUnlockLevel),
+    info(BallColorFreqUnlockLevel), info(WallsShrinkingSpeedUnlockLevel), info(DisadvantageLessOftenUnlockLevel),
+    info(ShownTutorial), info(WarnedExtremeNoUnlocks), info(WhatToUnlock), info(UnlockCostNext),
+    info(WhichKeyString), info(BallPotentialSelected), info(BarPotentialSelected)};
+
+const BoolKey* FindBoolKey(std::string_view name) {
+    static constexpr BoolKey others[] = {NotTheFirstTimeGameRan, GameRanAtleastOnce, ParticlesEnabled,
+                                         ShownTutorial, WarnedExtremeNoUnlocks};
+    for (const BoolKey& k : BallUnlockKeys)
+        if (k.name == name) return &k;
+    for (const BoolKey& k : BarUnlockKeys)
+        if (k.name == name) return &k;
+    for (const BoolKey& k : others)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+bool Get(const BoolKey& key) { return store().getBoolForKey(std::string(key.name), key.absent); }
+int Get(const IntKey& key) { return store().getIntegerForKey(std::string(key.name), key.absent); }
+std::string Get(const StringKey& key) {
+    return store().getStringForKey(std::string(key.name), std::string(key.absent));
+}
+
+void Set(const BoolKey& key, bool value, Flush flush) {
+    store().setBoolForKey(std::string(key.name), value);
+    commit(flush);
+}
+void Set(const IntKey& key, int value, Flush flush) {
+    store().setIntegerForKey(std::string(key.name), value);
+    commit(flush);
+}
+void Set(const StringKey& key, const std::string& value, Flush flush) {
+    store().setStringForKey(std::string(key.name), value);
+    commit(flush);
+}
+
+void FlushStore() { store().flush(); }
+
+}  // namespace progress
