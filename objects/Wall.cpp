@@ -1,0 +1,142 @@
+#include "objects/Wall.h"
+
+#include <algorithm>
+
+#include "game/Constants.h"
+#include "game/Game.h"
+#include "game/GameData.h"
+#include "objects/Ball.h"
+#include "objects/FieldHelpers.h"
+#include "platform/Director.h"
+
+namespace {
+
+constexpr float kFlashStep = 0.05f;
+
+bool IsGameColor(const b2Color& c) {
+    return SameColor(c, COLOR_RED) || SameColor(c, COLOR_GREEN) || SameColor(c, COLOR_BLUE) ||
+           SameColor(c, COLOR_PURPLE);
+}
+
+}  // namespace
+
+Wall::Wall(int side, Ball* ball) {
+    m_sideWidthDivisor = WALL_WIDTH;
+    m_topBottomWidthDivisor = WALL_WIDTH;
+    m_screenSize = eng::Director::instance().getWinSize();
+    m_wallSide = side;
+    m_ball = ball;
+    m_brightness = 0;
+
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(0, 0);
+    def.angle = 0;
+    def.allowSleep = true;
+    def.awake = true;
+    def.enabled = true;
+    def.gravityScale = 1;
+    m_body = m_game->getWorld()->CreateBody(&def);
+    AttachTo(m_body, this);
+
+    SetBandForSide();
+
+    // Boxes in metres. Each reaches a full screen length back past the band's
+    // start: a shrinking wall slides its body that way, and the body must still
+    // cover what is left of the band.
+    const float w = m_screenSize.width;
+    const float h = m_screenSize.height;
+    const float sideT = w / m_sideWidthDivisor;
+    const float flatT = w / m_topBottomWidthDivisor;
+    const float p = PTM_RATIO;
+    bool hasBox = true;
+    switch (side) {
+        case SIDE_LEFT: m_shape.SetAsBox(sideT / p / 2, h / p, b2Vec2(sideT / p / 2, 0), 0); break;
+        case SIDE_RIGHT: m_shape.SetAsBox(sideT / p / 2, h / p, b2Vec2((w - sideT) / p + sideT / p / 2, 0), 0); break;
+        case SIDE_BOTTOM: m_shape.SetAsBox(w / p, flatT / p / 2, b2Vec2(0, flatT / p / 2), 0); break;
+        case SIDE_TOP: m_shape.SetAsBox(w / p, flatT / p / 2, b2Vec2(0, (h - flatT) / p + flatT / p / 2), 0); break;
+        default: hasBox = false; break;
+    }
+    if (hasBox) m_fixture = m_body->CreateFixture(&m_shape, 0.0f);
+
+    m_startPosition = m_body->GetPosition();
+    m_resetBody = false;
+
+    m_colorNode = eng::DrawNode::create();
+    addChild(m_colorNode.get());
+    m_flashNode = eng::DrawNode::create();
+    addChild(m_flashNode.get(), 1);
+}
+
+Wall::~Wall() = default;
+
+void Wall::SetBandForSide() {
+    const float w = m_screenSize.width;
+    const float h = m_screenSize.height;
+    const float sideT = w / m_sideWidthDivisor;
+    const float flatT = w / m_topBottomWidthDivisor;
+    switch (m_wallSide) {
+        case SIDE_LEFT: m_origin.Set(0, 0); m_xDestination = sideT; m_yDestination = h; break;
+        case SIDE_RIGHT: m_origin.Set(w - sideT, 0); m_xDestination = w; m_yDestination = h; break;
+        case SIDE_BOTTOM: m_origin.Set(0, 0); m_xDestination = w; m_yDestination = flatT; break;
+        case SIDE_TOP: m_origin.Set(0, h - flatT); m_xDestination = w; m_yDestination = h; break;
+        default: m_origin.Set(0, 0); m_xDestination = 0; m_yDestination = 0; break;
+    }
+}
+
+void Wall::SetWallDimensions() {
+    SetBandForSide();
+    m_resetBody = true;
+}
+
+void Wall::Restart() {
+    SetWallDimensions();
+    m_brightness = 0;
+}
+
+void Wall::Tick(float /*dt*/) {
+    const b2Color ballColor = m_ball->getColor();
+    if (m_matchBall) {
+        if (!SameColor(m_color, ballColor)) m_color = ballColor;
+    } else if (SameColor(m_color, ballColor)) {
+        RandWallCol(m_color);
+    } else if (!IsGameColor(m_color)) {
+        RandWallCol(ballColor);
+    }
+
+    if (m_resetBody) {
+        m_body->SetTransform(m_startPosition, 0);
+        m_resetBody = false;
+    }
+}
+
+void Wall::RandWallCol(b2Color avoid) {
+    const int i = GameData::Instance()->randomSelection(0, 3);
+    const b2Color* choices = nullptr;
+    static const b2Color kAvoidBlue[3] = {COLOR_PURPLE, COLOR_GREEN, COLOR_RED};
+    static const b2Color kAvoidPurple[3] = {COLOR_GREEN, COLOR_BLUE, COLOR_RED};
+    static const b2Color kAvoidRed[3] = {COLOR_GREEN, COLOR_BLUE, COLOR_PURPLE};
+    static const b2Color kAvoidGreen[3] = {COLOR_PURPLE, COLOR_RED, COLOR_BLUE};
+    if (SameColor(avoid, COLOR_BLUE)) choices = kAvoidBlue;
+    else if (SameColor(avoid, COLOR_PURPLE)) choices = kAvoidPurple;
+    else if (SameColor(avoid, COLOR_RED)) choices = kAvoidRed;
+    else if (SameColor(avoid, COLOR_GREEN)) choices = kAvoidGreen;
+    if (choices) m_color = choices[i];
+}
+
+void Wall::draw(eng::Renderer& /*renderer*/, const eng::Affine& /*transform*/, uint32_t /*flags*/) {
+    // The nodes are children of this wall, so shapes set here show this frame.
+    const eng::Vec2 from{m_origin.x, m_origin.y};
+    const eng::Vec2 to{m_xDestination, m_yDestination};
+    if (m_game->GetGameStartedAtLeastOnce()) {
+        m_colorNode->clear();
+        m_colorNode->drawSolidRect(from, to, field::Opaque(m_color));
+    }
+    if (m_brightness > 0) {
+        m_brightness -= kFlashStep;
+        m_flashNode->clear();
+        // The last step lands just below zero: drawn fully transparent.
+        const float white = std::max(0.0f, m_brightness);
+        m_flashNode->drawSolidRect(from, to, {white, white, white, white});
+    }
+}
