@@ -1,0 +1,37 @@
+#pragma once
+// The application entry: builds the view, sets the frame interval and runs the
+// game scene. Backgrounding stops the frame loop; foregrounding resumes it.
+//
+// Two runner options belong to the game:
+//   --start normal|extreme  start a game the way the menus do, as soon as the
+//                           splash ends (a quick way into play);
+//   --seed N                fix the random seed (replays, tests); otherwise the
+//                           game seeds from the clock.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+
+struct GameRunOptions {
+    std::optional<bool> startExtreme;  // set: start a game after the splash
+    std::optional<unsigned> seed;
+    std::vector<std::string> unknown;
+    std::string error;  // non-empty: the options were malformed
+};
+
+// Reads the game's own options out of the runner's leftovers
+// ("--start normal", "--start=extreme", "--seed 42", "--seed=42").
+GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra);
+
+class AppDelegate : public eng::AppDelegate {
+public:
+    explicit AppDelegate(GameRunOptions options = {});
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+private:
+    GameRunOptions m_options;
+};

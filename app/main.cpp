@@ -1,0 +1,20 @@
+#include <iostream>
+
+#include "app/AppDelegate.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv) {
+    eng::RunOptions options;
+    int exitCode = 0;
+    if (!eng::parseRunOptions(argc, argv, options, exitCode)) return exitCode;
+
+    GameRunOptions gameOptions = parseGameRunOptions(options.extra);
+    if (!gameOptions.error.empty()) {
+        std::cerr << "fourwalls: " << gameOptions.error << '\n';
+        return 2;
+    }
+    for (const std::string& arg : gameOptions.unknown) std::cerr << "fourwalls: ignoring unknown option " << arg << '\n';
+
+    AppDelegate app(gameOptions);
+    return eng::Application::instance().run(app, options);
+}
