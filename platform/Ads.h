@@ -11,13 +11,13 @@ namespace eng {
 class AdListener {
 public:
     virtual ~AdListener() = default;
-    virtual void onAdReceived(const std::string& placement) {}
-    virtual void onAdFailedToReceive(const std::string& placement, const std::string& message) {}
-    virtual void onAdWillPresent(const std::string& placement) {}
-    virtual void onAdDidDismiss(const std::string& placement) {}
-    virtual void onAdWillDismiss(const std::string& placement) {}
-    virtual void onAdWillLeaveApplication(const std::string& placement) {}
-    virtual void onAdReward(const std::string& placement, const std::string& currency, double amount) {}
+    virtual void onAdReceived(const std::string& /*placement*/) {}
+    virtual void onAdFailedToReceive(const std::string& /*placement*/, const std::string& /*message*/) {}
+    virtual void onAdWillPresent(const std::string& /*placement*/) {}
+    virtual void onAdDidDismiss(const std::string& /*placement*/) {}
+    virtual void onAdWillDismiss(const std::string& /*placement*/) {}
+    virtual void onAdWillLeaveApplication(const std::string& /*placement*/) {}
+    virtual void onAdReward(const std::string& /*placement*/, const std::string& /*currency*/, double /*amount*/) {}
 };
 
 struct AdConfig {
@@ -37,7 +37,7 @@ public:
 
     void setGDPR(bool personalisedAdsRefused);
     void init();
-    void setListener(AdListener* listener) { m_listener = listener; }
+    void setListener(AdListener* listener);  // recorded as "setListener"
     bool isAvailable(const std::string& placement) const;
     void show(const std::string& placement);
 
@@ -45,6 +45,9 @@ public:
     // closes a shown interstitial.
     void update(float dt);
     bool isShowing() const { return m_showing; }
+    bool isInitialised() const { return m_initialised; }
+    // What is being shown (empty when nothing); the backend draws a cover.
+    const std::string& shownPlacement() const { return m_shownPlacement; }
     void closeShownAd();
 
     const std::vector<std::string>& calls() const { return m_calls; }
@@ -56,8 +59,9 @@ private:
     bool m_initialised = false;
     bool m_gdprSet = false;
     bool m_showing = false;
-    float m_readyIn = -1;
-    std::vector<std::string> m_calls;
+    float m_readyIn = -1;  // seconds until ready; 0: ready; negative: not loading
+    std::string m_shownPlacement;
+    mutable std::vector<std::string> m_calls;  // isAvailable() records too
 };
 
 }  // namespace eng

@@ -86,6 +86,9 @@ private:
     float m_contentScale = 1;
     unsigned long m_frames = 0;
     Scene* m_pendingPop = nullptr;
+    // Scenes taken off the stack; released at the start of the next frame so a
+    // scene may pop itself from its own button handler or schedule.
+    std::vector<Ref<Scene>> m_retired;
 };
 
 }  // namespace eng

@@ -64,7 +64,7 @@ private:
     MenuItemImage* itemAt(Vec2 glPoint) const;
     bool m_enabled = true;
     int m_trackedTouch = -1;
-    MenuItemImage* m_tracked = nullptr;
+    Ref<MenuItemImage> m_tracked;  // held: a handler may remove the item
 };
 
 }  // namespace eng

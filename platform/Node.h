@@ -129,12 +129,15 @@ private:
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
     bool m_running = false;
+    int m_scheduledCount = 0;  // entries in the Scheduler (fast path on destruction)
+    void cleanupRecursive();
 };
 
 // A node that can receive touches through listeners (Touch.h) and is meant to be
 // a direct child of a scene.
 class Layer : public Node {
 public:
+    Layer();  // content size: the window size
     virtual bool init() { return true; }
 };
 

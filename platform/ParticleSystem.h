@@ -49,6 +49,14 @@ public:
     void setTangentialAccel(float a) { m_tangentialAccel = a; }
     void setRadialAccel(float a) { m_radialAccel = a; }
     void setTexture(Texture* t);
+    // Spin of each particle in degrees clockwise, at birth and at death.
+    void setStartSpin(float deg) { m_startSpin = deg; }
+    void setStartSpinVar(float deg) { m_startSpinVar = deg; }
+    void setEndSpin(float deg) { m_endSpin = deg; }
+    void setEndSpinVar(float deg) { m_endSpinVar = deg; }
+    void setBlendAdditive(bool on) { m_additive = on; }
+    bool isBlendAdditive() const { return m_additive; }
+    Texture* getTexture() const;
 
     Color4F getStartColor() const { return m_startColor; }
     Color4F getEndColor() const { return m_endColor; }
@@ -60,6 +68,11 @@ public:
     float getEmissionRate() const { return m_emissionRate; }
     float getLife() const { return m_life; }
     float getDuration() const { return m_duration; }
+    float getElapsed() const { return m_elapsed; }
+    Vec2 getPosVar() const { return m_posVar; }
+    float getAngleVar() const { return m_angleVar; }
+    float getTangentialAccel() const { return m_tangentialAccel; }
+    float getRadialAccel() const { return m_radialAccel; }
     ParticlePreset preset() const { return m_preset; }
 
     // Advances the simulation; called every frame by the system's own schedule.
@@ -74,6 +87,7 @@ private:
         Color4F color, deltaColor;
         float size, deltaSize;
         float timeToLive;
+        float rotation, deltaRotation;
     };
     void emitOne();
     float rand11();  // uniform in [-1, 1], deterministic per system
@@ -89,7 +103,9 @@ private:
     float m_angle = 90, m_angleVar = 0, m_speed = 0, m_speedVar = 0;
     float m_tangentialAccel = 0, m_radialAccel = 0;
     float m_emissionRate = 10, m_life = 1, m_lifeVar = 0, m_duration = -1;
-    Ref<Texture> m_texture;
+    float m_startSpin = 0, m_startSpinVar = 0, m_endSpin = 0, m_endSpinVar = 0;
+    bool m_additive = false;
+    Ref<Texture> m_texture;  // set by setTexture; null: the built-in dot / petal
     uint32_t m_rng = 0x2545F491u;
 };
 

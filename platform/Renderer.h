@@ -3,6 +3,7 @@
 // that share a texture and blend mode form one batch, and a particle system
 // always forms its own batch, so one frame costs one backend draw call per run
 // of the same texture. The list is handed to a RenderDevice (Backend.h).
+#include <cstddef>
 #include <vector>
 
 #include "platform/Types.h"
@@ -30,6 +31,13 @@ class Renderer {
 public:
     // Four corners: bottom-left, bottom-right, top-right, top-left.
     void addQuad(Texture* texture, const Vertex (&corners)[4], BlendMode blend = BlendMode::Alpha);
+    // A rectangle (x0,y0)-(x1,y1) in node space, mapped by `transform`, with
+    // texture coordinates (u0,v0) at its top-left corner and (u1,v1) at its
+    // bottom-right one.
+    void addRect(Texture* texture, const Affine& transform, float x0, float y0, float x1, float y1, Color4B color,
+                 BlendMode blend = BlendMode::Alpha, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+    // Tint and opacity as a vertex colour.
+    static Color4B vertexColor(Color3B tint, uint8_t opacity) { return Color4B{tint.r, tint.g, tint.b, opacity}; }
     // Ends the current batch so the next quad starts a new one.
     void breakBatch() { m_forceBreak = true; }
     void clear();

@@ -11,6 +11,9 @@
 
 namespace eng {
 
+class Backend;
+struct Image;
+
 class Texture : public RefCounted {
 public:
     // `handle` is the backend's own object; `pixelSize` its size in pixels.
@@ -43,10 +46,18 @@ public:
     size_t size() const { return m_textures.size(); }
     // A 1x1 white texture, used for solid shapes.
     Texture* white();
+    // Built-in particle pictures made in code: a soft round dot and a petal.
+    Texture* particleDot();
+    Texture* particlePetal();
+    // Makes a texture from pixels through the backend; without a backend the
+    // texture has no handle but keeps its size (draw lists still work).
+    static Ref<Texture> fromImage(const Image& image, const std::string& name);
 
 private:
+    Texture* builtin(Ref<Texture>& slot, const char* name, Image (*makeImage)());
     std::unordered_map<std::string, Ref<Texture>> m_textures;
-    Ref<Texture> m_white;
+    Ref<Texture> m_white, m_dot, m_petal;
+    Backend* m_builtinOwner = nullptr;  // backend that made the built-ins
 };
 
 }  // namespace eng

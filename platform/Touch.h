@@ -50,10 +50,20 @@ public:
     void touchesEnded(const std::vector<Touch>& touches);
     void touchesCancelled(const std::vector<Touch>& touches);
 
+    size_t listenerCount() const { return m_listeners.size(); }
+    // Forgets which touches menus own (the director's reset calls it).
+    void resetClaims() { m_claimedByMenu.clear(); }
+
 private:
     void dispatch(TouchEvent::Phase phase, const std::vector<Touch>& touches);
+    // A touch a menu owns until it ends; a null owner swallows it (the touch
+    // that closes a shown interstitial ad).
+    struct Claim {
+        int id;
+        Ref<RefCounted> menu;
+    };
     std::vector<Ref<TouchListenerAllAtOnce>> m_listeners;
-    std::vector<int> m_claimedByMenu;  // touch ids a menu owns until they end
+    std::vector<Claim> m_claimedByMenu;
 };
 
 }  // namespace eng

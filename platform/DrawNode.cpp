@@ -1,0 +1,33 @@
+#include "platform/DrawNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Renderer.h"
+#include "platform/Texture.h"
+
+namespace eng {
+
+Ref<DrawNode> DrawNode::create() { return make<DrawNode>(); }
+
+void DrawNode::drawSolidRect(Vec2 corner1, Vec2 corner2, Color4F color) {
+    m_rects.push_back(SolidRect{corner1, corner2, color});
+}
+
+void DrawNode::draw(Renderer& renderer, const Affine& transform, uint32_t) {
+    if (m_rects.empty()) return;
+    Texture* white = TextureCache::instance().white();
+    const Color3B tint = getDisplayedColor();
+    const float opacity = getDisplayedOpacity() / 255.0f;
+    auto channel = [](float c, float k) {
+        return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * k));
+    };
+    for (const SolidRect& r : m_rects) {
+        const Color4B c{channel(r.color.r, tint.r), channel(r.color.g, tint.g), channel(r.color.b, tint.b),
+                        channel(r.color.a, 255.0f * opacity)};
+        renderer.addRect(white, transform, std::min(r.a.x, r.b.x), std::min(r.a.y, r.b.y), std::max(r.a.x, r.b.x),
+                         std::max(r.a.y, r.b.y), c);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#include "platform/Label.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/Backend.h"
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/Renderer.h"
+
+namespace eng {
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+Ref<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, bool bold) {
+    const std::string full = FileUtils::instance().fullPathForFilename(fontFile);
+    if (full.empty()) {
+        std::cerr << "fourwalls: font \"" << fontFile << "\" not found in the asset search path\n";
+        return nullptr;
+    }
+    auto label = make<Label>();
+    label->m_fontFile = fontFile;
+    label->m_fontSize = fontSize;
+    label->m_bold = bold;
+    label->m_text = text;
+    label->rebuild();
+    return label;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == m_text && !m_dirty) return;
+    m_text = text;
+    m_dirty = true;
+    rebuild();
+}
+
+void Label::setBold(bool bold) {
+    if (bold == m_bold) return;
+    m_bold = bold;
+    m_dirty = true;
+    rebuild();
+}
+
+void Label::rebuild() {
+    if (m_text.empty()) {
+        m_texture.reset();
+        setContentSize({});
+        m_dirty = false;
+        return;
+    }
+    Backend* b = backend();
+    if (!b) {
+        // No rasteriser: keep an estimate of the block size so layout code
+        // still gets sensible numbers; try again when drawn.
+        size_t lines = 1, longest = 0, current = 0;
+        for (char ch : m_text) {
+            if (ch == '\n') {
+                ++lines;
+                current = 0;
+            } else {
+                longest = std::max(longest, ++current);
+            }
+        }
+        setContentSize({0.6f * m_fontSize * longest, 1.2f * m_fontSize * lines});
+        m_texture.reset();
+        return;
+    }
+    Image image;
+    const std::string full = FileUtils::instance().fullPathForFilename(m_fontFile);
+    if (!b->renderText(full, m_fontSize, m_bold, m_text, image) || image.width <= 0 || image.height <= 0) {
+        std::cerr << "fourwalls: font \"" << m_fontFile << "\" could not render text\n";
+        m_texture.reset();
+        setContentSize({});
+        m_dirty = false;  // do not retry every frame
+        return;
+    }
+    m_texture = TextureCache::fromImage(image, "<label:" + m_fontFile + ">");
+    setContentSize(m_texture->contentSize());
+    m_dirty = false;
+}
+
+void Label::draw(Renderer& renderer, const Affine& transform, uint32_t) {
+    if (m_dirty) rebuild();
+    if (!m_texture) return;
+    const Size s = getContentSize();
+    renderer.addRect(m_texture.get(), transform, 0, 0, s.width, s.height,
+                     Renderer::vertexColor(getDisplayedColor(), getDisplayedOpacity()));
+}
+
+}  // namespace eng
