@@ -1,0 +1,208 @@
+#pragma once
+// Every asset file the game reads, in one table: the generator draws from it and
+// the asset tests check the build's asset folder against it.
+//
+// Pictures are designed for a 720 x 1280 phone (the "normal" size below); the
+// small variant ("2s") is half that size and the large one ("2x") twice it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw::assets {
+
+// Which size variants a picture exists in.
+enum class Variants {
+    Usual,        // "2s", "", "2x"
+    UsualAndXX,   // "2s", "", "2x", "2xx" (paddle skins and the black ball)
+    NormalLarge,  // "", "2x" (ball-selector buttons, markers, play arrow)
+    SmallNormal,  // "2s", "" (dialog buttons)
+    Single,       // one fixed file name (classic mode)
+};
+
+struct PictureSpec {
+    std::string base;  // file name without suffix and ".png" (the whole name for Single)
+    Variants variants;
+    int width;         // normal-variant size in pixels
+    int height;
+};
+
+struct PictureFile {
+    std::string file;
+    std::string base;
+    int width;
+    int height;
+    double scale;  // drawing scale relative to the normal variant
+};
+
+// Shared play-field geometry, in normal-variant pixels (points on a 720 x 1280 phone).
+inline constexpr int kBallSize = 48;       // every ball skin; the ball shape is a circle of half this
+inline constexpr int kHaloSize = 96;       // the coloured glow behind a one-picture skin
+inline constexpr int kBarWidth = 42;       // one paddle segment; five of them make the paddle
+inline constexpr int kBarHeight = 16;
+// Where the paddle's pictures hang on the pivot (the game's anchor constants).
+inline constexpr float kBarAnchorX[5] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
+inline constexpr float kBarAnchorY[5] = {0.5f, 0.47f, 0.47f, 0.47f, 0.47f};
+inline constexpr float kPaddleAngleOffset = -1.57f;
+inline constexpr int kPtmRatio = 32;
+
+// Classic mode draws at a content scale of 2: its pictures are in pixels, twice
+// their size in points.
+inline constexpr int kClassicBallPx = 48;
+inline constexpr int kClassicBarW = 160, kClassicBarH = 24;
+inline constexpr int kClassicSpikesW = 640, kClassicSpikesH = 24;
+inline constexpr float kClassicSpikesYScale = 2.0f;  // the game stretches the spike row
+
+inline const std::vector<std::string>& colourWords() {
+    static const std::vector<std::string> words{"Red", "Blue", "Green", "Purple"};
+    return words;
+}
+
+// Skins that exist once per game colour.
+inline const std::vector<std::string>& colourSkinStems() {
+    static const std::vector<std::string> stems{"basketball", "frostball", "marbleball", "shellball",
+                                                "bubbleball", "earthball", "flowerball", "lionball"};
+    return stems;
+}
+
+// One-picture skins 2 to 12, in skin order.
+inline const std::vector<std::string>& singleSkins() {
+    static const std::vector<std::string> skins{"CowBall",   "ballCoco",      "Tire",    "skullball",
+                                                "penguinBall", "mouseball",   "gearball", "checkeredball",
+                                                "catball",   "Baseball",      "abstractball"};
+    return skins;
+}
+
+inline std::vector<PictureSpec> pictureSpecs() {
+    using V = Variants;
+    std::vector<PictureSpec> s;
+    auto add = [&](std::string base, V v, int w, int h) { s.push_back({std::move(base), v, w, h}); };
+
+    add("tessaly_logo", V::Usual, 480, 160);
+    for (const char* bg : {"bg3", "bg4", "bg5", "bg6"}) add(bg, V::Usual, 720, 1280);
+
+    // Balls.
+    for (const char* b : {"ball", "ball_blue", "ball_green", "ball_purple", "ball_white"})
+        add(b, V::Usual, kBallSize, kBallSize);
+    add("ball_black", V::UsualAndXX, kBallSize, kBallSize);
+    for (const auto& stem : colourSkinStems())
+        for (const auto& c : colourWords()) add(stem + c, V::Usual, kBallSize, kBallSize);
+    for (const auto& skin : singleSkins()) add(skin, V::Usual, kBallSize, kBallSize);
+    for (const auto& c : colourWords()) add(c + "BallHueBig", V::Usual, kHaloSize, kHaloSize);
+    for (const char* b : {"DarkHoleUnlock", "SkullBallUnlock", "AbstractBallUnlock"})
+        add(b, V::NormalLarge, kBallSize, kBallSize);
+    add("BallSelect", V::NormalLarge, 72, 72);
+
+    // Paddle skins: in play and, one size up, on the selector.
+    for (const char* p : {"bar", "barCandyCane", "Wood_Paddle", "Brick_Paddle", "barBlazzer"})
+        add(p, V::UsualAndXX, kBarWidth, kBarHeight);
+
+    // Menu pictures.
+    add("Title", V::Usual, 520, 180);
+    add("Hand", V::Usual, 96, 120);
+    for (const char* b : {"Play", "ExtremeMode", "Classic", "Unlockables", "Restart"}) {
+        add(std::string(b) + "_Default", V::Usual, 320, 48);
+        add(std::string(b) + "_Selected", V::Usual, 320, 48);
+    }
+    add("RestartNormal", V::Usual, 320, 48);  // the background switch
+    add("RestartSelected", V::Usual, 320, 48);
+    for (const char* b : {"Back", "ParticlesButton"}) {
+        add(std::string(b) + "_Default", V::Usual, 160, 48);
+        add(std::string(b) + "_Selected", V::Usual, 160, 48);
+    }
+    add("Pause_Default", V::Usual, 80, 80);
+    add("Pause_Selected", V::Usual, 80, 80);
+    for (const char* b : {"ButtonLeftArrow", "ButtonRightArrow"}) {
+        add(b, V::Usual, 64, 64);
+        add(std::string(b) + "_Selected", V::Usual, 64, 64);
+    }
+    for (const char* b : {"LessPaddleShrinking", "LessBallColourChanges", "LessWallShrinking", "LessPowerDowns"}) {
+        add(std::string(b) + "_Default", V::Usual, 360, 48);
+        add(std::string(b) + "_Selected", V::Usual, 360, 48);
+    }
+
+    // Prompt dialog.
+    add("PlayArrow_Default", V::NormalLarge, 120, 120);
+    add("PlayArrow_Selected", V::NormalLarge, 120, 120);
+    for (const char* b : {"ButtonYes", "ButtonNo", "ButtonPrivacy"}) {
+        add(b, V::SmallNormal, 200, 80);
+        add(std::string(b) + "_Selected", V::SmallNormal, 200, 80);
+    }
+
+    // Classic mode, fixed names, sizes in pixels.
+    add("ballOld@2x.png", V::Single, kClassicBallPx, kClassicBallPx);
+    add("barOld@2x.png", V::Single, kClassicBarW, kClassicBarH);
+    add("realspikes1.png", V::Single, kClassicSpikesW, kClassicSpikesH);
+    add("gameover.png", V::Single, 560, 200);
+    add("tittle.png", V::Single, 560, 240);
+    add("how.png", V::Single, 560, 320);
+    add("Button_Leaderboard.png", V::Single, 120, 100);
+    return s;
+}
+
+inline std::vector<PictureFile> expand(const PictureSpec& p) {
+    struct Suffix { const char* text; double scale; };
+    std::vector<Suffix> suffixes;
+    switch (p.variants) {
+        case Variants::Usual: suffixes = {{"2s", 0.5}, {"", 1}, {"2x", 2}}; break;
+        case Variants::UsualAndXX: suffixes = {{"2s", 0.5}, {"", 1}, {"2x", 2}, {"2xx", 4}}; break;
+        case Variants::NormalLarge: suffixes = {{"", 1}, {"2x", 2}}; break;
+        case Variants::SmallNormal: suffixes = {{"2s", 0.5}, {"", 1}}; break;
+        case Variants::Single: return {{p.base, p.base, p.width, p.height, 1}};
+    }
+    std::vector<PictureFile> files;
+    for (const auto& s : suffixes) {
+        // Odd sizes round up so that a half-size picture never loses its last pixel.
+        int w = static_cast<int>(p.width * s.scale + 0.5);
+        int h = static_cast<int>(p.height * s.scale + 0.5);
+        files.push_back({p.base + s.text + ".png", p.base, w, h, s.scale});
+    }
+    return files;
+}
+
+inline std::vector<PictureFile> pictureFiles() {
+    std::vector<PictureFile> all;
+    for (const auto& spec : pictureSpecs())
+        for (auto& f : expand(spec)) all.push_back(std::move(f));
+    return all;
+}
+
+// Sounds the game plays. The classic mode's point sounds are mp3 (synthesised
+// as WAV under the same stem and encoded at build time).
+inline const std::vector<std::string>& wavSounds() {
+    static const std::vector<std::string> names{
+        "HitWallSound1.wav", "HitWallSound2.wav", "HitWallSound3.wav", "explosion1.wav",
+        "explosion2.wav",    "explosion3.wav",    "ButtonPressed.wav", "PausedSound.wav",
+        "HitPaddleSound.wav", "DarkHoleSound.wav", "boom.wav"};
+    return names;
+}
+inline const std::vector<std::string>& mp3Sounds() {
+    static const std::vector<std::string> names{"points1.mp3", "points2.mp3", "points4.mp3"};
+    return names;
+}
+
+// Font file the game asks for, and the Liberation face copied under that name.
+struct FontFile {
+    std::string file;
+    std::string source;
+};
+inline const std::vector<FontFile>& fontFiles() {
+    static const std::vector<FontFile> fonts{{"fonts/Courier New.ttf", "LiberationMono-Regular.ttf"},
+                                             {"fonts/arial.ttf", "LiberationSans-Regular.ttf"}};
+    return fonts;
+}
+
+// Shape files and the bodies each must define.
+struct ShapeFile {
+    std::string file;
+    std::vector<std::string> bodies;
+};
+inline const std::vector<ShapeFile>& shapeFiles() {
+    static const std::vector<ShapeFile> files{
+        {"shapedefs.plist",
+         {"ball2s", "ball", "ball2x", "ball_sensor2s", "ball_sensor", "ball_sensor2x", "PowerUp2s",
+          "PowerUp", "PowerUp2x", "bar2s", "bar_5", "bar2x"}},
+        {"shapedefs2.plist", {"ballOG", "barOG2x", "realspikes12s"}}};
+    return files;
+}
+
+}  // namespace fw::assets

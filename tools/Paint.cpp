@@ -1,0 +1,146 @@
+#include "tools/Paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace fw::gen {
+
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb gameColour(const std::string& word) {
+    if (word == "Red") return kRed;
+    if (word == "Blue") return kBlue;
+    if (word == "Green") return kGreen;
+    if (word == "Purple") return kPurple;
+    throw std::invalid_argument("no game colour named " + word);
+}
+
+void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
+    cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
+}
+
+void circlePath(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double angle) {
+    Saved s(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, rx, ry);
+    circlePath(cr, 0, 0, 1);
+}
+
+void clipCircle(cairo_t* cr, double cx, double cy, double r) {
+    circlePath(cr, cx, cy, r);
+    cairo_clip(cr);
+}
+
+void sphereShading(cairo_t* cr, double cx, double cy, double r, double strength) {
+    Saved s(cr);
+    clipCircle(cr, cx, cy, r);
+    // Core shadow towards the lower right.
+    auto shade = radial(cx - 0.35 * r, cy - 0.4 * r, 0.2 * r, cx - 0.1 * r, cy - 0.1 * r, 1.25 * r);
+    addStop(shade.get(), 0, kBlack, 0);
+    addStop(shade.get(), 0.55, kBlack, 0.05 * strength);
+    addStop(shade.get(), 1, kBlack, 0.5 * strength);
+    cairo_set_source(cr, shade.get());
+    cairo_paint(cr);
+    // Soft highlight, then a small specular spot.
+    auto light = radial(cx - 0.38 * r, cy - 0.42 * r, 0, cx - 0.38 * r, cy - 0.42 * r, 0.75 * r);
+    addStop(light.get(), 0, kWhite, 0.45 * strength);
+    addStop(light.get(), 1, kWhite, 0);
+    cairo_set_source(cr, light.get());
+    cairo_paint(cr);
+    ellipsePath(cr, cx - 0.36 * r, cy - 0.5 * r, 0.22 * r, 0.12 * r, -0.6);
+    setColour(cr, kWhite, 0.55 * strength);
+    cairo_fill(cr);
+    // Rim light along the lower right edge, so dark skins stand off the field.
+    cairo_set_line_width(cr, std::max(0.8, 0.07 * r));
+    cairo_arc(cr, cx, cy, r - 0.05 * r, -0.15 * M_PI, 0.75 * M_PI);
+    setColour(cr, kWhite, 0.22 * strength);
+    cairo_stroke(cr);
+}
+
+void shadedBall(cairo_t* cr, double cx, double cy, double r, Rgb base) {
+    circlePath(cr, cx, cy, r);
+    setColour(cr, base);
+    cairo_fill(cr);
+    sphereShading(cr, cx, cy, r);
+}
+
+void glow(cairo_t* cr, double cx, double cy, double inner, double outer, Rgb c, double alpha) {
+    auto g = radial(cx, cy, inner, cx, cy, outer);
+    // A smooth, bell-like fall-off rather than a linear cone.
+    for (int i = 0; i <= 8; ++i) {
+        double t = i / 8.0;
+        double a = alpha * std::pow(1 - t, 2.2);
+        addStop(g.get(), t, c, a);
+    }
+    Saved s(cr);
+    circlePath(cr, cx, cy, outer);
+    cairo_set_source(cr, g.get());
+    cairo_fill(cr);
+}
+
+static void selectFont(cairo_t* cr, Font font, bool bold, double size) {
+    cairo_select_font_face(cr, font == Font::Mono ? "Liberation Mono" : "Liberation Sans",
+                           CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+}
+
+static void placeText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx,
+                      double cy, double maxWidth) {
+    selectFont(cr, font, bold, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    if (maxWidth > 0 && ext.width > maxWidth) {
+        selectFont(cr, font, bold, size * maxWidth / ext.width);
+        cairo_text_extents(cr, text.c_str(), &ext);
+    }
+    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
+}
+
+void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy,
+                 Rgb c, double alpha, double maxWidth) {
+    Saved s(cr);
+    placeText(cr, text, font, bold, size, cx, cy, maxWidth);
+    setColour(cr, c, alpha);
+    cairo_show_text(cr, text.c_str());
+}
+
+void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy,
+                  Rgb c, double maxWidth) {
+    double d = std::max(1.0, size * 0.06);
+    centredText(cr, text, font, bold, size, cx, cy + d, kBlack, 0.45, maxWidth);
+    centredText(cr, text, font, bold, size, cx, cy, c, 1, maxWidth);
+}
+
+uint32_t Rng::next() {
+    // xorshift32: tiny, fast and the same on every machine.
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return m_state;
+}
+
+double Rng::uniform() { return (next() >> 8) / 16777216.0; }
+
+}  // namespace fw::gen

@@ -1,0 +1,200 @@
+// Asset generator: draws every picture, synthesises every sound and writes the
+// shape files into the asset folder. With --contact-sheet it instead lays the
+// generated pictures out on one review sheet.
+//
+//   fw_assetgen --out DIR --wav-dir DIR
+//   fw_assetgen --contact-sheet FILE --out DIR
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/AssetNames.h"
+#include "tools/Cairo.h"
+#include "tools/Paint.h"
+#include "tools/Painters.h"
+#include "tools/Shapes.h"
+#include "tools/Sounds.h"
+
+namespace fs = std::filesystem;
+using namespace fw::gen;
+namespace assets = fw::assets;
+
+namespace {
+
+struct Options {
+    fs::path out;
+    fs::path wavDir;
+    fs::path contactSheet;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i];
+        if (key == "--out") o.out = argv[i + 1];
+        else if (key == "--wav-dir") o.wavDir = argv[i + 1];
+        else if (key == "--contact-sheet") o.contactSheet = argv[i + 1];
+        else throw std::invalid_argument("unknown option " + key);
+    }
+    if (o.out.empty()) throw std::invalid_argument("--out DIR is required");
+    if (o.wavDir.empty()) o.wavDir = o.out;
+    return o;
+}
+
+void writeFile(const fs::path& path, const void* data, size_t size) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!f) throw std::runtime_error("cannot write " + path.string());
+}
+
+void renderPicture(const PainterTable& painters, const assets::PictureFile& file, const fs::path& out) {
+    auto painter = painters.find(file.base);
+    if (painter == painters.end()) throw std::runtime_error("no painter for " + file.base);
+    Surface surface = makeSurface(file.width, file.height);
+    Context cr = makeContext(surface.get());
+    cairo_scale(cr.get(), file.scale, file.scale);
+    painter->second(cr.get(), file.width / file.scale, file.height / file.scale);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(file.file + ": " + cairo_status_to_string(cairo_status(cr.get())));
+    writePng(surface.get(), (out / file.file).string());
+}
+
+// Runs `job(i)` for i in [0, count) on every core; the first error wins.
+template <typename Job>
+void parallelFor(size_t count, const Job& job) {
+    std::atomic<size_t> next{0};
+    std::mutex errorLock;
+    std::string error;
+    auto worker = [&] {
+        for (size_t i; (i = next++) < count;) {
+            try {
+                job(i);
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (error.empty()) error = e.what();
+            }
+        }
+    };
+    unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
+    for (auto& t : threads) t.join();
+    if (!error.empty()) throw std::runtime_error(error);
+}
+
+void generate(const Options& o) {
+    fs::create_directories(o.out);
+    fs::create_directories(o.wavDir);
+    const PainterTable painters = allPainters();
+
+    // The biggest pictures first, so no thread is left with a large one at the end.
+    auto files = assets::pictureFiles();
+    std::stable_sort(files.begin(), files.end(),
+                     [](const auto& a, const auto& b) { return a.width * a.height > b.width * b.height; });
+    {
+        // Let fontconfig and cairo's font cache settle before the threads share them.
+        Surface s = makeSurface(8, 8);
+        Context cr = makeContext(s.get());
+        centredText(cr.get(), "A", Font::Sans, true, 4, 4, 4, kWhite);
+        centredText(cr.get(), "A", Font::Mono, true, 4, 4, 4, kWhite);
+    }
+    parallelFor(files.size(), [&](size_t i) { renderPicture(painters, files[i], o.out); });
+
+    const auto& mp3 = assets::mp3Sounds();
+    for (const auto& sound : allSounds()) {
+        bool encodedLater = std::any_of(mp3.begin(), mp3.end(), [&](const std::string& m) {
+            return m == sound.stem + ".mp3";
+        });
+        auto bytes = wavBytes(sound.samples);
+        writeFile((encodedLater ? o.wavDir : o.out) / (sound.stem + ".wav"), bytes.data(), bytes.size());
+    }
+
+    const std::string main = mainShapes(), classic = classicShapes();
+    writeFile(o.out / "shapedefs.plist", main.data(), main.size());
+    writeFile(o.out / "shapedefs2.plist", classic.data(), classic.size());
+}
+
+// --- contact sheet ---------------------------------------------------------
+
+std::string variantList(const assets::PictureSpec& spec) {
+    switch (spec.variants) {
+        case assets::Variants::Usual: return "2s  -  2x";
+        case assets::Variants::UsualAndXX: return "2s  -  2x  2xx";
+        case assets::Variants::NormalLarge: return "-  2x";
+        case assets::Variants::SmallNormal: return "2s  -";
+        case assets::Variants::Single: return "single";
+    }
+    return "";
+}
+
+void contactSheet(const Options& o) {
+    const auto specs = assets::pictureSpecs();
+    const int cellW = 240, cellH = 200, boxW = 220, boxH = 150, columns = 10;
+    const int rows = static_cast<int>((specs.size() + columns - 1) / columns);
+    Surface sheet = makeSurface(columns * cellW, rows * cellH);
+    Context cr = makeContext(sheet.get());
+    cairo_set_source_rgb(cr.get(), 0.11, 0.11, 0.13);
+    cairo_paint(cr.get());
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const auto& spec = specs[i];
+        double x0 = static_cast<double>(i % columns) * cellW + (cellW - boxW) / 2.0;
+        double y0 = static_cast<double>(i / columns) * cellH + 8;
+        // Black like the play-field, with a faint checker to show transparency.
+        cairo_rectangle(cr.get(), x0, y0, boxW, boxH);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        cairo_fill(cr.get());
+        for (int cx = 0; cx < boxW; cx += 10)
+            for (int cy = 0; cy < boxH; cy += 10)
+                if ((cx / 10 + cy / 10) % 2) cairo_rectangle(cr.get(), x0 + cx, y0 + cy, 10, 10);
+        cairo_set_source_rgb(cr.get(), 0.05, 0.05, 0.06);
+        cairo_fill(cr.get());
+        // The largest variant, shown at most at twice its normal size.
+        auto files = assets::expand(spec);
+        const auto& big = *std::max_element(files.begin(), files.end(),
+                                            [](const auto& a, const auto& b) { return a.scale < b.scale; });
+        Surface picture(cairo_image_surface_create_from_png((o.out / big.file).string().c_str()));
+        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cannot read " + big.file);
+        double w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
+        double fit = std::min({boxW / w, boxH / h, 2.0 / big.scale});
+        {
+            Saved s(cr.get());
+            cairo_rectangle(cr.get(), x0, y0, boxW, boxH);
+            cairo_clip(cr.get());
+            cairo_translate(cr.get(), x0 + (boxW - w * fit) / 2, y0 + (boxH - h * fit) / 2);
+            cairo_scale(cr.get(), fit, fit);
+            cairo_set_source_surface(cr.get(), picture.get(), 0, 0);
+            cairo_paint(cr.get());
+        }
+        double tx = x0 + boxW / 2.0;
+        centredText(cr.get(), spec.base, Font::Sans, true, 14, tx, y0 + boxH + 16, kWhite, 1, boxW);
+        char size[64];
+        std::snprintf(size, sizeof size, "%dx%d   %s", spec.width, spec.height, variantList(spec).c_str());
+        centredText(cr.get(), size, Font::Mono, false, 11, tx, y0 + boxH + 33, {0.65, 0.68, 0.75}, 1, boxW);
+    }
+    writePng(sheet.get(), o.contactSheet.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Options o = parse(argc, argv);
+        if (!o.contactSheet.empty()) contactSheet(o);
+        else generate(o);
+    } catch (const std::exception& e) {
+        std::cerr << "fw_assetgen: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
