@@ -1,0 +1,188 @@
+// Every picture, sound and font the game names is in the build's asset folder
+// and readable by the libraries the engine uses.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tools/AssetNames.h"
+
+namespace fs = std::filesystem;
+namespace assets = fw::assets;
+
+namespace {
+
+const fs::path kAssetDir = FW_TEST_ASSET_DIR;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+std::vector<unsigned char> readAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+uint32_t le32(const std::vector<unsigned char>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint16_t le16(const std::vector<unsigned char>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+class AssetFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        IMG_Init(IMG_INIT_PNG);
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    }
+    static void TearDownTestSuite() {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+};
+
+TEST_F(AssetFiles, EveryPictureDecodesAtTheSizeOfItsVariant) {
+    for (const auto& file : assets::pictureFiles()) {
+        SurfacePtr s(IMG_Load((kAssetDir / file.file).c_str()));
+        if (!s) {
+            ADD_FAILURE() << file.file << ": " << IMG_GetError();
+            continue;
+        }
+        EXPECT_EQ(s->w, file.width) << file.file;
+        EXPECT_EQ(s->h, file.height) << file.file;
+    }
+}
+
+TEST_F(AssetFiles, LargeVariantsAreTwiceAndSmallOnesHalfTheNormalPicture) {
+    // Measured on the files themselves, not on the table's own arithmetic.
+    auto sizeOf = [](const std::string& name) {
+        SurfacePtr s(IMG_Load((kAssetDir / name).c_str()));
+        return s ? std::pair{s->w, s->h} : std::pair{0, 0};
+    };
+    for (const auto& spec : assets::pictureSpecs()) {
+        if (spec.variants == assets::Variants::Single) continue;
+        auto normal = sizeOf(spec.base + ".png");
+        ASSERT_GT(normal.first, 0) << spec.base;
+        if (spec.variants != assets::Variants::SmallNormal) {
+            auto large = sizeOf(spec.base + "2x.png");
+            EXPECT_EQ(large.first, 2 * normal.first) << spec.base;
+            EXPECT_EQ(large.second, 2 * normal.second) << spec.base;
+        }
+        if (spec.variants != assets::Variants::NormalLarge) {
+            auto small = sizeOf(spec.base + "2s.png");
+            EXPECT_EQ(small.first, (normal.first + 1) / 2) << spec.base;
+            EXPECT_EQ(small.second, (normal.second + 1) / 2) << spec.base;
+        }
+        if (spec.variants == assets::Variants::UsualAndXX) {
+            auto xx = sizeOf(spec.base + "2xx.png");
+            EXPECT_EQ(xx.first, 4 * normal.first) << spec.base;
+        }
+    }
+}
+
+TEST_F(AssetFiles, NamesTheGameSpellsOutExist) {
+    // The irregular names, written out as the game builds them, in case the
+    // table's variant rules drift from what the game asks for.
+    const char* names[] = {"ball_black.png",       "ball_black2s.png",       "ball_black2x.png",
+                           "ball_black2xx.png",    "bar.png",                "bar2s.png",
+                           "bar2x.png",            "bar2xx.png",             "Brick_Paddle2xx.png",
+                           "bg32s.png",            "bg6.png",                "bg62x.png",
+                           "BallSelect.png",       "BallSelect2x.png",       "DarkHoleUnlock2x.png",
+                           "PlayArrow_Default.png", "PlayArrow_Selected2x.png", "ButtonYes2s.png",
+                           "ButtonPrivacy_Selected.png", "tessaly_logo2s.png", "RedBallHueBig2x.png",
+                           "lionballPurple2s.png", "Title.png",              "Hand2x.png",
+                           "RestartSelected2s.png", "ballOld@2x.png",        "tittle.png"};
+    for (const char* n : names) EXPECT_TRUE(fs::is_regular_file(kAssetDir / n)) << n;
+}
+
+TEST_F(AssetFiles, WavSoundsAreCleanMono16BitAt44kHz) {
+    for (const auto& name : assets::wavSounds()) {
+        auto b = readAll(kAssetDir / name);
+        ASSERT_GE(b.size(), 44u) << name;
+        ASSERT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
+        ASSERT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE") << name;
+        EXPECT_EQ(le16(b, 20), 1) << name << ": PCM";
+        EXPECT_EQ(le16(b, 22), 1) << name << ": mono";
+        EXPECT_EQ(le32(b, 24), 44100u) << name;
+        EXPECT_EQ(le16(b, 34), 16) << name;
+        ASSERT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data") << name;
+        size_t count = le32(b, 40) / 2;
+        ASSERT_EQ(b.size(), 44 + count * 2) << name;
+        ASSERT_GT(count, 0u) << name;
+        std::vector<int> s(count);
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i) {
+            s[i] = static_cast<int16_t>(le16(b, 44 + 2 * i));
+            peak = std::max(peak, std::abs(s[i]));
+        }
+        EXPECT_LT(count, 44100u * 3 / 2) << name << ": short";
+        EXPECT_LT(peak, 32767) << name << ": clipped";
+        EXPECT_GT(peak, 16000) << name << ": too quiet next to the others";
+        // A sound that starts or stops away from zero clicks.
+        EXPECT_LT(std::abs(s.front()), 300) << name;
+        EXPECT_LT(std::abs(s.back()), 300) << name;
+    }
+}
+
+TEST_F(AssetFiles, EverySoundLoadsInTheMixer) {
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024), 0) << Mix_GetError();
+    Mix_Init(MIX_INIT_MP3);
+    std::vector<std::string> all = assets::wavSounds();
+    all.insert(all.end(), assets::mp3Sounds().begin(), assets::mp3Sounds().end());
+    for (const auto& name : all) {
+        Mix_Chunk* chunk = Mix_LoadWAV((kAssetDir / name).c_str());
+        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        if (chunk) {
+            EXPECT_GT(chunk->alen, 1000u) << name;
+            Mix_FreeChunk(chunk);
+        }
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+}
+
+TEST_F(AssetFiles, FontsOpenUnderTheNamesTheGameUses) {
+    const std::map<std::string, std::pair<std::string, bool>> expected{
+        {"fonts/Courier New.ttf", {"Liberation Mono", true}}, {"fonts/arial.ttf", {"Liberation Sans", false}}};
+    ASSERT_EQ(assets::fontFiles().size(), expected.size());
+    for (const auto& font : assets::fontFiles()) {
+        TTF_Font* f = TTF_OpenFont((kAssetDir / font.file).c_str(), 24);
+        ASSERT_NE(f, nullptr) << font.file << ": " << TTF_GetError();
+        const auto& [family, fixed] = expected.at(font.file);
+        EXPECT_EQ(std::string(TTF_FontFaceFamilyName(f)), family) << font.file;
+        EXPECT_EQ(TTF_FontFaceIsFixedWidth(f) != 0, fixed) << font.file;
+        TTF_CloseFont(f);
+    }
+}
+
+TEST_F(AssetFiles, GeneratingAgainGivesTheSameBytes) {
+    fs::path again = fs::temp_directory_path() / ("fw-assets-again-" + std::to_string(::getpid()));
+    std::string command = std::string("\"") + FW_TEST_ASSETGEN + "\" --out \"" + again.string() + "\" --wav-dir \"" +
+                          (again / "wav").string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    size_t compared = 0;
+    for (const auto& entry : fs::directory_iterator(again)) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(readAll(entry.path()), readAll(kAssetDir / entry.path().filename()))
+            << entry.path().filename();
+        ++compared;
+    }
+    EXPECT_GE(compared, assets::pictureFiles().size());
+    fs::remove_all(again);
+}
+
+}  // namespace
