@@ -60,7 +60,7 @@ void Scheduler::tick(float dt, const Scene* running) {
         if (hold) target->retain();
         if (e->once) {
             e->elapsed += dt;
-            if (e->elapsed >= e->delay) {
+            if (e->elapsed + 1e-4f >= e->delay) {  // tolerate float sums of frame times
                 e->dead = true;
                 --target->m_scheduledCount;
                 e->fn(e->elapsed);

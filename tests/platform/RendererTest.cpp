@@ -1,0 +1,145 @@
+// Draw-list batching.
+#include <gtest/gtest.h>
+
+#include "FakeBackend.h"
+#include "platform/Director.h"
+#include "platform/DrawNode.h"
+#include "platform/Label.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Renderer.h"
+#include "platform/Sprite.h"
+
+using namespace eng;
+
+namespace {
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = make<Scene>();
+        Director::instance().runWithScene(scene.get());
+    }
+    Renderer frame() {
+        Renderer r;
+        Director::instance().mainLoop(1 / 60.f, &r);
+        engine.backend.drawFrame(r, Director::instance().glToFramePixels());
+        return r;
+    }
+    fwtest::EngineFixtureState engine;
+    Ref<Scene> scene;
+};
+}  // namespace
+
+TEST_F(RendererTest, QuadsOfOneTextureFormOneBatch) {
+    for (int i = 0; i < 50; ++i) {
+        auto s = Sprite::create("ball.png");
+        s->setPosition(i * 10.0f, 100);
+        scene->addChild(s);
+    }
+    Renderer r = frame();
+    EXPECT_EQ(r.quadCount(), 50u);
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_EQ(r.batches()[0].quadCount, 50u);
+    EXPECT_EQ(engine.backend.lastDrawCalls(), 1);
+}
+
+TEST_F(RendererTest, TextureChangesAndBlendChangesStartNewBatches) {
+    scene->addChild(Sprite::create("ball.png"));
+    scene->addChild(Sprite::create("ball.png"));
+    scene->addChild(Sprite::create("other.png"));
+    auto glow = Sprite::create("other.png");
+    glow->setAdditive(true);
+    scene->addChild(glow);
+    scene->addChild(Sprite::create("ball.png"));
+    Renderer r = frame();
+    ASSERT_EQ(r.batches().size(), 4u);
+    EXPECT_EQ(r.batches()[0].quadCount, 2u);
+    EXPECT_EQ(r.batches()[1].texture->name(), "other.png");
+    EXPECT_EQ(r.batches()[2].blend, BlendMode::Additive);
+    EXPECT_EQ(r.batches()[3].firstQuad, 4u);
+}
+
+TEST_F(RendererTest, AParticleSystemIsItsOwnBatch) {
+    auto p = ParticleSystem::create(ParticlePreset::Meteor);
+    p->setTexture(TextureCache::instance().addImage("ball.png"));  // same texture as the sprites
+    p->setBlendAdditive(false);
+    scene->addChild(Sprite::create("ball.png"), 0);
+    scene->addChild(p, 1);
+    scene->addChild(Sprite::create("ball.png"), 2);
+    for (int i = 0; i < 10; ++i) Director::instance().mainLoop(1 / 60.f, nullptr);
+    ASSERT_GT(p->getParticleCount(), 1);
+    Renderer r = frame();
+    ASSERT_EQ(r.batches().size(), 3u);
+    EXPECT_EQ(r.batches()[0].quadCount, 1u);
+    EXPECT_EQ(static_cast<int>(r.batches()[1].quadCount), p->getParticleCount());
+    EXPECT_EQ(r.batches()[2].quadCount, 1u);
+}
+
+TEST_F(RendererTest, ShapesShareTheWhiteTextureBatch) {
+    auto a = DrawNode::create();
+    a->drawSolidRect({0, 0}, {10, 10}, {1, 0, 0, 1});
+    auto b = DrawNode::create();
+    b->drawSolidRect({20, 0}, {30, 10}, {0, 1, 0, 1});
+    b->drawSolidRect({40, 0}, {50, 10}, {0, 0, 1, 1});
+    scene->addChild(a);
+    scene->addChild(b);
+    Renderer r = frame();
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_EQ(r.batches()[0].quadCount, 3u);
+}
+
+TEST_F(RendererTest, TextureCoordinatesAndFlips) {
+    auto s = Sprite::create("ball.png");
+    scene->addChild(s);
+    Renderer r = frame();
+    const auto& v = r.vertices();
+    // bottom-left corner samples the picture's bottom-left: (0,1).
+    EXPECT_FLOAT_EQ(v[0].u, 0);
+    EXPECT_FLOAT_EQ(v[0].v, 1);
+    EXPECT_FLOAT_EQ(v[2].u, 1);
+    EXPECT_FLOAT_EQ(v[2].v, 0);
+    s->setFlippedX(true);
+    Renderer r2 = frame();
+    EXPECT_FLOAT_EQ(r2.vertices()[0].u, 1);
+}
+
+TEST_F(RendererTest, LabelsRenderThroughTheBackendOnceUntilChanged) {
+    auto l = Label::createWithTTF("Score\n12", "font.ttf", 32, true);
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(engine.backend.lastBold);
+    EXPECT_EQ(engine.backend.lastFont, engine.assets.file("font.ttf"));
+    EXPECT_EQ(l->getContentSize(), Size(5 * 16, 64));  // fake: 8 px per char at 16 pt, 2 lines
+    scene->addChild(l);
+    const int texts = engine.backend.texts;
+    frame();
+    frame();
+    EXPECT_EQ(engine.backend.texts, texts);  // cached
+    l->setString("Score\n13");
+    EXPECT_EQ(l->getString(), "Score\n13");
+    EXPECT_EQ(engine.backend.texts, texts + 1);
+    Renderer r = frame();
+    EXPECT_EQ(r.quadCount(), 1u);
+    EXPECT_FALSE(Label::createWithTTF("x", "missing.ttf", 10));
+}
+
+TEST_F(RendererTest, TextureCacheLoadsOnceAndRemovesByName) {
+    Texture* a = TextureCache::instance().addImage("ball.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(TextureCache::instance().addImage("ball.png"), a);
+    EXPECT_EQ(engine.backend.loads, 1);
+    EXPECT_EQ(a->pixelWidth(), 64);
+    TextureCache::instance().removeTextureForKey("ball.png");
+    EXPECT_EQ(TextureCache::instance().find("ball.png"), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TextureCache::instance().addImage("nope.png"), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nope.png"), std::string::npos);
+    EXPECT_FALSE(Sprite::create("nope.png"));
+}
+
+TEST_F(RendererTest, SwitchingASpritesTextureFollowsItsSize) {
+    auto s = Sprite::create("ball.png");
+    EXPECT_EQ(s->getContentSize(), Size(64, 32));
+    s->setTexture("other.png");
+    EXPECT_EQ(s->getContentSize(), Size(10, 10));
+    EXPECT_EQ(s->getTexture()->name(), "other.png");
+}
