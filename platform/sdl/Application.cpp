@@ -1,0 +1,310 @@
+// The application runner: sets the engine up from the run options, launches
+// the game's delegate and drives the frame loop, in a window or headless.
+#include "platform/Application.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/Ads.h"
+#include "platform/Device.h"
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Renderer.h"
+#include "platform/Texture.h"
+#include "platform/sdl/RunOptions.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/TouchInput.h"
+#include "platform/sdl/TouchScript.h"
+
+#ifndef FW_DEFAULT_ASSET_DIR
+#define FW_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace eng {
+
+namespace {
+
+constexpr float kHeadlessDt = 1.0f / 60.0f;
+
+// Mouse and fingers to touches. The mouse is touch 0; fingers take the
+// smallest free number from 1 up.
+class WindowInput {
+public:
+    WindowInput(SdlBackend& backend, TouchInput& touches) : m_backend(backend), m_touches(touches) {}
+
+    void mouseDown(float wx, float wy) {
+        bool inside = false;
+        const Vec2 p = toTarget(wx, wy, &inside);
+        if (!inside) return;  // a click on the letterbox bars
+        m_mouseDown = true;
+        m_touches.began(0, p);
+    }
+    void mouseMoved(float wx, float wy) {
+        if (m_mouseDown) m_touches.moved(0, toTarget(wx, wy, nullptr));
+    }
+    void mouseUp(float wx, float wy) {
+        if (!m_mouseDown) return;
+        m_mouseDown = false;
+        m_touches.ended(0, toTarget(wx, wy, nullptr));
+    }
+    void finger(TouchEvent::Phase phase, SDL_FingerID finger, float nx, float ny) {
+        Vec2 p;
+        m_backend.normalizedToTarget(nx, ny, p.x, p.y);
+        if (phase == TouchEvent::Phase::Began) {
+            int id = 1;
+            while (used(id)) ++id;
+            m_fingers.emplace_back(finger, id);
+            m_touches.began(id, p);
+            return;
+        }
+        for (auto it = m_fingers.begin(); it != m_fingers.end(); ++it) {
+            if (it->first != finger) continue;
+            const int id = it->second;
+            if (phase != TouchEvent::Phase::Moved) m_fingers.erase(it);
+            m_touches.change(phase, id, p);
+            return;
+        }
+    }
+    void lost() {
+        m_mouseDown = false;
+        m_fingers.clear();
+    }
+
+private:
+    Vec2 toTarget(float wx, float wy, bool* inside) const {
+        Vec2 p;
+        m_backend.windowToTarget(wx, wy, p.x, p.y, inside);
+        return p;
+    }
+    bool used(int id) const {
+        for (const auto& f : m_fingers)
+            if (f.second == id) return true;
+        return false;
+    }
+    SdlBackend& m_backend;
+    TouchInput& m_touches;
+    bool m_mouseDown = false;
+    std::vector<std::pair<SDL_FingerID, int>> m_fingers;
+};
+
+std::string storePathFor(const RunOptions& o) { return o.storePath.empty() ? defaultStorePath() : o.storePath; }
+
+}  // namespace
+
+Application& Application::instance() {
+    static Application app;
+    return app;
+}
+
+int Application::run(AppDelegate& app, const RunOptions& options) {
+    m_options = options;
+    m_quit = false;
+    const DeviceProfile& device = options.device;
+
+    // Everything that can be wrong with the options is found before a window opens.
+    std::vector<ScriptedTouch> script;
+    if (!options.touchScript.empty()) {
+        try {
+            script = loadTouchScript(options.touchScript);
+        } catch (const TouchScriptError& e) {
+            std::cerr << "fourwalls: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    AdPlugin& ads = AdPlugin::instance();
+    if (!options.adConfig.empty() && !ads.loadConfig(options.adConfig)) {
+        std::cerr << "fourwalls: cannot use the ad configuration " << options.adConfig << "\n";
+        return 2;
+    }
+
+    SdlBackend::Config config;
+    config.headless = options.headless;
+    config.width = device.width;
+    config.height = device.height;
+    config.audio = !options.headless;
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::create(config, &error);
+    if (!backend) {
+        std::cerr << "fourwalls: " << error << "\n";
+        return 1;
+    }
+    setBackend(backend.get());
+
+    Director& director = Director::instance();
+    director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
+    Device::setDPI(device.dpi);
+    FileUtils::instance().setSearchPaths({options.assetDir.empty() ? std::string(FW_DEFAULT_ASSET_DIR)
+                                                                    : options.assetDir});
+
+    KeyValueStore& store = KeyValueStore::instance();
+    const std::string storePath = storePathFor(options);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (!store.open(storePath)) {
+        std::cerr << "fourwalls: cannot open the progress store " << storePath
+                  << "; progress of this run will not be kept\n";
+        store.openInMemory();
+    }
+
+    int status = 0;
+    if (!app.applicationDidFinishLaunching()) {
+        std::cerr << "fourwalls: the game did not start\n";
+        status = 1;
+        m_quit = true;
+    }
+    if (!director.viewName().empty()) backend->setWindowTitle(director.viewName());
+
+    TouchInput touches;
+    WindowInput window(*backend, touches);
+    Renderer renderer;
+    size_t nextScripted = 0;
+    size_t nextShot = 0;
+    unsigned long frame = 0;
+    bool background = false;
+    const bool headless = options.headless;
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    Uint64 lastTick = SDL_GetPerformanceCounter();
+    double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
+
+    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond; };
+    auto enterBackground = [&] {
+        if (background) return;
+        background = true;
+        touches.cancelAll();
+        window.lost();
+        app.applicationDidEnterBackground();
+    };
+    auto enterForeground = [&] {
+        if (!background) return;
+        background = false;
+        app.applicationWillEnterForeground();
+        lastTick = SDL_GetPerformanceCounter();  // no giant dt after a long pause
+        nextFrameAt = 0;
+    };
+    auto handle = [&](const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: m_quit = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) m_quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    // Not SHOWN / HIDDEN: SDL sends those while it sets a window up.
+                    case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (!background && !director.isAnimating()) backend->presentAgain();
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (!headless && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    window.mouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (!headless && e.motion.which != SDL_TOUCH_MOUSEID)
+                    window.mouseMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (!headless && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    window.mouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (!headless) {
+                    const auto phase = e.type == SDL_FINGERDOWN   ? TouchEvent::Phase::Began
+                                       : e.type == SDL_FINGERUP   ? TouchEvent::Phase::Ended
+                                                                  : TouchEvent::Phase::Moved;
+                    window.finger(phase, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+                }
+                break;
+            default: break;
+        }
+    };
+
+    while (!m_quit) {
+        if (options.frames >= 0 && frame >= static_cast<unsigned long>(options.frames)) break;
+
+        SDL_Event e;
+        if (background && !headless) {
+            // Minimised: no frames, just wait for the window to come back.
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+            touches.flush();
+            continue;
+        }
+        while (SDL_PollEvent(&e)) handle(e);
+        if (m_quit) break;
+        if (background && !headless) continue;
+
+        ++frame;
+        while (nextScripted < script.size() && script[nextScripted].frame <= static_cast<long>(frame)) {
+            const ScriptedTouch& s = script[nextScripted++];
+            touches.change(s.phase, s.id, s.point);
+        }
+        touches.flush();
+
+        float dt = kHeadlessDt;
+        if (!headless) {
+            const Uint64 t = SDL_GetPerformanceCounter();
+            dt = frame == 1 ? director.getAnimationInterval()
+                            : static_cast<float>(static_cast<double>(t - lastTick) / ticksPerSecond);
+            dt = std::min(dt, 0.25f);  // after a stall, do not jump the world ahead
+            lastTick = t;
+        }
+
+        if (director.isAnimating()) {
+            renderer.clear();
+            director.mainLoop(dt, &renderer);
+            backend->drawFrame(renderer, director.glToFramePixels());
+        } else {
+            backend->presentAgain();
+        }
+
+        while (nextShot < options.screenshotFrames.size() &&
+               options.screenshotFrames[nextShot] <= static_cast<long>(frame)) {
+            const long shotFrame = options.screenshotFrames[nextShot++];
+            if (shotFrame != static_cast<long>(frame)) continue;
+            const std::string path = screenshotFileName(options.screenshotPattern, shotFrame);
+            Image image;
+            if (backend->readPixels(image) && savePNG(image, path))
+                std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";
+            else
+                status = 1;
+        }
+        if (afterFrame) afterFrame(frame);
+
+        if (!headless) {
+            // 60 frames per second (the director's interval) on top of vsync,
+            // which may be absent or faster.
+            const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
+            const double t = now();
+            if (nextFrameAt == 0 || t > nextFrameAt + interval) nextFrameAt = t;
+            nextFrameAt += interval;
+            const double wait = nextFrameAt - now();
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+
+    // Keep every value first, then take the scenes down while the renderer lives.
+    store.flush();
+    director.reset();
+    TextureCache::instance().removeAll();
+    store.close();
+    setBackend(nullptr);
+    backend.reset();
+    return status;
+}
+
+}  // namespace eng

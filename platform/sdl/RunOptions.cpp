@@ -1,0 +1,252 @@
+// The runner's command line: device profiles and parseRunOptions.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "platform/Application.h"
+#include "platform/sdl/RunOptions.h"
+
+namespace eng {
+
+const std::vector<DeviceProfile>& deviceProfiles() {
+    static const std::vector<DeviceProfile> profiles{
+        {"small", 320, 480, 160},      {"phone", 720, 1280, 320},     {"phone-hd", 1080, 1920, 420},
+        {"tablet", 1200, 1600, 240},   {"tablet-xl", 1668, 2224, 264}, {"qhd", 1440, 2560, 560},
+    };
+    return profiles;
+}
+
+const DeviceProfile* findProfile(const std::string& name) {
+    for (const DeviceProfile& p : deviceProfiles())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+namespace {
+
+constexpr int kMaxPixels = 16384;
+constexpr int kMaxDpi = 2000;
+
+template <class Int>
+bool parseWhole(const std::string& s, Int& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && p == end;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return parseWhole(s.substr(0, x), w) && parseWhole(s.substr(x + 1), h) && w > 0 && h > 0 && w <= kMaxPixels &&
+           h <= kMaxPixels;
+}
+
+std::string profileList() {
+    std::string names;
+    for (const DeviceProfile& p : deviceProfiles()) names += (names.empty() ? "" : ", ") + p.name;
+    return names;
+}
+
+// One conversion: flags, width, length, then d/i/u. `pos` is at the '%'.
+// Returns the index past it, or npos when it is not such a conversion.
+size_t scanIntConversion(const std::string& p, size_t pos, std::string& spec, char& conv) {
+    size_t i = pos + 1;
+    while (i < p.size() && std::string("-+ 0#").find(p[i]) != std::string::npos) ++i;
+    while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
+    spec = p.substr(pos, i - pos);  // "%05"
+    while (i < p.size() && (p[i] == 'l' || p[i] == 'h')) ++i;
+    if (i >= p.size() || std::string("diu").find(p[i]) == std::string::npos) return std::string::npos;
+    conv = p[i];
+    return i + 1;
+}
+
+}  // namespace
+
+bool isValidScreenshotPattern(const std::string& pattern, std::string* why) {
+    int conversions = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        std::string spec;
+        char conv;
+        const size_t next = scanIntConversion(pattern, i, spec, conv);
+        if (next == std::string::npos) {
+            if (why) *why = "only an integer conversion such as %05ld may take the frame number";
+            return false;
+        }
+        ++conversions;
+        i = next - 1;
+    }
+    if (conversions > 1) {
+        if (why) *why = "the pattern may hold one frame number only";
+        return false;
+    }
+    if (pattern.empty()) {
+        if (why) *why = "the pattern is empty";
+        return false;
+    }
+    return true;
+}
+
+std::string screenshotFileName(const std::string& pattern, long frame) {
+    if (!isValidScreenshotPattern(pattern)) return pattern;
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        if (pattern[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        std::string spec;
+        char conv;
+        const size_t next = scanIntConversion(pattern, i, spec, conv);
+        // Rebuilt with the length the argument really has.
+        const std::string format = spec + "l" + (conv == 'u' ? "u" : "d");
+        char buf[64];
+        if (conv == 'u')
+            std::snprintf(buf, sizeof buf, format.c_str(), static_cast<unsigned long>(frame));
+        else
+            std::snprintf(buf, sizeof buf, format.c_str(), frame);
+        out += buf;
+        i = next - 1;
+    }
+    return out;
+}
+
+std::string runUsage(const std::string& program) {
+    std::ostringstream u;
+    u << "usage: " << program << " [options] [game options]\n"
+      << "\n"
+      << "  --profile NAME           device the game sees: " << profileList() << " (default phone)\n"
+      << "  --size WxH               a free device size in pixels instead of a profile\n"
+      << "  --dpi N                  the device's dots per inch\n"
+      << "  --headless               no window and no sound; fixed frame time 1/60 s, deterministic\n"
+      << "  --frames N               stop after N frames (headless or window)\n"
+      << "  --screenshot N[,N...]    write a PNG after these frames (1 = the first frame)\n"
+      << "  --screenshot-pattern PAT file names, printf-style with the frame number (default shot-%05ld.png)\n"
+      << "  --touch-script FILE      replay timed touch events: lines \"FRAME began|moved|ended ID X Y\",\n"
+      << "                           X Y in profile pixels from the top-left corner, '#' comments\n"
+      << "  --store PATH             the progress store file (default ~/.local/share/fourwalls/progress.db)\n"
+      << "  --assets DIR             the asset folder (default: the build's assets)\n"
+      << "  --ad-config FILE         configuration of the simulated ad network\n"
+      << "  --help                   this text\n"
+      << "\n"
+      << "Profiles:\n";
+    for (const DeviceProfile& p : deviceProfiles())
+        u << "  " << p.name << std::string(12 - p.name.size(), ' ') << p.width << " x " << p.height << " at " << p.dpi
+          << " dpi\n";
+    u << "\nOther options (for example --start normal) are passed to the game.\n"
+      << "Window: Escape or closing the window quits; minimising it sends the game to the background.\n";
+    return u.str();
+}
+
+bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode) {
+    exitCode = 0;
+    std::string program = argc > 0 && argv[0] ? argv[0] : "fourwalls";
+    program = program.substr(program.find_last_of('/') + 1);
+    auto error = [&](const std::string& message) {
+        std::cerr << program << ": " << message << "\n(" << program << " --help lists the options)\n";
+        exitCode = 2;
+        return false;
+    };
+
+    RunOptions o;
+    int sizeW = 0, sizeH = 0, dpi = 0;
+    static const std::vector<std::string> withValue{"--profile", "--size", "--dpi", "--frames", "--screenshot",
+                                                    "--screenshot-pattern", "--touch-script", "--store", "--assets",
+                                                    "--ad-config"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--help" || arg == "-h") {
+            std::cout << runUsage(program);
+            exitCode = 0;
+            return false;
+        }
+        if (arg == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        // "--name value" or "--name=value".
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        if (std::find(withValue.begin(), withValue.end(), name) == withValue.end()) {
+            o.extra.push_back(arg);  // the game's
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0)
+                return error("option " + name + " needs a value");
+            value = argv[++i];
+        }
+        if (value.empty()) return error("option " + name + " needs a value");
+
+        if (name == "--profile") {
+            const DeviceProfile* p = findProfile(value);
+            if (!p) return error("unknown profile \"" + value + "\" (profiles: " + profileList() + ")");
+            o.device = *p;
+        } else if (name == "--size") {
+            if (!parseSize(value, sizeW, sizeH))
+                return error("--size wants WIDTHxHEIGHT in pixels, e.g. 720x1280, not \"" + value + "\"");
+        } else if (name == "--dpi") {
+            if (!parseWhole(value, dpi) || dpi <= 0 || dpi > kMaxDpi)
+                return error("--dpi wants a whole number from 1 to " + std::to_string(kMaxDpi) + ", not \"" + value +
+                             "\"");
+        } else if (name == "--frames") {
+            if (!parseWhole(value, o.frames) || o.frames < 0)
+                return error("--frames wants a whole number >= 0, not \"" + value + "\"");
+        } else if (name == "--screenshot") {
+            std::istringstream list(value);
+            std::string item;
+            bool any = false;
+            while (std::getline(list, item, ',')) {
+                long frame = 0;
+                if (!parseWhole(item, frame) || frame < 1)
+                    return error("--screenshot wants frame numbers >= 1 separated by commas, not \"" + value + "\"");
+                o.screenshotFrames.push_back(frame);
+                any = true;
+            }
+            if (!any || value.back() == ',')
+                return error("--screenshot wants frame numbers >= 1 separated by commas, not \"" + value + "\"");
+        } else if (name == "--screenshot-pattern") {
+            std::string why;
+            if (!isValidScreenshotPattern(value, &why)) return error("bad --screenshot-pattern \"" + value + "\": " + why);
+            o.screenshotPattern = value;
+        } else if (name == "--touch-script") {
+            o.touchScript = value;
+        } else if (name == "--store") {
+            o.storePath = value;
+        } else if (name == "--assets") {
+            o.assetDir = value;
+        } else if (name == "--ad-config") {
+            o.adConfig = value;
+        }
+    }
+    // A free size and dpi win over the profile, in whatever order they came.
+    if (sizeW > 0) {
+        o.device.name = "custom";
+        o.device.width = sizeW;
+        o.device.height = sizeH;
+    }
+    if (dpi > 0) o.device.dpi = dpi;
+    std::sort(o.screenshotFrames.begin(), o.screenshotFrames.end());
+    o.screenshotFrames.erase(std::unique(o.screenshotFrames.begin(), o.screenshotFrames.end()),
+                             o.screenshotFrames.end());
+    out = std::move(o);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+#pragma once
+// Helpers of the runner's command line beyond Application.h: the usage text
+// and the screenshot file names.
+#include <string>
+
+namespace eng {
+
+// The --help text.
+std::string runUsage(const std::string& program);
+
+// A screenshot pattern is printf-like with exactly one integer conversion for
+// the frame number (%d, %i, %u with flags, width and an optional l/ll/h
+// length, e.g. "shot-%05ld.png"), or none at all; "%%" is a literal '%'.
+bool isValidScreenshotPattern(const std::string& pattern, std::string* why = nullptr);
+// The file name for a frame; the pattern must be valid (else it is returned as is).
+std::string screenshotFileName(const std::string& pattern, long frame);
+
+}  // namespace eng

@@ -1,0 +1,584 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/Ads.h"
+#include "platform/Renderer.h"
+#include "platform/Texture.h"
+
+namespace eng {
+
+namespace {
+
+// What Texture::handle() points at for textures made here. The owner id lets
+// drawFrame refuse a texture of an earlier backend (its renderer is gone).
+struct TextureHandle {
+    SDL_Texture* texture = nullptr;
+    unsigned owner = 0;
+};
+
+std::atomic<unsigned> g_nextOwner{1};
+
+// Fonts for the ad cover, first one that opens wins.
+const char* const kCoverFonts[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    SDL_Texture* target = nullptr;   // window target (the profile's pixel size)
+    Uint32 subsystems = 0;
+    bool ttf = false;
+    bool mixerInit = false;
+    bool audioOpen = false;
+    unsigned owner = g_nextOwner++;
+    // Texture deleters check this before calling SDL_DestroyTexture, so a
+    // texture outliving its renderer is freed without touching it.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+    std::map<std::string, TTF_Font*> fonts;
+    std::map<std::string, Mix_Chunk*> chunks;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_FRect letterbox{0, 0, 0, 0};
+
+    // Ad cover texts, built on first use.
+    struct CoverText {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    bool coverBuilt = false;
+    CoverText coverTitle, coverLine, coverHint;
+};
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const Config& config, std::string* error) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend(config));
+    if (!b->start(error)) return nullptr;
+    return b;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::createHeadless(int width, int height, std::string* error) {
+    Config c;
+    c.headless = true;
+    c.width = width;
+    c.height = height;
+    c.audio = false;
+    return create(c, error);
+}
+
+SdlBackend::SdlBackend(const Config& config) : m_impl(std::make_unique<Impl>()), m_config(config) {}
+
+bool SdlBackend::start(std::string* error) {
+    Impl& I = *m_impl;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + SDL_GetError();
+        return false;
+    };
+    if (m_config.width <= 0 || m_config.height <= 0) {
+        if (error) *error = "the target size must be positive";
+        return false;
+    }
+    if (m_config.headless) {
+        // No window and no sound device, whatever the environment says.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // mouse stays mouse; we make the touch
+    const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(wanted) != 0) return fail("SDL could not start");
+    I.subsystems = wanted;
+
+    if (m_config.headless) {
+        I.surface = SDL_CreateRGBSurfaceWithFormat(0, m_config.width, m_config.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!I.surface) return fail("cannot create the off-screen surface");
+        I.renderer = SDL_CreateSoftwareRenderer(I.surface);
+        if (!I.renderer) return fail("cannot create the software renderer");
+    } else {
+        // Fit the profile into 90% of the desktop, never enlarging it.
+        SDL_Rect usable{0, 0, 1280, 1024};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        double scale = std::min({1.0, 0.9 * usable.w / m_config.width, 0.9 * usable.h / m_config.height});
+        int ww = std::max(1, static_cast<int>(std::lround(m_config.width * scale)));
+        int wh = std::max(1, static_cast<int>(std::lround(m_config.height * scale)));
+        I.window = SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!I.window) return fail("cannot open a window (use --headless, or run under a virtual display)");
+        SDL_SetWindowMinimumSize(I.window, 160, 160);
+        I.renderer = SDL_CreateRenderer(I.window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                            SDL_RENDERER_TARGETTEXTURE);
+        if (!I.renderer)
+            I.renderer = SDL_CreateRenderer(I.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!I.renderer) return fail("cannot create a renderer for the window");
+        I.target = SDL_CreateTexture(I.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_config.width,
+                                     m_config.height);
+        if (!I.target) return fail("cannot create the frame texture");
+        SDL_SetTextureScaleMode(I.target, SDL_ScaleModeLinear);
+    }
+
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (TTF_Init() != 0) return fail("SDL_ttf could not start");
+    I.ttf = true;
+
+    if (!m_config.headless && m_config.audio) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            I.subsystems |= SDL_INIT_AUDIO;
+            Mix_Init(MIX_INIT_MP3);  // mp3 where the build has it; wav always works
+            I.mixerInit = true;
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+                I.audioOpen = true;
+                Mix_AllocateChannels(16);
+            }
+        }
+        if (!I.audioOpen) std::fprintf(stderr, "fourwalls: no sound device (%s); sound is off\n", SDL_GetError());
+    }
+    // A first black frame, so the window and the screenshot surface start clean.
+    SDL_SetRenderDrawColor(I.renderer, 0, 0, 0, 255);
+    if (I.target) SDL_SetRenderTarget(I.renderer, I.target);
+    SDL_RenderClear(I.renderer);
+    present();
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    if (backend() == this) setBackend(nullptr);
+    // Cached textures die with the renderer that made them.
+    TextureCache::instance().removeAll();
+    Impl& I = *m_impl;
+    for (auto& [key, font] : I.fonts) TTF_CloseFont(font);
+    I.fonts.clear();
+    if (I.audioOpen) {
+        Mix_HaltChannel(-1);
+        for (auto& [key, chunk] : I.chunks) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    I.chunks.clear();
+    if (I.mixerInit) Mix_Quit();
+    for (auto* t : {&I.coverTitle, &I.coverLine, &I.coverHint})
+        if (t->texture) SDL_DestroyTexture(t->texture);
+    if (I.ttf) TTF_Quit();
+    I.alive.reset();
+    if (I.target) SDL_DestroyTexture(I.target);
+    if (I.renderer) SDL_DestroyRenderer(I.renderer);
+    if (I.window) SDL_DestroyWindow(I.window);
+    if (I.surface) SDL_FreeSurface(I.surface);
+    if (I.subsystems) SDL_QuitSubSystem(I.subsystems);
+}
+
+// --- pictures --------------------------------------------------------------
+
+static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, const std::shared_ptr<int>& alive) {
+    std::weak_ptr<int> token = alive;
+    auto* handle = new TextureHandle{texture, owner};
+    return std::shared_ptr<void>(handle, [token](void* p) {
+        auto* h = static_cast<TextureHandle*>(p);
+        if (token.lock()) SDL_DestroyTexture(h->texture);
+        delete h;
+    });
+}
+
+std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& width, int& height) {
+    SurfacePtr surface(IMG_Load(fullPath.c_str()));
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_impl->renderer, surface.get());
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    width = surface->w;
+    height = surface->h;
+    return wrapTexture(texture, m_impl->owner, m_impl->alive);
+}
+
+std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
+    // An empty image (e.g. an empty label) still gets a valid, transparent texture.
+    const bool empty = image.width <= 0 || image.height <= 0 ||
+                       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4;
+    const int w = empty ? 1 : image.width, h = empty ? 1 : image.height;
+    SDL_Texture* texture = SDL_CreateTexture(m_impl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return nullptr;
+    static const uint8_t clear[4] = {255, 255, 255, 0};
+    SDL_UpdateTexture(texture, nullptr, empty ? clear : image.rgba.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return wrapTexture(texture, m_impl->owner, m_impl->alive);
+}
+
+// --- text ------------------------------------------------------------------
+
+static TTF_Font* openFont(std::map<std::string, TTF_Font*>& cache, const std::string& path, int size, bool bold) {
+    const std::string key = path + '|' + std::to_string(size) + (bold ? "|b" : "|r");
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) return nullptr;
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    cache.emplace(key, font);
+    return font;
+}
+
+bool SdlBackend::renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
+                            Image& out) {
+    const int size = std::max(1, static_cast<int>(std::lround(pointSize)));
+    TTF_Font* font = openFont(m_impl->fonts, fontPath, size, bold);
+    if (!font) return false;
+
+    const std::vector<std::string> lines = splitLines(text);
+    const int skip = TTF_FontLineSkip(font);
+    const int lineHeight = TTF_FontHeight(font);
+    std::vector<SurfacePtr> rendered;
+    int width = 0;
+    for (const std::string& line : lines) {
+        SurfacePtr s;
+        if (!line.empty()) {
+            SurfacePtr raw(TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255}));
+            if (raw) s.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        }
+        if (s) width = std::max(width, s->w);
+        rendered.push_back(std::move(s));
+    }
+    out.width = width;
+    out.height = skip * static_cast<int>(lines.size() - 1) + lineHeight;
+    // White everywhere, coverage in alpha: the label's colour tints it, and
+    // filtering never pulls dark fringes in.
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 255);
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 0;
+    for (size_t n = 0; n < rendered.size(); ++n) {
+        SDL_Surface* s = rendered[n].get();
+        if (!s) continue;
+        const int top = skip * static_cast<int>(n);
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h && top + y < out.height; ++y) {
+            const auto* src = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+            uint8_t* dst = out.rgba.data() + (static_cast<size_t>(top + y) * out.width) * 4;
+            for (int x = 0; x < s->w; ++x) dst[x * 4 + 3] = std::max(dst[x * 4 + 3], src[x * 4 + 3]);
+        }
+        SDL_UnlockSurface(s);
+    }
+    return true;
+}
+
+// --- sound -----------------------------------------------------------------
+
+bool SdlBackend::hasAudio() const { return m_impl->audioOpen; }
+
+bool SdlBackend::preloadSound(const std::string& fullPath) {
+    Impl& I = *m_impl;
+    if (!I.audioOpen) {
+        // Silent run: the file only has to be there.
+        SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+        if (!rw) return false;
+        SDL_RWclose(rw);
+        return true;
+    }
+    if (I.chunks.count(fullPath)) return true;
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) return false;
+    I.chunks.emplace(fullPath, chunk);
+    return true;
+}
+
+void SdlBackend::playSound(const std::string& fullPath, float volume0to100) {
+    Impl& I = *m_impl;
+    if (!I.audioOpen) return;
+    if (!preloadSound(fullPath)) return;
+    Mix_Chunk* chunk = I.chunks.at(fullPath);
+    const float v = std::clamp(volume0to100, 0.0f, 100.0f);
+    Mix_VolumeChunk(chunk, static_cast<int>(std::lround(v * MIX_MAX_VOLUME / 100.0f)));
+    Mix_PlayChannel(-1, chunk, 0);
+}
+
+// --- drawing ---------------------------------------------------------------
+
+void SdlBackend::drawFrame(const Renderer& list, const Affine& glToPixels) {
+    Impl& I = *m_impl;
+    SDL_Renderer* r = I.renderer;
+    if (I.target) SDL_SetRenderTarget(r, I.target);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+
+    const std::vector<Vertex>& src = list.vertices();
+    I.vertices.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        const Vertex& v = src[i];
+        const Vec2 p = glToPixels.apply(Vec2(v.x, v.y));
+        I.vertices[i] = SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                                   SDL_FPoint{v.u, v.v}};
+    }
+
+    int calls = 0;
+    for (const Batch& batch : list.batches()) {
+        if (batch.quadCount == 0 || (batch.firstQuad + batch.quadCount) * 4 > src.size()) continue;
+        SDL_Texture* texture = nullptr;
+        if (batch.texture) {
+            auto* h = static_cast<TextureHandle*>(batch.texture->handle());
+            if (!h || h->owner != I.owner) continue;  // not ours, or from a renderer that is gone
+            texture = h->texture;
+        }
+        // Two triangles per quad: bottom-left, bottom-right, top-right / bottom-left, top-right, top-left.
+        const size_t needed = static_cast<size_t>(batch.quadCount) * 6;
+        for (size_t q = I.indices.size() / 6; I.indices.size() < needed; ++q) {
+            const int b = static_cast<int>(q * 4);
+            I.indices.insert(I.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        const SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (texture)
+            SDL_SetTextureBlendMode(texture, mode);
+        else
+            SDL_SetRenderDrawBlendMode(r, mode);
+        SDL_RenderGeometry(r, texture, I.vertices.data() + batch.firstQuad * 4, static_cast<int>(batch.quadCount * 4),
+                           I.indices.data(), static_cast<int>(needed));
+        ++calls;
+    }
+    m_lastDrawCalls = calls;
+    if (AdPlugin::instance().isShowing()) drawAdCover();
+    present();
+}
+
+void SdlBackend::present() {
+    Impl& I = *m_impl;
+    if (!I.window) {
+        SDL_RenderFlush(I.renderer);
+        return;
+    }
+    SDL_SetRenderTarget(I.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(I.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(I.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(I.renderer);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(I.renderer, &ow, &oh);
+    const float scale = std::min(static_cast<float>(ow) / m_config.width, static_cast<float>(oh) / m_config.height);
+    const float w = m_config.width * scale, h = m_config.height * scale;
+    I.letterbox = SDL_FRect{(ow - w) / 2, (oh - h) / 2, w, h};
+    SDL_RenderCopyF(I.renderer, I.target, nullptr, &I.letterbox);
+    SDL_RenderPresent(I.renderer);
+}
+
+void SdlBackend::presentAgain() {
+    if (m_impl->window) present();
+}
+
+void SdlBackend::setWindowTitle(const std::string& title) {
+    if (m_impl->window) SDL_SetWindowTitle(m_impl->window, title.c_str());
+}
+
+void SdlBackend::windowToTarget(float wx, float wy, float& tx, float& ty, bool* inside) const {
+    const Impl& I = *m_impl;
+    if (!I.window || I.letterbox.w <= 0) {
+        tx = wx;
+        ty = wy;
+    } else {
+        // Window coordinates to output pixels (they differ on high-dpi screens), then out of the letterbox.
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(I.window, &ww, &wh);
+        SDL_GetRendererOutputSize(I.renderer, &ow, &oh);
+        const float px = wx * ow / std::max(1, ww), py = wy * oh / std::max(1, wh);
+        tx = (px - I.letterbox.x) * m_config.width / I.letterbox.w;
+        ty = (py - I.letterbox.y) * m_config.height / I.letterbox.h;
+    }
+    if (inside) *inside = tx >= 0 && ty >= 0 && tx < m_config.width && ty < m_config.height;
+}
+
+void SdlBackend::normalizedToTarget(float nx, float ny, float& tx, float& ty) const {
+    if (!m_impl->window) {
+        tx = nx * m_config.width;
+        ty = ny * m_config.height;
+        return;
+    }
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m_impl->window, &ww, &wh);
+    windowToTarget(nx * ww, ny * wh, tx, ty);
+}
+
+void SdlBackend::windowSize(int& w, int& h) const {
+    w = m_config.width;
+    h = m_config.height;
+    if (m_impl->window) SDL_GetWindowSize(m_impl->window, &w, &h);
+}
+
+void SdlBackend::post(SyntheticInput what, float wx, float wy) {
+    SDL_Event e;
+    SDL_zero(e);
+    const Uint32 windowId = 0;
+    switch (what) {
+        case SyntheticInput::MouseDown:
+        case SyntheticInput::MouseUp:
+            e.type = what == SyntheticInput::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = windowId;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = what == SyntheticInput::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<Sint32>(std::lround(wx));
+            e.button.y = static_cast<Sint32>(std::lround(wy));
+            break;
+        case SyntheticInput::MouseMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = windowId;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = static_cast<Sint32>(std::lround(wx));
+            e.motion.y = static_cast<Sint32>(std::lround(wy));
+            break;
+        case SyntheticInput::Minimise:
+        case SyntheticInput::Restore:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = windowId;
+            e.window.event = what == SyntheticInput::Minimise ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+            break;
+        case SyntheticInput::Escape:
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            break;
+        case SyntheticInput::Close: e.type = SDL_QUIT; break;
+    }
+    SDL_PushEvent(&e);
+}
+
+// The simulated interstitial: an opaque dark card over the whole frame with a
+// title, the placement, and how to close it. Drawn in target pixels.
+void SdlBackend::drawAdCover() {
+    Impl& I = *m_impl;
+    SDL_Renderer* r = I.renderer;
+    const int W = m_config.width, H = m_config.height;
+    if (!I.coverBuilt) {
+        I.coverBuilt = true;
+        auto make = [&](Impl::CoverText& out, const std::string& text, int size, bool bold) {
+            for (const char* path : kCoverFonts) {
+                TTF_Font* font = openFont(I.fonts, path, std::max(8, size), bold);
+                if (!font) continue;
+                SurfacePtr s(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+                if (!s) return;
+                out.texture = SDL_CreateTextureFromSurface(r, s.get());
+                out.w = s->w;
+                out.h = s->h;
+                if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+                return;
+            }
+        };
+        const AdConfig& cfg = AdPlugin::instance().config();
+        make(I.coverTitle, "Advertisement", W / 10, true);
+        make(I.coverLine, cfg.appId + " / " + cfg.interstitialId, W / 28, false);
+        make(I.coverHint, "Tap or click anywhere to close", W / 22, false);
+    }
+    int calls = 0;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 16, 18, 26, 255);
+    SDL_RenderFillRect(r, nullptr);
+    ++calls;
+    const SDL_Rect card{W / 12, H / 4, W - W / 6, H / 2};
+    SDL_SetRenderDrawColor(r, 44, 50, 72, 255);
+    SDL_RenderFillRect(r, &card);
+    SDL_SetRenderDrawColor(r, 120, 130, 170, 255);
+    SDL_RenderDrawRect(r, &card);
+    calls += 2;
+    // Close box in the top-right corner.
+    const int box = std::max(16, W / 12), m = box / 3;
+    const SDL_Rect close{W - box - m, m, box, box};
+    SDL_RenderDrawRect(r, &close);
+    SDL_RenderDrawLine(r, close.x + box / 4, close.y + box / 4, close.x + box * 3 / 4, close.y + box * 3 / 4);
+    SDL_RenderDrawLine(r, close.x + box * 3 / 4, close.y + box / 4, close.x + box / 4, close.y + box * 3 / 4);
+    calls += 3;
+    auto put = [&](const Impl::CoverText& t, int centreY) {
+        if (!t.texture) return;
+        const SDL_Rect dst{(W - t.w) / 2, centreY - t.h / 2, t.w, t.h};
+        SDL_RenderCopy(r, t.texture, nullptr, &dst);
+        ++calls;
+    };
+    put(I.coverTitle, card.y + card.h * 3 / 10);
+    put(I.coverLine, card.y + card.h / 2);
+    put(I.coverHint, card.y + card.h * 3 / 4);
+    m_lastDrawCalls += calls;
+}
+
+bool SdlBackend::readPixels(Image& out) {
+    Impl& I = *m_impl;
+    out.width = m_config.width;
+    out.height = m_config.height;
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    if (I.target) SDL_SetRenderTarget(I.renderer, I.target);
+    const int rc = SDL_RenderReadPixels(I.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4);
+    if (I.target) SDL_SetRenderTarget(I.renderer, nullptr);
+    if (rc != 0) return false;
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // a frame is opaque
+    return true;
+}
+
+bool SdlBackend::openURL(const std::string& url) {
+    if (m_config.headless) return true;  // recorded by Device, never opened
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+// --- image files -----------------------------------------------------------
+
+bool savePNG(const Image& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        std::fprintf(stderr, "fourwalls: nothing to write to %s\n", path.c_str());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                    image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
+        std::fprintf(stderr, "fourwalls: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool loadImageFile(const std::string& path, Image& out) {
+    IMG_Init(IMG_INIT_PNG);
+    SurfacePtr raw(IMG_Load(path.c_str()));
+    if (!raw) return false;
+    SurfacePtr s(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!s) return false;
+    out.width = s->w;
+    out.height = s->h;
+    out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
+    SDL_LockSurface(s.get());
+    for (int y = 0; y < s->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, s->w * 4,
+                    out.rgba.data() + static_cast<size_t>(y) * s->w * 4);
+    SDL_UnlockSurface(s.get());
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,91 @@
+#pragma once
+// The SDL2 backend: textures (SDL2_image), text (SDL2_ttf), sound
+// (SDL2_mixer) and the drawing of the core's draw list, one SDL_RenderGeometry
+// call per batch.
+//
+// Two modes share every line of drawing code:
+//   - Window: a resizable window scaled to fit the desktop. The frame is drawn
+//     into a target texture of the device profile's pixel size, then
+//     letterboxed into the window.
+//   - Headless: no window, no sound device. The frame is drawn by SDL's
+//     software renderer into a surface of the profile's pixel size, which
+//     readPixels / savePNG turn into screenshots.
+//
+// This header holds no SDL types, so tests and the game may include it.
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+
+namespace eng {
+
+class SdlBackend : public Backend {
+public:
+    struct Config {
+        bool headless = true;
+        int width = 720;   // target size in pixels (the device profile)
+        int height = 1280;
+        std::string title = "Four Walls";
+        bool audio = true;  // window mode only; headless never opens a device
+    };
+
+    // Null (and `error` set) when SDL cannot start in the requested mode.
+    static std::unique_ptr<SdlBackend> create(const Config& config, std::string* error = nullptr);
+    static std::unique_ptr<SdlBackend> createHeadless(int width, int height, std::string* error = nullptr);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Backend.
+    std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) override;
+    std::shared_ptr<void> createTexture(const Image& image) override;
+    bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
+                    Image& out) override;
+    bool preloadSound(const std::string& fullPath) override;
+    void playSound(const std::string& fullPath, float volume0to100) override;
+    void drawFrame(const Renderer& list, const Affine& glToPixels) override;
+    int lastDrawCalls() const override { return m_lastDrawCalls; }
+    bool readPixels(Image& out) override;
+    bool openURL(const std::string& url) override;
+
+    // Mode and sizes.
+    bool isHeadless() const { return m_config.headless; }
+    int targetWidth() const { return m_config.width; }
+    int targetHeight() const { return m_config.height; }
+    bool hasAudio() const;
+    // Window mode: shows the last drawn frame again (after an expose, or while
+    // the frame loop is stopped). Headless: nothing.
+    void presentAgain();
+    void setWindowTitle(const std::string& title);
+    // Window coordinates (as in SDL mouse events) to target pixels, top-left
+    // origin; `inside` tells whether the point falls on the letterboxed frame.
+    void windowToTarget(float wx, float wy, float& tx, float& ty, bool* inside = nullptr) const;
+    // Normalised window coordinates (SDL finger events, 0..1) to target pixels.
+    void normalizedToTarget(float nx, float ny, float& tx, float& ty) const;
+    // Window size in window coordinates (the target size when headless).
+    void windowSize(int& w, int& h) const;
+
+    // Queues input as if the window system had sent it, for tests and
+    // automation (safe from any thread; the runner's event loop handles it).
+    enum class SyntheticInput { MouseDown, MouseMove, MouseUp, Minimise, Restore, Escape, Close };
+    static void post(SyntheticInput what, float windowX = 0, float windowY = 0);
+
+private:
+    explicit SdlBackend(const Config& config);
+    bool start(std::string* error);
+    void present();
+    void drawAdCover();
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    Config m_config;
+    int m_lastDrawCalls = 0;
+};
+
+// Writes an RGBA image as a PNG file (SDL2_image). False on failure, with a
+// message on standard error naming the file.
+bool savePNG(const Image& image, const std::string& path);
+// Reads a PNG (or any SDL2_image format) into RGBA, rows top to bottom.
+bool loadImageFile(const std::string& path, Image& out);
+
+}  // namespace eng

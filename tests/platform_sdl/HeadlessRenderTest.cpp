@@ -1,0 +1,324 @@
+// The SDL backend in headless mode, driven directly: the showcase scene is
+// rendered by the software renderer and read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Showcase.h"
+#include "platform/Ads.h"
+#include "platform/Audio.h"
+#include "platform/Renderer.h"
+#include "platform/Texture.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/TouchInput.h"
+
+using namespace eng;
+using fwsdltest::Showcase;
+
+namespace {
+
+Color4B pixel(const Image& im, int x, int y) {
+    const uint8_t* p = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+    return Color4B{p[0], p[1], p[2], p[3]};
+}
+
+bool near(Color4B c, int r, int g, int b, int tolerance = 8) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+::testing::AssertionResult isColour(const Image& im, int x, int y, int r, int g, int b, int tolerance = 8) {
+    const Color4B c = pixel(im, x, y);
+    if (near(c, r, g, b, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is (" << int(c.r) << "," << int(c.g)
+                                         << "," << int(c.b) << "), expected (" << r << "," << g << "," << b << ")";
+}
+
+int countIf(const Image& im, int x0, int y0, int x1, int y1, bool (*pred)(Color4B)) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += pred(pixel(im, x, y)) ? 1 : 0;
+    return n;
+}
+
+bool nonBlack(Color4B c) { return c.r > 24 || c.g > 24 || c.b > 24; }
+bool bright(Color4B c) { return c.r > 160 && c.g > 160 && c.b > 160; }
+
+}  // namespace
+
+class HeadlessRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fwsdltest::freshDir("render");
+        fwsdltest::resetEngine(dir);
+        std::string error;
+        backend = SdlBackend::createHeadless(320, 480, &error);
+        ASSERT_TRUE(backend) << error;
+        setBackend(backend.get());
+        show = fwsdltest::buildShowcase(dir);
+        Director::instance().runWithScene(show->scene.get());
+    }
+    void TearDown() override {
+        Director::instance().reset();
+        show.reset();
+        AdPlugin::instance().resetForTests();
+        backend.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Director::instance().mainLoop(1.0f / 60.0f, &renderer);
+            backend->drawFrame(renderer, Director::instance().glToFramePixels());
+        }
+    }
+    Image read() {
+        Image im;
+        EXPECT_TRUE(backend->readPixels(im));
+        EXPECT_EQ(im.width, 320);
+        EXPECT_EQ(im.height, 480);
+        return im;
+    }
+
+    std::string dir;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<Showcase> show;
+    Renderer renderer;
+};
+
+TEST_F(HeadlessRender, EveryPieceShowsWhereItWasPlaced) {
+    ASSERT_NE(show->label, nullptr) << "the test font is missing: " << FW_TEST_FONT;
+    ASSERT_NE(show->button, nullptr);
+    frames(30);
+    const Image im = read();
+    ASSERT_TRUE(savePNG(im, dir + "showcase.png"));
+
+    // DrawNode rectangle: red inside, black just outside.
+    EXPECT_TRUE(isColour(im, 70, 420, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 22, 382, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 118, 458, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 70, 470, 0, 0, 0));
+    EXPECT_TRUE(isColour(im, 125, 420, 0, 0, 0));
+    // Sprite from an Image: blue 40 x 40 around (240, 80).
+    EXPECT_TRUE(isColour(im, 240, 80, 0, 0, 255));
+    EXPECT_TRUE(isColour(im, 222, 62, 0, 0, 255));
+    EXPECT_TRUE(isColour(im, 215, 80, 0, 0, 0));
+    EXPECT_TRUE(isColour(im, 240, 105, 0, 0, 0));
+    // Button (normal picture) around (250, 330).
+    EXPECT_TRUE(isColour(im, 250, 330, 0, 200, 0));
+    EXPECT_TRUE(isColour(im, 285, 330, 0, 0, 0));
+    // Six sprites of one texture.
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(isColour(im, 20 + 30 * i, 180, 255, 255, 0)) << i;
+    EXPECT_TRUE(isColour(im, 35, 180, 0, 0, 0));
+    // Label: white glyphs inside its box, with gaps between them.
+    const Size ls = show->label->getContentSize();
+    ASSERT_GT(ls.width, 100);
+    ASSERT_GT(ls.height, 20);
+    const int lx0 = static_cast<int>(160 - ls.width / 2), lx1 = static_cast<int>(160 + ls.width / 2);
+    const int ly0 = static_cast<int>(240 - ls.height / 2), ly1 = static_cast<int>(240 + ls.height / 2);
+    const int area = (lx1 - lx0) * (ly1 - ly0);
+    const int glyphPixels = countIf(im, lx0, ly0, lx1, ly1, bright);
+    EXPECT_GT(glyphPixels, area / 20);
+    EXPECT_LT(glyphPixels, area / 2);
+    EXPECT_EQ(countIf(im, lx1 + 4, ly0, lx1 + 30, ly1, nonBlack), 0);
+    // Particles: light around the emitter.
+    EXPECT_GT(countIf(im, 30, 230, 130, 330, nonBlack), 30);
+    // Black where nothing is.
+    for (auto [x, y] : {std::pair{300, 470}, {160, 20}, {300, 240}, {5, 5}, {300, 130}})
+        EXPECT_TRUE(isColour(im, x, y, 0, 0, 0, 2));
+}
+
+TEST_F(HeadlessRender, OneDrawCallPerBatchAndOneBatchPerTextureRun) {
+    frames(20);
+    const auto& batches = renderer.batches();
+    ASSERT_FALSE(batches.empty());
+    EXPECT_EQ(backend->lastDrawCalls(), static_cast<int>(batches.size()));
+    EXPECT_LT(batches.size(), renderer.quadCount());
+    int yellowBatches = 0;
+    for (const Batch& b : batches)
+        if (b.texture == show->yellow.get()) {
+            ++yellowBatches;
+            EXPECT_EQ(b.quadCount, 6u);
+        }
+    EXPECT_EQ(yellowBatches, 1);
+}
+
+TEST_F(HeadlessRender, AButtonShowsItsPressedPictureWhileTouched) {
+    TouchInput touches;
+    frames(2);
+    touches.began(0, Vec2(250, 330));
+    touches.flush();
+    frames(1);
+    EXPECT_TRUE(isColour(read(), 250, 330, 0, 120, 0));
+    touches.ended(0, Vec2(250, 330));
+    touches.flush();
+    frames(1);
+    EXPECT_TRUE(isColour(read(), 250, 330, 0, 200, 0));
+    EXPECT_EQ(show->buttonPresses, 1);
+    EXPECT_TRUE(show->layerTouchesBegan.empty());  // the button claimed it
+}
+
+TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGame) {
+    AdPlugin& ads = AdPlugin::instance();
+    AdConfig config;
+    config.secondsUntilReady = 0;
+    ads.setConfig(config);
+    ads.setGDPR(false);
+    ads.init();
+    frames(1);
+    ASSERT_TRUE(ads.isAvailable("interstitial"));
+    ads.show("interstitial");
+    ASSERT_TRUE(ads.isShowing());
+    frames(1);
+    Image im = read();
+    savePNG(im, dir + "ad.png");
+    EXPECT_FALSE(near(pixel(im, 70, 420), 255, 0, 0));  // the rectangle is hidden
+    EXPECT_FALSE(near(pixel(im, 240, 80), 0, 0, 255));  // and the sprite
+    EXPECT_TRUE(isColour(im, 5, 5, 16, 18, 26, 2));    // the cover
+    EXPECT_GT(countIf(im, 0, 120, 320, 240, bright), 50) << "the cover's title";
+    EXPECT_GT(backend->lastDrawCalls(), static_cast<int>(renderer.batches().size()));
+
+    TouchInput touches;
+    touches.began(0, Vec2(250, 330));  // on the button, under the ad
+    touches.flush();
+    EXPECT_FALSE(ads.isShowing());
+    touches.moved(0, Vec2(251, 331));
+    touches.ended(0, Vec2(250, 330));
+    touches.flush();
+    frames(1);
+    EXPECT_EQ(show->buttonPresses, 0);
+    EXPECT_TRUE(show->layerTouchesBegan.empty());
+    EXPECT_EQ(show->layerTouchesEnded, 0);
+    im = read();
+    EXPECT_TRUE(isColour(im, 70, 420, 255, 0, 0));
+    EXPECT_EQ(backend->lastDrawCalls(), static_cast<int>(renderer.batches().size()));
+}
+
+TEST_F(HeadlessRender, AdditiveAndTranslucentQuadsBlend) {
+    Director::instance().reset();
+    Director::instance().setFrameSize(Size(320, 480));
+    auto scene = make<Scene>();
+    auto red = TextureCache::fromImage(fwsdltest::solidImage(20, 20, {255, 0, 0, 255}), "red");
+    auto blue = TextureCache::fromImage(fwsdltest::solidImage(20, 20, {0, 0, 255, 255}), "blue2");
+    auto under = Sprite::createWithTexture(red.get());
+    under->setPosition(50, 50);
+    scene->addChild(under.get(), 0);
+    auto glow = Sprite::createWithTexture(blue.get());
+    glow->setPosition(50, 50);
+    glow->setAdditive(true);
+    scene->addChild(glow.get(), 1);
+    auto half = Sprite::createWithTexture(TextureCache::instance().white());
+    half->setScale(20);
+    half->setPosition(150, 50);
+    half->setOpacity(128);
+    scene->addChild(half.get(), 2);
+    auto tinted = Sprite::createWithTexture(TextureCache::instance().white());
+    tinted->setScale(20);
+    tinted->setPosition(250, 50);
+    tinted->setColor(Color3B{0, 255, 128});
+    scene->addChild(tinted.get(), 3);
+    Director::instance().runWithScene(scene.get());
+    frames(1);
+    const Image im = read();
+    EXPECT_TRUE(isColour(im, 50, 430, 255, 0, 255));  // red + blue
+    EXPECT_TRUE(isColour(im, 150, 430, 128, 128, 128, 3));
+    EXPECT_TRUE(isColour(im, 250, 430, 0, 255, 128, 3));
+    Director::instance().reset();
+}
+
+TEST_F(HeadlessRender, PicturesLoadFromFilesThroughTheCache) {
+    ASSERT_TRUE(savePNG(fwsdltest::solidImage(8, 4, {10, 200, 30, 255}), dir + "file.png"));
+    Texture* t = TextureCache::instance().addImage("file.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pixelWidth(), 8);
+    EXPECT_EQ(t->pixelHeight(), 4);
+    Image back;
+    ASSERT_TRUE(loadImageFile(dir + "file.png", back));
+    EXPECT_EQ(back.width, 8);
+    EXPECT_TRUE(isColour(back, 3, 2, 10, 200, 30, 0));
+    int w = 0, h = 0;
+    EXPECT_EQ(backend->loadTexture(dir + "missing.png", w, h), nullptr);
+}
+
+TEST_F(HeadlessRender, TextRendersLineByLineLeftAligned) {
+    Image one, two;
+    ASSERT_TRUE(backend->renderText(FW_TEST_FONT, 20, false, "Wide line here", one));
+    ASSERT_TRUE(backend->renderText(FW_TEST_FONT, 20, false, "i\nWide line here", two));
+    EXPECT_EQ(two.width, one.width);  // the block is as wide as its widest line
+    EXPECT_GT(two.height, one.height * 3 / 2);
+    // The short first line sits at the left: its glyph is near x = 0 and
+    // nothing is drawn at the right end of that line.
+    auto alphaIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += two.rgba[(static_cast<size_t>(y) * two.width + x) * 4 + 3] > 100;
+        return n;
+    };
+    const int firstLine = one.height;
+    EXPECT_GT(alphaIn(0, 8, 0, firstLine * 3 / 4), 0);
+    EXPECT_EQ(alphaIn(two.width / 2, two.width, 0, firstLine * 3 / 4), 0);
+    EXPECT_GT(alphaIn(two.width / 2, two.width, two.height - firstLine, two.height), 0);
+
+    Image bold;
+    ASSERT_TRUE(backend->renderText(FW_TEST_FONT, 20, true, "Wide line here", bold));
+    EXPECT_GT(bold.width, one.width);
+    Image none;
+    EXPECT_FALSE(backend->renderText("/no/such/font.ttf", 20, false, "x", none));
+}
+
+TEST_F(HeadlessRender, SoundsNeedNoDeviceHeadless) {
+    EXPECT_FALSE(backend->hasAudio());
+    ASSERT_TRUE(savePNG(fwsdltest::solidImage(1, 1, {0, 0, 0, 255}), dir + "not-really-a-sound.wav"));
+    EXPECT_TRUE(backend->preloadSound(dir + "not-really-a-sound.wav"));
+    EXPECT_FALSE(backend->preloadSound(dir + "missing.wav"));
+    backend->playSound(dir + "not-really-a-sound.wav", 100);  // silent, no crash
+    EXPECT_TRUE(backend->openURL("https://example.org"));     // never opened headless
+}
+
+TEST(SdlBackendLifetime, ATextureOfAnEarlierBackendIsNotDrawn) {
+    fwsdltest::resetEngine(testing::TempDir());
+    Ref<Texture> old;
+    {
+        auto first = SdlBackend::createHeadless(64, 64);
+        ASSERT_TRUE(first);
+        setBackend(first.get());
+        old = TextureCache::fromImage(fwsdltest::solidImage(4, 4, {255, 255, 255, 255}), "old");
+    }
+    auto second = SdlBackend::createHeadless(64, 64);
+    ASSERT_TRUE(second);
+    setBackend(second.get());
+    Renderer list;
+    Vertex quad[4] = {{0, 0, 0, 1, {255, 255, 255, 255}},
+                      {64, 0, 1, 1, {255, 255, 255, 255}},
+                      {64, 64, 1, 0, {255, 255, 255, 255}},
+                      {0, 64, 0, 0, {255, 255, 255, 255}}};
+    list.addQuad(old.get(), quad);
+    Affine flip;
+    flip.d = -1;
+    flip.ty = 64;
+    second->drawFrame(list, flip);
+    EXPECT_EQ(second->lastDrawCalls(), 0);
+    Image im;
+    ASSERT_TRUE(second->readPixels(im));
+    EXPECT_TRUE(isColour(im, 32, 32, 0, 0, 0, 0));
+    old.reset();
+    setBackend(nullptr);
+}
+
+TEST(SdlBackendLifetime, GLPointsMapToTargetPixelsBottomUp) {
+    fwsdltest::resetEngine(testing::TempDir());
+    auto b = SdlBackend::createHeadless(100, 50);
+    ASSERT_TRUE(b);
+    Renderer list;
+    const Color4B green{0, 255, 0, 255};
+    // A 10 x 10 untextured quad at GL (0,0)-(10,10): the bottom-left corner of the frame.
+    Vertex quad[4] = {{0, 0, 0, 1, green}, {10, 0, 1, 1, green}, {10, 10, 1, 0, green}, {0, 10, 0, 0, green}};
+    list.addQuad(nullptr, quad);
+    Affine flip;
+    flip.d = -1;
+    flip.ty = 50;
+    b->drawFrame(list, flip);
+    EXPECT_EQ(b->lastDrawCalls(), 1);
+    Image im;
+    ASSERT_TRUE(b->readPixels(im));
+    EXPECT_TRUE(isColour(im, 5, 45, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 5, 5, 0, 0, 0, 0));
+    EXPECT_TRUE(isColour(im, 15, 45, 0, 0, 0, 0));
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/sdl/RunOptions.h"
+
+namespace {
+
+struct Args {
+    explicit Args(std::vector<std::string> a) : words(std::move(a)) {
+        words.insert(words.begin(), "fourwalls");
+        for (auto& w : words) ptrs.push_back(w.data());
+    }
+    int argc() const { return static_cast<int>(ptrs.size()); }
+    char** argv() { return ptrs.data(); }
+    std::vector<std::string> words;
+    std::vector<char*> ptrs;
+};
+
+bool parse(std::vector<std::string> words, eng::RunOptions& out, int& code) {
+    Args a(std::move(words));
+    return eng::parseRunOptions(a.argc(), a.argv(), out, code);
+}
+
+eng::RunOptions ok(std::vector<std::string> words) {
+    eng::RunOptions o;
+    int code = -1;
+    EXPECT_TRUE(parse(std::move(words), o, code));
+    EXPECT_EQ(code, 0);
+    return o;
+}
+
+int failure(std::vector<std::string> words) {
+    eng::RunOptions o;
+    int code = -1;
+    testing::internal::CaptureStderr();
+    const bool proceed = parse(std::move(words), o, code);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(proceed);
+    EXPECT_FALSE(err.empty());
+    return code;
+}
+
+}  // namespace
+
+TEST(RunOptions, DefaultsArePhoneInAWindow) {
+    const eng::RunOptions o = ok({});
+    EXPECT_EQ(o.device.name, "phone");
+    EXPECT_EQ(o.device.width, 720);
+    EXPECT_EQ(o.device.height, 1280);
+    EXPECT_EQ(o.device.dpi, 320);
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, -1);
+    EXPECT_TRUE(o.screenshotFrames.empty());
+    EXPECT_TRUE(o.extra.empty());
+}
+
+TEST(RunOptions, EveryProfileHasItsSizeAndDpi) {
+    struct P { const char* name; int w, h, dpi; };
+    const P expected[] = {{"small", 320, 480, 160},    {"phone", 720, 1280, 320},     {"phone-hd", 1080, 1920, 420},
+                          {"tablet", 1200, 1600, 240}, {"tablet-xl", 1668, 2224, 264}, {"qhd", 1440, 2560, 560}};
+    ASSERT_EQ(eng::deviceProfiles().size(), std::size(expected));
+    for (const P& p : expected) {
+        const eng::DeviceProfile* found = eng::findProfile(p.name);
+        ASSERT_NE(found, nullptr) << p.name;
+        EXPECT_EQ(found->width, p.w) << p.name;
+        EXPECT_EQ(found->height, p.h) << p.name;
+        EXPECT_EQ(found->dpi, p.dpi) << p.name;
+        const eng::RunOptions o = ok({"--profile", p.name});
+        EXPECT_EQ(o.device.name, p.name);
+        EXPECT_EQ(o.device.width, p.w);
+        EXPECT_EQ(o.device.dpi, p.dpi);
+    }
+    EXPECT_EQ(eng::findProfile("watch"), nullptr);
+}
+
+TEST(RunOptions, FreeSizeAndDpiOverrideTheProfileInAnyOrder) {
+    eng::RunOptions o = ok({"--size", "800x600", "--dpi", "200"});
+    EXPECT_EQ(o.device.width, 800);
+    EXPECT_EQ(o.device.height, 600);
+    EXPECT_EQ(o.device.dpi, 200);
+
+    o = ok({"--size=1000x2000", "--profile", "small"});
+    EXPECT_EQ(o.device.width, 1000);
+    EXPECT_EQ(o.device.height, 2000);
+    EXPECT_EQ(o.device.dpi, 160);  // the profile's
+
+    o = ok({"--dpi", "480", "--profile", "tablet"});
+    EXPECT_EQ(o.device.width, 1200);
+    EXPECT_EQ(o.device.dpi, 480);
+}
+
+TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
+    const eng::RunOptions o =
+        ok({"--headless", "--frames", "300", "--screenshot", "150,10,150", "--screenshot", "299",
+            "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store", "/tmp/s.db",
+            "--assets=/opt/assets", "--ad-config", "ads.conf"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 300);
+    EXPECT_EQ(o.screenshotFrames, (std::vector<long>{10, 150, 299}));
+    EXPECT_EQ(o.screenshotPattern, "out/f-%04d.png");
+    EXPECT_EQ(o.touchScript, "taps.txt");
+    EXPECT_EQ(o.storePath, "/tmp/s.db");
+    EXPECT_EQ(o.assetDir, "/opt/assets");
+    EXPECT_EQ(o.adConfig, "ads.conf");
+}
+
+TEST(RunOptions, UnknownOptionsAreKeptForTheGameInOrder) {
+    const eng::RunOptions o = ok({"--start", "normal", "--headless", "--seed", "7", "--autoplay"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal", "--seed", "7", "--autoplay"}));
+}
+
+TEST(RunOptions, ErrorsStopWithCodeTwo) {
+    EXPECT_EQ(failure({"--profile", "watch"}), 2);
+    EXPECT_EQ(failure({"--profile"}), 2);
+    EXPECT_EQ(failure({"--size", "720"}), 2);
+    EXPECT_EQ(failure({"--size", "0x100"}), 2);
+    EXPECT_EQ(failure({"--size", "-5x100"}), 2);
+    EXPECT_EQ(failure({"--size", "12ax100"}), 2);
+    EXPECT_EQ(failure({"--dpi", "0"}), 2);
+    EXPECT_EQ(failure({"--dpi", "lots"}), 2);
+    EXPECT_EQ(failure({"--frames", "-3"}), 2);
+    EXPECT_EQ(failure({"--frames", "ten"}), 2);
+    EXPECT_EQ(failure({"--screenshot", "0"}), 2);
+    EXPECT_EQ(failure({"--screenshot", "1,,2"}), 2);
+    EXPECT_EQ(failure({"--screenshot", "5,"}), 2);
+    EXPECT_EQ(failure({"--screenshot-pattern", "%s.png"}), 2);
+    EXPECT_EQ(failure({"--screenshot-pattern", "%d-%d.png"}), 2);
+    EXPECT_EQ(failure({"--store", "--headless"}), 2);  // a value that is an option
+    EXPECT_EQ(failure({"--store="}), 2);
+}
+
+TEST(RunOptions, HelpPrintsUsageAndExitsZero) {
+    eng::RunOptions o;
+    int code = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(parse({"--headless", "--help"}, o, code));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    for (const char* word : {"--profile", "--size", "--dpi", "--headless", "--frames", "--screenshot",
+                             "--screenshot-pattern", "--touch-script", "--store", "--assets", "--ad-config",
+                             "tablet-xl", "1668 x 2224"})
+        EXPECT_NE(out.find(word), std::string::npos) << word;
+}
+
+TEST(RunOptions, ScreenshotNamesFormatTheFrameNumber) {
+    EXPECT_EQ(eng::screenshotFileName("shot-%05ld.png", 42), "shot-00042.png");
+    EXPECT_EQ(eng::screenshotFileName("f%d.png", 7), "f7.png");
+    EXPECT_EQ(eng::screenshotFileName("100%%-%3u.png", 5), "100%-  5.png");
+    EXPECT_EQ(eng::screenshotFileName("same.png", 5), "same.png");
+    EXPECT_TRUE(eng::isValidScreenshotPattern("a/b/%lld.png"));
+    EXPECT_FALSE(eng::isValidScreenshotPattern("%f.png"));
+    EXPECT_FALSE(eng::isValidScreenshotPattern("%"));
+    EXPECT_FALSE(eng::isValidScreenshotPattern(""));
+}

@@ -1,0 +1,253 @@
+// Application::run end to end: headless (touch script, screenshots, store,
+// determinism) and in a window on SDL's dummy video driver (letterboxed mouse,
+// minimise and restore, Escape).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Showcase.h"
+#include "platform/Application.h"
+#include "platform/KeyValueStore.h"
+#include "platform/sdl/SdlBackend.h"
+
+using namespace eng;
+using fwsdltest::Showcase;
+
+namespace {
+
+class ShowcaseApp : public AppDelegate {
+public:
+    explicit ShowcaseApp(std::string assetDir) : m_dir(std::move(assetDir)) {}
+    bool applicationDidFinishLaunching() override {
+        Director& d = Director::instance();
+        if (!d.hasView()) d.createView("Showcase", GLContextAttrs{});
+        d.setDisplayStats(false);
+        d.setAnimationInterval(1.0f / 60.0f);
+        show = fwsdltest::buildShowcase(m_dir);
+        d.runWithScene(show->scene.get());
+        KeyValueStore::instance().setBoolForKey("launched", true);  // not flushed: the runner must
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        Director::instance().stopAnimation();
+        if (onBackground) onBackground();
+    }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        Director::instance().startAnimation();
+    }
+    std::unique_ptr<Showcase> show;
+    int backgrounds = 0, foregrounds = 0;
+    std::function<void()> onBackground;
+
+private:
+    std::string m_dir;
+};
+
+RunOptions options(std::vector<std::string> words) {
+    words.insert(words.begin(), "fourwalls");
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    RunOptions o;
+    int code = 0;
+    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code));
+    return o;
+}
+
+Color4B pixel(const Image& im, int x, int y) {
+    const uint8_t* p = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+    return Color4B{p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fwsdltest::freshDir("runner");
+        fwsdltest::resetEngine(dir);
+        Application::instance().afterFrame = nullptr;
+    }
+    void TearDown() override {
+        Application::instance().afterFrame = nullptr;
+        Director::instance().reset();
+    }
+    std::string dir;
+};
+
+TEST_F(Runner, HeadlessRunReplaysTheScriptWritesShotsAndKeepsTheStore) {
+    {
+        std::ofstream script(dir + "taps.txt");
+        script << "# tap the button, then the play-field\n"
+                  "5 began 0 250 330\n"
+                  "7 ended 0 250 330\n"
+                  "10 began 1 100 50\n"
+                  "11 ended 1 100 50\n";
+    }
+    const RunOptions o = options({"--headless", "--profile", "small", "--frames", "20", "--screenshot", "3,20",
+                                  "--screenshot-pattern", dir + "shot-%02d.png", "--touch-script", dir + "taps.txt",
+                                  "--store", dir + "data/progress.db", "--assets", dir, "--start", "normal"});
+    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal"}));
+    ShowcaseApp app(dir);
+    std::vector<unsigned long> seen;
+    Size frameSize;
+    Application::instance().afterFrame = [&](unsigned long frame) {
+        seen.push_back(frame);
+        frameSize = Director::instance().getFrameSize();
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Application::instance().run(app, o), 0);
+    testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(seen.size(), 20u);
+    EXPECT_EQ(seen.front(), 1u);
+    EXPECT_EQ(seen.back(), 20u);
+    EXPECT_EQ(frameSize, Size(320, 480));
+    ASSERT_TRUE(app.show);
+    EXPECT_EQ(app.show->buttonPresses, 1);
+    ASSERT_EQ(app.show->layerTouchesBegan.size(), 1u);
+    EXPECT_FLOAT_EQ(app.show->layerTouchesBegan[0].x, 100);
+    EXPECT_FLOAT_EQ(app.show->layerTouchesBegan[0].y, 430);  // 480 - 50
+    EXPECT_EQ(app.show->layerTouchesEnded, 1);
+
+    EXPECT_TRUE(std::filesystem::exists(dir + "shot-03.png"));
+    Image shot;
+    ASSERT_TRUE(loadImageFile(dir + "shot-20.png", shot));
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 480);
+    EXPECT_EQ(pixel(shot, 70, 420), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(shot, 240, 80), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(shot, 300, 470), (Color4B{0, 0, 0, 255}));
+
+    // The value set at launch was flushed at exit.
+    ASSERT_TRUE(std::filesystem::exists(dir + "data/progress.db"));
+    KeyValueStore& store = KeyValueStore::instance();
+    ASSERT_TRUE(store.open(dir + "data/progress.db"));
+    EXPECT_TRUE(store.getBoolForKey("launched"));
+    store.openInMemory();
+}
+
+// Each run in a fresh process, as the runner is used (per-process counters,
+// such as the particle systems' seeds, start over).
+TEST_F(Runner, HeadlessRunsAreDeterministic) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (int run = 0; run < 2; ++run) {
+        const std::string pattern = dir + "det" + std::to_string(run) + "-%d.png";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const RunOptions o = options({"--headless", "--profile", "small", "--frames", "45", "--screenshot", "45",
+                                          "--screenshot-pattern", pattern, "--store", dir + "det.db", "--assets",
+                                          dir});
+            ShowcaseApp app(dir);
+            _exit(Application::instance().run(app, o));
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        Image im;
+        ASSERT_TRUE(loadImageFile(dir + "det" + std::to_string(run) + "-45.png", im));
+        frames.push_back(im.rgba);
+    }
+    EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+TEST_F(Runner, AMalformedTouchScriptStopsTheRunBeforeLaunch) {
+    {
+        std::ofstream script(dir + "bad.txt");
+        script << "1 began 0 10 10\n2 wiggle 0 10 10\n";
+    }
+    const RunOptions o = options({"--headless", "--frames", "5", "--touch-script", dir + "bad.txt", "--store",
+                                  dir + "bad.db", "--assets", dir});
+    ShowcaseApp app(dir);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Application::instance().run(app, o), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(dir + "bad.txt:2:"), std::string::npos) << err;
+    EXPECT_FALSE(app.show);
+}
+
+// A real window on SDL's dummy video driver (no display needed): the frame is
+// letterboxed into the window, the mouse maps back to profile pixels, a
+// minimised window stops the frames and a restored one resumes them.
+TEST_F(Runner, WindowModeMapsTheMouseAndPausesWhileMinimised) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const RunOptions o = options({"--profile", "phone", "--frames", "40", "--screenshot", "40", "--screenshot-pattern",
+                                  dir + "win-%d.png", "--store", dir + "win.db", "--assets", dir});
+    ShowcaseApp app(dir);
+    std::thread restorer;
+    app.onBackground = [&] {
+        restorer = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            SdlBackend::post(SdlBackend::SyntheticInput::Restore);
+        });
+    };
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> at;
+    std::vector<unsigned long> directorFrames;
+    Application::instance().afterFrame = [&](unsigned long frame) {
+        at.push_back(Clock::now());
+        directorFrames.push_back(Director::instance().frameCount());
+        auto* b = dynamic_cast<SdlBackend*>(backend());
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isHeadless());
+        int w = 0, h = 0;
+        b->windowSize(w, h);
+        if (frame == 5) SdlBackend::post(SdlBackend::SyntheticInput::MouseDown, w / 2.0f, h / 2.0f);
+        if (frame == 6) SdlBackend::post(SdlBackend::SyntheticInput::MouseUp, w / 2.0f, h / 2.0f);
+        if (frame == 10) SdlBackend::post(SdlBackend::SyntheticInput::Minimise);
+    };
+    testing::internal::CaptureStderr();
+    const int status = Application::instance().run(app, o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (restorer.joinable()) restorer.join();
+    if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
+    ASSERT_EQ(status, 0) << err;
+
+    ASSERT_EQ(at.size(), 40u);
+    ASSERT_EQ(app.show->layerTouchesBegan.size(), 1u);
+    EXPECT_NEAR(app.show->layerTouchesBegan[0].x, 360, 3);  // the window's centre is the frame's centre
+    EXPECT_NEAR(app.show->layerTouchesBegan[0].y, 640, 3);
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+    // No frame ran while minimised: a pause between frame 10 and 11, and the
+    // director counted every frame.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(at[10] - at[9]).count(), 100);
+    EXPECT_EQ(directorFrames.back(), 40u);
+    // 60 frames per second outside the pause.
+    const double seconds = std::chrono::duration<double>(at[39] - at[11]).count();
+    EXPECT_LE(28 / seconds, 66);  // paced, whatever vsync does
+    EXPECT_GE(28 / seconds, 20);
+
+    Image shot;
+    ASSERT_TRUE(loadImageFile(dir + "win-40.png", shot));
+    EXPECT_EQ(shot.width, 720);
+    EXPECT_EQ(shot.height, 1280);
+    EXPECT_EQ(pixel(shot, 70, 1220), (Color4B{255, 0, 0, 255}));  // GL (70,60) on a 1280-high frame
+}
+
+TEST_F(Runner, EscapeQuitsTheWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const RunOptions o = options({"--profile", "small", "--store", dir + "esc.db", "--assets", dir});
+    ShowcaseApp app(dir);
+    unsigned long last = 0;
+    Application::instance().afterFrame = [&](unsigned long frame) {
+        last = frame;
+        if (frame == 3) SdlBackend::post(SdlBackend::SyntheticInput::Escape);
+    };
+    testing::internal::CaptureStderr();
+    const int status = Application::instance().run(app, o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(last, 3u);
+}
