@@ -1,0 +1,310 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include "game/GB2ShapeCache.h"
+#include "platform/Director.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+// Small builders for shape documents in the editor's property-list format.
+std::string key(const std::string& k) { return "<key>" + k + "</key>"; }
+
+struct FixtureText {
+    std::string type = "POLYGON";
+    std::vector<std::vector<std::string>> polygons;
+    std::string circle;  // inner dictionary text
+    float friction = 0.2f, density = 1.5f, restitution = 0.7f;
+    bool sensor = false;
+    int category = 1, mask = 65535, group = -3;
+    std::string callback;  // empty: no "userdataCbValue"
+    std::string omit;      // a key left out
+};
+
+std::string fixture(const FixtureText& f) {
+    std::string s = "<dict>";
+    auto add = [&](const std::string& k, const std::string& v) {
+        if (k != f.omit) s += key(k) + v;
+    };
+    add("filter_categoryBits", "<integer>" + std::to_string(f.category) + "</integer>");
+    add("filter_maskBits", "<integer>" + std::to_string(f.mask) + "</integer>");
+    add("filter_groupIndex", "<integer>" + std::to_string(f.group) + "</integer>");
+    add("friction", "<real>" + std::to_string(f.friction) + "</real>");
+    add("density", "<real>" + std::to_string(f.density) + "</real>");
+    add("restitution", "<real>" + std::to_string(f.restitution) + "</real>");
+    add("isSensor", f.sensor ? "<true/>" : "<false/>");
+    if (!f.callback.empty()) add("userdataCbValue", "<integer>" + f.callback + "</integer>");
+    add("fixture_type", "<string>" + f.type + "</string>");
+    if (!f.polygons.empty()) {
+        std::string polys = "<array>";
+        for (const auto& polygon : f.polygons) {
+            polys += "<array>";
+            for (const auto& p : polygon) polys += "<string>" + p + "</string>";
+            polys += "</array>";
+        }
+        add("polygons", polys + "</array>");
+    }
+    if (!f.circle.empty()) add("circle", "<dict>" + f.circle + "</dict>");
+    return s + "</dict>";
+}
+
+std::string body(const std::string& name, const std::vector<std::string>& fixtures,
+                 const std::string& anchor = "{0.5,0.25}") {
+    std::string s = key(name) + "<dict>" + key("anchorpoint") + "<string>" + anchor + "</string>" + key("fixtures") +
+                    "<array>";
+    for (const auto& f : fixtures) s += f;
+    return s + "</array></dict>";
+}
+
+std::string document(const std::vector<std::string>& bodies, const std::string& ptm = "32",
+                     const std::string& metadataExtra = "") {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + key("bodies") + "<dict>";
+    for (const auto& b : bodies) s += b;
+    s += "</dict>" + key("metadata") + "<dict>" + key("format") + "<integer>1</integer>";
+    if (!ptm.empty()) s += key("ptm_ratio") + "<real>" + ptm + "</real>";
+    return s + metadataExtra + "</dict></dict></plist>";
+}
+
+const std::vector<std::string> Triangle = {"{0,0}", "{32,-64}", "{64,0}"};
+
+class ShapeCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cache().reset();
+        eng::Director::instance().setContentScaleFactor(1.0f);
+    }
+    void TearDown() override {
+        cache().reset();
+        eng::Director::instance().setContentScaleFactor(1.0f);
+    }
+    static GB2ShapeCache& cache() { return *GB2ShapeCache::getInstance(); }
+
+    b2Body* newBody() {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        return world.CreateBody(&def);
+    }
+    static std::vector<b2Fixture*> fixturesInCreationOrder(b2Body* b) {
+        std::vector<b2Fixture*> out;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) out.insert(out.begin(), f);  // Box2D prepends
+        return out;
+    }
+    static bool hasVertex(const b2PolygonShape& p, b2Vec2 v) {
+        for (int i = 0; i < p.m_count; ++i)
+            if (std::abs(p.m_vertices[i].x - v.x) < 1e-5f && std::abs(p.m_vertices[i].y - v.y) < 1e-5f) return true;
+        return false;
+    }
+    static const b2PolygonShape& polygonOf(const GB2ShapeCache::FixtureDef& f) {
+        return static_cast<const b2PolygonShape&>(*f.m_fixture.shape);
+    }
+
+    b2World world{b2Vec2(0, -10)};
+};
+
+}  // namespace
+
+TEST_F(ShapeCacheTest, PolygonVerticesAreDividedByPtmRatioAndContentScale) {
+    FixtureText f;
+    f.polygons = {Triangle};
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("tri", {fixture(f)})}), "one.plist")) << cache().lastError();
+    const auto* def = cache().findShape("tri");
+    ASSERT_NE(def, nullptr);
+    EXPECT_TRUE(hasVertex(polygonOf(*def->m_fixtures), b2Vec2(1, -2)));
+    EXPECT_TRUE(hasVertex(polygonOf(*def->m_fixtures), b2Vec2(2, 0)));
+
+    eng::Director::instance().setContentScaleFactor(2.0f);
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("tri", {fixture(f)})}), "two.plist"));
+    EXPECT_TRUE(hasVertex(polygonOf(*cache().findShape("tri")->m_fixtures), b2Vec2(0.5f, -1)));
+
+    // The anchor point is stored as written.
+    EXPECT_FLOAT_EQ(cache().anchorPointForShape("tri").x, 0.5f);
+    EXPECT_FLOAT_EQ(cache().anchorPointForShape("tri").y, 0.25f);
+}
+
+TEST_F(ShapeCacheTest, CircleRadiusAndCentreAreConverted) {
+    FixtureText f;
+    f.type = "CIRCLE";
+    f.circle = key("radius") + "<real>16</real>" + key("position") + "<string>{32,64}</string>";
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("ball", {fixture(f)})}), "c.plist")) << cache().lastError();
+    const auto& shape = static_cast<const b2CircleShape&>(*cache().findShape("ball")->m_fixtures->m_fixture.shape);
+    EXPECT_FLOAT_EQ(shape.m_radius, 0.5f);
+    EXPECT_FLOAT_EQ(shape.m_p.x, 1.0f);
+    EXPECT_FLOAT_EQ(shape.m_p.y, 2.0f);
+}
+
+TEST_F(ShapeCacheTest, FixtureTypeIsCaseSensitive) {
+    FixtureText lower;
+    lower.type = "polygon";
+    lower.polygons = {Triangle};
+    FixtureText upper;
+    upper.polygons = {Triangle};
+    FixtureText other;
+    other.type = "EDGE";
+    ASSERT_TRUE(cache().addShapesWithDocument(
+        document({body("b", {fixture(lower), fixture(upper), fixture(other)})}), "case.plist"));
+    EXPECT_EQ(cache().findShape("b")->fixtureCount(), 1);
+}
+
+TEST_F(ShapeCacheTest, EveryPolygonBecomesAFixtureWithTheSameParameters) {
+    FixtureText f;
+    f.polygons = {{"{0,0}", "{32,0}", "{0,32}"}, {"{64,0}", "{96,0}", "{64,32}"}, {"{128,0}", "{160,0}", "{128,32}"}};
+    f.sensor = true;
+    f.callback = "7";
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("three", {fixture(f)})}), "three.plist"));
+    const auto* def = cache().findShape("three");
+    ASSERT_EQ(def->fixtureCount(), 3);
+
+    const float firstX[] = {0.0f, 2.0f, 4.0f};
+    int i = 0;
+    for (const auto* d = def->m_fixtures.get(); d; d = d->m_next.get(), ++i) {
+        EXPECT_FLOAT_EQ(d->m_fixture.friction, 0.2f);
+        EXPECT_FLOAT_EQ(d->m_fixture.density, 1.5f);
+        EXPECT_FLOAT_EQ(d->m_fixture.restitution, 0.7f);
+        EXPECT_TRUE(d->m_fixture.isSensor);
+        EXPECT_EQ(d->m_fixture.filter.categoryBits, 1);
+        EXPECT_EQ(d->m_fixture.filter.maskBits, 65535);
+        EXPECT_EQ(d->m_fixture.filter.groupIndex, -3);
+        EXPECT_EQ(d->m_fixture.userData.pointer, 0u);
+        EXPECT_EQ(d->m_callbackData, 7);
+        EXPECT_TRUE(hasVertex(polygonOf(*d), b2Vec2(firstX[i], 0))) << "polygon " << i << " out of order";
+    }
+
+    // Both bodies get the same fixtures; the stored definitions stay as they were.
+    b2Body* a = newBody();
+    b2Body* b = newBody();
+    ASSERT_TRUE(cache().addFixturesToBody(a, "three", 1.0f));
+    ASSERT_TRUE(cache().addFixturesToBody(b, "three", 1.0f));
+    const auto fa = fixturesInCreationOrder(a);
+    const auto fb = fixturesInCreationOrder(b);
+    ASSERT_EQ(fa.size(), 3u);
+    ASSERT_EQ(fb.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const auto& pa = *static_cast<b2PolygonShape*>(fa[k]->GetShape());
+        EXPECT_TRUE(hasVertex(pa, b2Vec2(firstX[k], 0)));
+        EXPECT_TRUE(hasVertex(*static_cast<b2PolygonShape*>(fb[k]->GetShape()), b2Vec2(firstX[k], 0)));
+        EXPECT_TRUE(fa[k]->IsSensor());
+        EXPECT_NE(fa[k]->GetShape(), fb[k]->GetShape());  // Box2D owns a copy per fixture
+    }
+    EXPECT_TRUE(hasVertex(polygonOf(*def->m_fixtures), b2Vec2(0, 0)));
+}
+
+TEST_F(ShapeCacheTest, MissingCallbackValueIsZero) {
+    FixtureText f;
+    f.polygons = {Triangle};
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("b", {fixture(f)})}), "cb.plist"));
+    EXPECT_EQ(cache().findShape("b")->m_fixtures->m_callbackData, 0);
+}
+
+TEST_F(ShapeCacheTest, SecondFileReplacesOnlyTheBodiesItDefines) {
+    FixtureText one;
+    one.polygons = {Triangle};
+    FixtureText two = one;
+    two.polygons = {Triangle, Triangle};
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("a", {fixture(one)}), body("b", {fixture(one)})}), "1.plist"));
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("b", {fixture(two)}, "{0.1,0.9}")}), "2.plist"));
+    EXPECT_EQ(cache().findShape("a")->fixtureCount(), 1);
+    EXPECT_EQ(cache().findShape("b")->fixtureCount(), 2);
+    EXPECT_FLOAT_EQ(cache().anchorPointForShape("b").x, 0.1f);
+}
+
+TEST_F(ShapeCacheTest, MissingKeyNamesTheFileAndKeepsEarlierBodies) {
+    FixtureText good;
+    good.polygons = {Triangle};
+    FixtureText bad = good;
+    bad.omit = "density";
+    // Bodies are read in name order: "a" before "b" before "c".
+    const std::string doc =
+        document({body("a", {fixture(good)}), body("b", {fixture(bad)}), body("c", {fixture(good)})});
+    EXPECT_FALSE(cache().addShapesWithDocument(doc, "broken.plist"));
+    EXPECT_NE(cache().lastError().find("broken.plist"), std::string::npos) << cache().lastError();
+    EXPECT_NE(cache().lastError().find("density"), std::string::npos) << cache().lastError();
+    EXPECT_TRUE(cache().hasShape("a"));
+    EXPECT_FALSE(cache().hasShape("b"));
+    EXPECT_FALSE(cache().hasShape("c"));
+}
+
+TEST_F(ShapeCacheTest, MissingMetadataKeysAreReported) {
+    FixtureText good;
+    good.polygons = {Triangle};
+    EXPECT_FALSE(cache().addShapesWithDocument(document({body("a", {fixture(good)})}, ""), "noptm.plist"));
+    EXPECT_NE(cache().lastError().find("ptm_ratio"), std::string::npos) << cache().lastError();
+    EXPECT_FALSE(cache().hasShape("a"));
+
+    FixtureText circle;
+    circle.type = "CIRCLE";
+    circle.circle = key("position") + "<string>{0,0}</string>";
+    EXPECT_FALSE(cache().addShapesWithDocument(document({body("r", {fixture(circle)})}), "noradius.plist"));
+    EXPECT_NE(cache().lastError().find("radius"), std::string::npos) << cache().lastError();
+}
+
+TEST_F(ShapeCacheTest, MissingFileIsReportedNotThrown) {
+    eng::FileUtils::instance().setSearchPaths({});
+    EXPECT_FALSE(cache().addShapesWithFile("no-such-shapes.plist"));
+    EXPECT_NE(cache().lastError().find("no-such-shapes.plist"), std::string::npos) << cache().lastError();
+}
+
+TEST_F(ShapeCacheTest, LargePolygonIsSplitIntoPiecesWithTheSameArea) {
+    // A regular 12-gon of radius 64 points (2 m).
+    std::vector<std::string> points;
+    for (int i = 0; i < 12; ++i) {
+        const double a = 2 * M_PI * i / 12;
+        points.push_back("{" + std::to_string(64 * std::cos(a)) + "," + std::to_string(64 * std::sin(a)) + "}");
+    }
+    FixtureText f;
+    f.polygons = {points};
+    f.density = 1.0f;
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("dodecagon", {fixture(f)})}), "big.plist"))
+        << cache().lastError();
+    const auto* def = cache().findShape("dodecagon");
+    ASSERT_GE(def->fixtureCount(), 2);
+
+    float area = 0;
+    for (const auto* d = def->m_fixtures.get(); d; d = d->m_next.get()) {
+        EXPECT_LE(polygonOf(*d).m_count, b2_maxPolygonVertices);
+        b2MassData mass;
+        d->m_fixture.shape->ComputeMass(&mass, 1.0f);
+        area += mass.mass;
+    }
+    const float expected = 0.5f * 12 * 2 * 2 * std::sin(2 * static_cast<float>(M_PI) / 12);
+    EXPECT_NEAR(area, expected, 1e-3f);
+}
+
+TEST_F(ShapeCacheTest, UnknownBodyIsAnErrorNotACrash) {
+    b2Body* b = newBody();
+    EXPECT_FALSE(cache().addFixturesToBody(b, "nothing", 1.0f));
+    EXPECT_EQ(b->GetFixtureList(), nullptr);
+    EXPECT_NE(cache().lastError().find("nothing"), std::string::npos);
+    EXPECT_FLOAT_EQ(cache().anchorPointForShape("nothing").x, 0.5f);
+}
+
+TEST_F(ShapeCacheTest, OtherScalesMultiplyTheVertices) {
+    FixtureText f;
+    f.polygons = {Triangle};
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("tri", {fixture(f)})}), "s.plist"));
+    b2Body* b = newBody();
+    ASSERT_TRUE(cache().addFixturesToBody(b, "tri", 2.0f));
+    EXPECT_TRUE(hasVertex(*static_cast<b2PolygonShape*>(b->GetFixtureList()->GetShape()), b2Vec2(2, -4)));
+    EXPECT_TRUE(hasVertex(polygonOf(*cache().findShape("tri")->m_fixtures), b2Vec2(1, -2)));
+}
+
+TEST_F(ShapeCacheTest, ResetEmptiesTheCache) {
+    FixtureText f;
+    f.polygons = {Triangle};
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("tri", {fixture(f)})}), "r.plist"));
+    cache().reset();
+    EXPECT_FALSE(cache().hasShape("tri"));
+}
+
+TEST_F(ShapeCacheTest, GameShapeFileDefinesEveryBodyTheObjectsAskFor) {
+    eng::FileUtils::instance().setSearchPaths({FW_ASSET_DIR});
+    if (!eng::FileUtils::instance().isFileExist("shapedefs.plist")) GTEST_SKIP() << "assets not generated";
+    ASSERT_TRUE(cache().addShapesWithFile("shapedefs.plist")) << cache().lastError();
+    for (const char* name : {"ball2s", "ball", "ball2x", "ball_sensor2s", "ball_sensor", "ball_sensor2x", "PowerUp2s",
+                             "PowerUp", "PowerUp2x", "bar2s", "bar_5", "bar2x"})
+        EXPECT_TRUE(cache().hasShape(name)) << name;
+}
