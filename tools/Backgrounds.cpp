@@ -14,7 +14,7 @@ void vignette(cairo_t* cr, double w, double h) {
     double r = std::hypot(w, h) / 2;
     auto g = radial(w / 2, h / 2, r * 0.35, w / 2, h / 2, r);
     addStop(g.get(), 0, kBlack, 0);
-    addStop(g.get(), 0.7, kBlack, 0.55);
+    addStop(g.get(), 0.75, kBlack, 0.4);
     addStop(g.get(), 1, kBlack, 1);
     cairo_set_source(cr, g.get());
     cairo_paint(cr);
@@ -31,7 +31,7 @@ void verticalWash(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
 
 // Night sky: a deep wash with a sparse scatter of faint stars.
 void nightSky(cairo_t* cr, double w, double h) {
-    verticalWash(cr, w, h, {0.04, 0.05, 0.11}, {0.02, 0.02, 0.04});
+    verticalWash(cr, w, h, {0.06, 0.075, 0.16}, {0.025, 0.03, 0.06});
     Rng rng(303);
     for (int i = 0; i < 140; ++i) {
         double x = rng.range(0, w), y = rng.range(0, h), r = rng.range(0.6, 1.8);
@@ -45,16 +45,16 @@ void nightSky(cairo_t* cr, double w, double h) {
 
 // Slate pinstripes on the diagonal.
 void pinstripes(cairo_t* cr, double w, double h) {
-    verticalWash(cr, w, h, {0.07, 0.075, 0.085}, {0.04, 0.045, 0.05});
+    verticalWash(cr, w, h, {0.1, 0.105, 0.12}, {0.055, 0.06, 0.07});
     cairo_set_line_width(cr, 6);
-    setColour(cr, kWhite, 0.025);
+    setColour(cr, kWhite, 0.035);
     for (double x = -h; x < w + h; x += 36) {
         cairo_move_to(cr, x, 0);
         cairo_line_to(cr, x + h, h);
     }
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1.2);
-    setColour(cr, kWhite, 0.04);
+    setColour(cr, kWhite, 0.06);
     for (double x = -h + 18; x < w + h; x += 36) {
         cairo_move_to(cr, x, 0);
         cairo_line_to(cr, x + h, h);
@@ -65,7 +65,7 @@ void pinstripes(cairo_t* cr, double w, double h) {
 
 // A fine honeycomb over a teal-grey wash.
 void honeycomb(cairo_t* cr, double w, double h) {
-    verticalWash(cr, w, h, {0.03, 0.075, 0.075}, {0.02, 0.035, 0.04});
+    verticalWash(cr, w, h, {0.04, 0.1, 0.1}, {0.02, 0.05, 0.055});
     double r = 34, dx = r * std::sqrt(3.0), dy = r * 1.5;
     cairo_set_line_width(cr, 1.5);
     int row = 0;
@@ -78,19 +78,19 @@ void honeycomb(cairo_t* cr, double w, double h) {
             }
         }
     }
-    setColour(cr, {0.4, 0.9, 0.85}, 0.06);
+    setColour(cr, {0.4, 0.9, 0.85}, 0.09);
     cairo_stroke(cr);
     vignette(cr, w, h);
 }
 
 // Soft ripples spreading from the middle, in warm grey.
 void ripples(cairo_t* cr, double w, double h) {
-    verticalWash(cr, w, h, {0.08, 0.065, 0.055}, {0.04, 0.035, 0.03});
+    verticalWash(cr, w, h, {0.12, 0.095, 0.08}, {0.055, 0.045, 0.04});
     for (int i = 1; i < 40; ++i) {
         double r = i * 34;
         cairo_set_line_width(cr, i % 3 == 0 ? 3 : 1.2);
         circlePath(cr, w / 2, h / 2, r);
-        setColour(cr, {1.0, 0.85, 0.7}, i % 3 == 0 ? 0.05 : 0.03);
+        setColour(cr, {1.0, 0.85, 0.7}, i % 3 == 0 ? 0.07 : 0.04);
         cairo_stroke(cr);
     }
     vignette(cr, w, h);

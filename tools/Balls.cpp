@@ -630,7 +630,9 @@ void blackBall(cairo_t* cr, Ball b) {
 }
 
 void halo(cairo_t* cr, double w, double h, Rgb c) {
-    glow(cr, w / 2, h / 2, w * 0.2, w / 2, c, 0.95);
+    // Full strength up to the ball's own edge, so the ring that shows around a
+    // one-picture skin carries the whole colour before it fades.
+    glow(cr, w / 2, h / 2, w * 0.25, w / 2, c, 1.0);
 }
 
 }  // namespace

@@ -35,27 +35,44 @@ void oldBar(cairo_t* cr, double w, double h) {
 // A steel strip with teeth on both edges: the same picture serves the top and
 // the bottom row. The game stretches it twice as tall, so it is drawn squat.
 void spikes(cairo_t* cr, double w, double h) {
-    double mid = h / 2, strip = h * 0.16;
-    int teeth = 20;
+    double mid = h / 2, strip = h * 0.14;
+    const int teeth = 20;
     double tw = w / teeth;
     for (int side : {-1, 1}) {
         for (int i = 0; i < teeth; ++i) {
-            double x = i * tw;
-            cairo_move_to(cr, x + tw * 0.06, mid);
-            cairo_line_to(cr, x + tw / 2, mid + side * (h / 2 - 0.5));
-            cairo_line_to(cr, x + tw * 0.94, mid);
-            cairo_close_path(cr);
+            double x = i * tw, tip = mid + side * (h / 2 - 0.6);
+            auto tooth = [&] {
+                cairo_move_to(cr, x + tw * 0.04, mid);
+                cairo_line_to(cr, x + tw / 2, tip);
+                cairo_line_to(cr, x + tw * 0.96, mid);
+                cairo_close_path(cr);
+            };
+            // Lit steel on the left face, shaded on the right.
+            tooth();
+            setColour(cr, {0.86, 0.88, 0.92});
+            cairo_fill(cr);
+            Saved s(cr);
+            tooth();
+            cairo_clip(cr);
+            cairo_rectangle(cr, x + tw / 2, 0, tw / 2, h);
+            setColour(cr, {0.5, 0.52, 0.58});
+            cairo_fill(cr);
+            // Blood-red points warn from afar.
+            double from = side < 0 ? 0 : mid + (h / 2) * 0.45, to = side < 0 ? mid - (h / 2) * 0.45 : h;
+            cairo_rectangle(cr, x, from, tw, to - from);
+            setColour(cr, {0.95, 0.15, 0.15}, 0.9);
+            cairo_fill(cr);
+            tooth();
+            cairo_set_line_width(cr, 1);
+            setColour(cr, {0.15, 0.15, 0.18});
+            cairo_stroke(cr);
         }
     }
-    auto g = linear(0, 0, 0, h);
-    addStop(g.get(), 0, {1, 0.3, 0.25});
-    addStop(g.get(), 0.35, {0.85, 0.86, 0.9});
-    addStop(g.get(), 0.65, {0.85, 0.86, 0.9});
-    addStop(g.get(), 1, {1, 0.3, 0.25});
-    cairo_set_source(cr, g.get());
-    cairo_fill(cr);
     cairo_rectangle(cr, 0, mid - strip, w, 2 * strip);
-    setColour(cr, {0.45, 0.47, 0.52});
+    setColour(cr, {0.3, 0.31, 0.35});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, mid - strip, w, strip * 0.6);
+    setColour(cr, {0.6, 0.62, 0.68});
     cairo_fill(cr);
 }
 
@@ -93,8 +110,8 @@ void howTo(cairo_t* cr, double w, double h) {
         Rgb c;
     };
     const Line lines[4] = {{"TAP TO PLACE A BAR", kWhite},
-                           {"BOUNCE THE BALL", kWhite},
-                           {"ONTO THE SIDE LINES", kUiGold},
+                           {"BOUNCE THE BALL OFF IT", kWhite},
+                           {"HIT THE SIDES TO SCORE", kUiGold},
                            {"AVOID THE SPIKES!", kUiRed}};
     for (int i = 0; i < 4; ++i)
         centredText(cr, lines[i].text, Font::Mono, true, 34, w / 2, 58 + i * 68, lines[i].c, 1, w - 60);

@@ -262,41 +262,71 @@ void logo(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-// A pointing hand: the fingertip near the top centre leads the swipe.
+// A pointing hand, tilted a little: the index finger leads the swipe, the
+// other fingers curl into the palm beside it and the thumb folds across.
 void hand(cairo_t* cr, double w, double /*h*/) {
     double s = w / 96;
-    auto path = [&] {
-        cairo_new_path(cr);
-        roundedRect(cr, 38 * s, 6 * s, 20 * s, 62 * s, 10 * s);    // index finger
-        roundedRect(cr, 24 * s, 52 * s, 52 * s, 54 * s, 16 * s);   // palm
-        roundedRect(cr, 56 * s, 44 * s, 16 * s, 34 * s, 8 * s);    // middle finger
-        roundedRect(cr, 70 * s, 50 * s, 14 * s, 30 * s, 7 * s);    // ring finger
-        roundedRect(cr, 8 * s, 58 * s, 30 * s, 16 * s, 8 * s);     // thumb
-        roundedRect(cr, 30 * s, 100 * s, 40 * s, 16 * s, 4 * s);   // cuff
+    struct Part {
+        double x, y, w, h, r;
     };
+    const Part parts[] = {
+        {30, 8, 20, 60, 10},   // index finger
+        {28, 50, 50, 50, 15},  // palm
+        {46, 50, 34, 15, 7.5}, // curled fingers, top to bottom
+        {46, 63, 36, 15, 7.5},
+        {46, 76, 34, 15, 7.5},
+        {12, 66, 34, 16, 8},   // thumb
+    };
+    Rgb ink{0.16, 0.18, 0.26};
+    auto shape = [&](double grow) {
+        for (const auto& p : parts)
+            roundedRect(cr, (p.x - grow) * s, (p.y - grow) * s, (p.w + 2 * grow) * s, (p.h + 2 * grow) * s,
+                        (p.r + grow) * s);
+    };
+    Saved tilt(cr);
+    cairo_translate(cr, 48 * s, 60 * s);
+    cairo_rotate(cr, -0.22);
+    cairo_translate(cr, -48 * s, -60 * s);
+    // Shadow, then a dark outline grown around the union, then the white fill on top.
     {
         Saved sv(cr);
-        cairo_translate(cr, 2 * s, 3 * s);
-        path();
+        cairo_translate(cr, 2.5 * s, 3.5 * s);
+        shape(2.5);
         setColour(cr, kBlack, 0.35);
         cairo_fill(cr);
     }
-    path();
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    shape(2.5);
+    setColour(cr, ink);
+    cairo_fill(cr);
+    shape(0);
     setColour(cr, {0.99, 0.99, 1.0});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3 * s);
-    setColour(cr, {0.2, 0.22, 0.3});
+    cairo_fill(cr);
+    // Creases between the curled fingers and along the thumb.
+    cairo_set_line_width(cr, 2.2 * s);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColour(cr, ink);
+    for (double y : {64.0, 77.0}) {
+        cairo_move_to(cr, 56 * s, y * s);
+        cairo_line_to(cr, 78 * s, y * s);
+    }
+    cairo_move_to(cr, 30 * s, 74 * s);
+    cairo_line_to(cr, 42 * s, 74 * s);
     cairo_stroke(cr);
-    roundedRect(cr, 30 * s, 100 * s, 40 * s, 16 * s, 4 * s);
+    // Soft shading on the palm side.
+    roundedRect(cr, 60 * s, 52 * s, 16 * s, 44 * s, 8 * s);
+    setColour(cr, {0.55, 0.6, 0.75}, 0.18);
+    cairo_fill(cr);
+    // Sleeve cuff.
+    roundedRect(cr, 30 * s, 98 * s, 46 * s, 16 * s, 4 * s);
+    setColour(cr, ink);
+    cairo_fill(cr);
+    roundedRect(cr, 32.5 * s, 100.5 * s, 41 * s, 11 * s, 3 * s);
     setColour(cr, kUiBlue);
-    cairo_fill_preserve(cr);
-    setColour(cr, {0.2, 0.22, 0.3});
-    cairo_stroke(cr);
+    cairo_fill(cr);
     // A touch ripple at the fingertip.
-    cairo_set_line_width(cr, 2 * s);
-    cairo_arc(cr, 48 * s, 12 * s, 12 * s, M_PI * 1.05, M_PI * 1.95);
-    setColour(cr, kWhite, 0.7);
+    cairo_set_line_width(cr, 2.2 * s);
+    cairo_arc(cr, 40 * s, 12 * s, 14 * s, M_PI * 1.1, M_PI * 1.9);
+    setColour(cr, kWhite, 0.75);
     cairo_stroke(cr);
 }
 

@@ -91,7 +91,7 @@ void glow(cairo_t* cr, double cx, double cy, double inner, double outer, Rgb c, 
     // A smooth, bell-like fall-off rather than a linear cone.
     for (int i = 0; i <= 8; ++i) {
         double t = i / 8.0;
-        double a = alpha * std::pow(1 - t, 2.2);
+        double a = alpha * std::pow(1 - t, 1.6);
         addStop(g.get(), t, c, a);
     }
     Saved s(cr);

@@ -137,11 +137,87 @@ std::string variantList(const assets::PictureSpec& spec) {
     return "";
 }
 
+Surface loadPicture(const fs::path& dir, const std::string& name) {
+    Surface picture(cairo_image_surface_create_from_png((dir / name).string().c_str()));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot read " + name);
+    return picture;
+}
+
+// Draws a picture as the engine would: centred on an anchor at (x, y) in the
+// game's y-up points, turned clockwise by `degrees`.
+void place(cairo_t* cr, const fs::path& dir, const std::string& name, double screenH, double x, double y,
+           double degrees = 0, double ax = 0.5, double ay = 0.5) {
+    Surface p = loadPicture(dir, name);
+    double w = cairo_image_surface_get_width(p.get()), h = cairo_image_surface_get_height(p.get());
+    Saved s(cr);
+    cairo_translate(cr, x, screenH - y);
+    cairo_rotate(cr, degrees * M_PI / 180);
+    cairo_translate(cr, -ax * w, -(1 - ay) * h);
+    cairo_set_source_surface(cr, p.get(), 0, 0);
+    cairo_paint(cr);
+}
+
+// Two phone screens put together from the pictures: a game in play and the
+// title screen, to judge contrast and proportions as a player sees them.
+void mockScreens(cairo_t* cr, const fs::path& dir, double x0, double y0) {
+    const double W = 720, H = 1280, wall = W / 20;
+    for (int screen = 0; screen < 2; ++screen) {
+        Saved s(cr);
+        cairo_translate(cr, x0 + screen * (W + 40), y0);
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        place(cr, dir, screen == 0 ? "bg3.png" : "bg5.png", H, W / 2, H / 2);
+        if (screen == 0) {
+            const Rgb sides[4] = {kRed, kBlue, kGreen, kPurple};
+            const double rects[4][4] = {{0, 0, W, wall}, {W - wall, 0, wall, H}, {0, H - wall, W, wall}, {0, 0, wall, H}};
+            for (int i = 0; i < 4; ++i) {
+                cairo_rectangle(cr, rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
+                setColour(cr, sides[i]);
+                cairo_fill(cr);
+            }
+            place(cr, dir, "PurpleBallHueBig.png", H, 200, 900);
+            place(cr, dir, "CowBall.png", H, 200, 900, 30);
+            place(cr, dir, "ball_white.png", H, 520, 300);
+            place(cr, dir, "BlueBallHueBig.png", H, 480, 700);
+            place(cr, dir, "ball_black.png", H, 480, 700);
+            place(cr, dir, "lionballGreen.png", H, 300, 560);
+            // A paddle swiped up and to the right from (250, 380), as the game hangs its bars.
+            double first[2] = {250, 380}, last[2] = {410, 480};
+            double rot = (std::atan2(first[0] - last[0], first[1] - last[1]) - 1.57) * 57.29578;
+            for (int k = 0; k < 5; ++k)
+                place(cr, dir, "Wood_Paddle.png", H, first[0], first[1], rot, assets::kBarAnchorX[k],
+                      assets::kBarAnchorY[k]);
+            for (int k = 0; k < 5; ++k)
+                place(cr, dir, "barCandyCane.png", H, 180, 1050, 90 + 25, assets::kBarAnchorX[k], assets::kBarAnchorY[k]);
+            centredText(cr, "12", Font::Mono, false, 30, W / 2, H / 2, kWhite);
+            place(cr, dir, "Pause_Default.png", H, W - 40, 40);
+        } else {
+            place(cr, dir, "Title.png", H, W / 2, H / 2 + H / 3);
+            place(cr, dir, "Play_Default.png", H, W / 2, H / 2);
+            place(cr, dir, "ExtremeMode_Selected.png", H, W / 2, H / 2 - 100);
+            place(cr, dir, "Classic_Default.png", H, W / 2, H / 2 - 200);
+            place(cr, dir, "Unlockables_Default.png", H, W / 2, H / 2 - 300);
+            place(cr, dir, "Hand.png", H, W / 2 - W / 3 + 60, H / 2 - 60);
+            place(cr, dir, "ball.png", H, 150, 180);
+            place(cr, dir, "BallSelect.png", H, 150, 180);
+            place(cr, dir, "DarkHoleUnlock.png", H, 225, 180);
+            place(cr, dir, "Tire.png", H, 300, 180);
+            place(cr, dir, "bar2x.png", H, 75 + 300, 100);
+            place(cr, dir, "Brick_Paddle2x.png", H, 175 + 300, 100);
+            place(cr, dir, "Back_Default.png", H, 80, 24);
+            place(cr, dir, "ParticlesButton_Default.png", H, 160 + 160 / 1.5, 24);
+        }
+    }
+}
+
 void contactSheet(const Options& o) {
     const auto specs = assets::pictureSpecs();
     const int cellW = 240, cellH = 200, boxW = 220, boxH = 150, columns = 10;
     const int rows = static_cast<int>((specs.size() + columns - 1) / columns);
-    Surface sheet = makeSurface(columns * cellW, rows * cellH);
+    const int mockTop = rows * cellH + 20;
+    Surface sheet = makeSurface(columns * cellW, mockTop + 1280 + 20);
     Context cr = makeContext(sheet.get());
     cairo_set_source_rgb(cr.get(), 0.11, 0.11, 0.13);
     cairo_paint(cr.get());
@@ -162,9 +238,7 @@ void contactSheet(const Options& o) {
         auto files = assets::expand(spec);
         const auto& big = *std::max_element(files.begin(), files.end(),
                                             [](const auto& a, const auto& b) { return a.scale < b.scale; });
-        Surface picture(cairo_image_surface_create_from_png((o.out / big.file).string().c_str()));
-        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
-            throw std::runtime_error("cannot read " + big.file);
+        Surface picture = loadPicture(o.out, big.file);
         double w = cairo_image_surface_get_width(picture.get()), h = cairo_image_surface_get_height(picture.get());
         double fit = std::min({boxW / w, boxH / h, 2.0 / big.scale});
         {
@@ -182,7 +256,15 @@ void contactSheet(const Options& o) {
         std::snprintf(size, sizeof size, "%dx%d   %s", spec.width, spec.height, variantList(spec).c_str());
         centredText(cr.get(), size, Font::Mono, false, 11, tx, y0 + boxH + 33, {0.65, 0.68, 0.75}, 1, boxW);
     }
+    mockScreens(cr.get(), o.out, 20, mockTop);
     writePng(sheet.get(), o.contactSheet.string());
+    // The screens once more on their own, at full size, for a close look.
+    Surface screens = makeSurface(2 * 720 + 40, 1280);
+    Context sc = makeContext(screens.get());
+    mockScreens(sc.get(), o.out, 0, 0);
+    fs::path screensFile = o.contactSheet;
+    screensFile.replace_filename(o.contactSheet.stem().string() + "_screens.png");
+    writePng(screens.get(), screensFile.string());
 }
 
 }  // namespace
