@@ -3,6 +3,7 @@
 // runs a started game on one of them, and small helpers for bodies and sprites.
 #include <box2d/box2d.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/Constants.h"
@@ -20,8 +21,18 @@ struct Device {
     int dpi;
 };
 
+// Readable test names and failure messages.
+inline void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name << " " << device.width << "x" << device.height << " at " << device.dpi << " dpi";
+}
+
 inline constexpr Device kPhone{"phone", 720, 1280, 320};
 inline constexpr Device kSmall{"small", 320, 480, 160};
+// Readable test names and failure messages.
+inline void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name << " " << device.width << "x" << device.height << " at " << device.dpi << " dpi";
+}
+
 inline constexpr Device kPhoneHd{"phoneHd", 1080, 1920, 420};
 inline constexpr Device kTablet{"tablet", 1200, 1600, 240};
 
