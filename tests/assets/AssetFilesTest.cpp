@@ -44,6 +44,8 @@ uint16_t le16(const std::vector<unsigned char>& b, size_t at) { return static_ca
 class AssetFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // No sound device is needed to decode; keep any real one out of it.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         IMG_Init(IMG_INIT_PNG);
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
