@@ -75,12 +75,15 @@ void Label::rebuild() {
         return;
     }
     m_texture = TextureCache::fromImage(image, "<label:" + m_fontFile + ">");
+    m_madeBy = b;
     setContentSize(m_texture->contentSize());
     m_dirty = false;
 }
 
 void Label::draw(Renderer& renderer, const Affine& transform, uint32_t) {
-    if (m_dirty) rebuild();
+    // Rasterise again when the text changed or the backend did (its textures
+    // belong to it).
+    if (m_dirty || (m_texture && m_madeBy != backend())) rebuild();
     if (!m_texture) return;
     const Size s = getContentSize();
     renderer.addRect(m_texture.get(), transform, 0, 0, s.width, s.height,

@@ -31,6 +31,7 @@ private:
     bool m_bold = false;
     bool m_dirty = true;
     Ref<Texture> m_texture;
+    const void* m_madeBy = nullptr;  // backend that rasterised m_texture
 };
 
 }  // namespace eng

@@ -79,7 +79,9 @@ void Node::cleanupRecursive() {
     for (auto& c : m_children) c->cleanupRecursive();
 }
 
-std::vector<Node*> Node::sortedChildren() const {
+std::vector<Node*> Node::sortedChildren() const { return sortedRef(); }
+
+const std::vector<Node*>& Node::sortedRef() const {
     if (m_sortDirty || m_sortedCache.size() != m_children.size()) {
         m_sortedCache.clear();
         m_sortedCache.reserve(m_children.size());
@@ -212,13 +214,13 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint32_t par
         draw(renderer, world, flags);
         return;
     }
-    sortedChildren();
     // Draw callbacks must not add or remove children of this node.
+    const std::vector<Node*>& kids = sortedRef();
     size_t i = 0;
-    const size_t n = m_sortedCache.size();
-    for (; i < n && m_sortedCache[i]->m_z < 0; ++i) m_sortedCache[i]->visit(renderer, world, flags);
+    const size_t n = kids.size();
+    for (; i < n && kids[i]->m_z < 0; ++i) kids[i]->visit(renderer, world, flags);
     draw(renderer, world, flags);
-    for (; i < n; ++i) m_sortedCache[i]->visit(renderer, world, flags);
+    for (; i < n; ++i) kids[i]->visit(renderer, world, flags);
 }
 
 void Node::onEnter() {

@@ -131,6 +131,7 @@ private:
     bool m_running = false;
     int m_scheduledCount = 0;  // entries in the Scheduler (fast path on destruction)
     void cleanupRecursive();
+    const std::vector<Node*>& sortedRef() const;
 };
 
 // A node that can receive touches through listeners (Touch.h) and is meant to be

@@ -74,6 +74,9 @@ public:
     float getTangentialAccel() const { return m_tangentialAccel; }
     float getRadialAccel() const { return m_radialAccel; }
     ParticlePreset preset() const { return m_preset; }
+    // Each system draws its own deterministic sequence (seeded from the order
+    // of creation); tests and replays may fix it.
+    void setRandomSeed(uint32_t seed) { m_rng = seed ? seed : 1u; }
 
     // Advances the simulation; called every frame by the system's own schedule.
     void update(float dt);

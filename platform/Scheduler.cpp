@@ -7,8 +7,10 @@
 namespace eng {
 
 Scheduler& Scheduler::instance() {
-    static Scheduler s;
-    return s;
+    // Never destroyed: nodes held by static singletons die after every other
+    // static and still unregister here.
+    static Scheduler* s = new Scheduler;
+    return *s;
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn, bool once,

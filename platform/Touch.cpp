@@ -12,8 +12,9 @@ namespace eng {
 Vec2 Touch::getLocation() const { return Director::instance().convertToGL(viewLocation); }
 
 EventDispatcher& EventDispatcher::instance() {
-    static EventDispatcher d;
-    return d;
+    // Never destroyed, for the same reason as the scheduler.
+    static EventDispatcher* d = new EventDispatcher;
+    return *d;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<TouchListenerAllAtOnce>& listener, Node* node) {

@@ -204,24 +204,31 @@ TEST_F(ParticleTest, ASystemOutsideTheRunningSceneDoesNotAdvance) {
     EXPECT_GT(s->getParticleCount(), 0);
 }
 
-TEST_F(ParticleTest, SameSetupGivesTheSameParticles) {
-    auto run = [&]() {
-        Director::instance().reset();
-        scene = make<Scene>();
-        Director::instance().runWithScene(scene.get());
-        auto s = add(ParticlePreset::Flower);
-        frames(30);
+TEST_F(ParticleTest, SameSeedGivesTheSameParticles) {
+    auto a = add(ParticlePreset::Flower);
+    auto b = add(ParticlePreset::Flower);
+    auto c = add(ParticlePreset::Flower);
+    a->setRandomSeed(1234);
+    b->setRandomSeed(1234);
+    c->setRandomSeed(99);
+    b->setPosition(0, 0);
+    frames(30);
+    auto verts = [](ParticleSystem* s) {
         Renderer r;
-        scene->visit(r, Affine::identity(), 0);
+        s->visit(r, Affine::identity(), 0);
         return r.vertices();
     };
-    const auto a = run();
-    const auto b = run();
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_FALSE(a.empty());
-    // Different systems draw different sequences, but each is deterministic in
-    // itself: compare shapes (sizes), which do not depend on the serial seed.
-    EXPECT_EQ(a.size(), b.size());
+    const auto va = verts(a.get()), vb = verts(b.get()), vc = verts(c.get());
+    ASSERT_FALSE(va.empty());
+    ASSERT_EQ(va.size(), vb.size());
+    for (size_t i = 0; i < va.size(); ++i) {
+        EXPECT_FLOAT_EQ(va[i].x, vb[i].x);
+        EXPECT_FLOAT_EQ(va[i].y, vb[i].y);
+        EXPECT_EQ(va[i].color, vb[i].color);
+    }
+    bool differs = false;
+    for (size_t i = 0; i < std::min(va.size(), vc.size()); ++i) differs |= va[i].x != vc[i].x;
+    EXPECT_TRUE(differs);
 }
 
 TEST_F(ParticleTest, FlowerPetalsTurn) {
