@@ -28,11 +28,6 @@ inline void PrintTo(const Device& device, std::ostream* out) {
 
 inline constexpr Device kPhone{"phone", 720, 1280, 320};
 inline constexpr Device kSmall{"small", 320, 480, 160};
-// Readable test names and failure messages.
-inline void PrintTo(const Device& device, std::ostream* out) {
-    *out << device.name << " " << device.width << "x" << device.height << " at " << device.dpi << " dpi";
-}
-
 inline constexpr Device kPhoneHd{"phoneHd", 1080, 1920, 420};
 inline constexpr Device kTablet{"tablet", 1200, 1600, 240};
 
