@@ -8,7 +8,11 @@
 
 namespace eng {
 
-Ref<DrawNode> DrawNode::create() { return make<DrawNode>(); }
+Ref<DrawNode> DrawNode::create(float lineWidth) {
+    auto d = make<DrawNode>();
+    d->setLineWidth(lineWidth);
+    return d;
+}
 
 void DrawNode::drawSolidRect(Vec2 corner1, Vec2 corner2, Color4F color) {
     m_rects.push_back(SolidRect{corner1, corner2, color});

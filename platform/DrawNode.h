@@ -8,7 +8,10 @@ namespace eng {
 
 class DrawNode : public Node {
 public:
-    static Ref<DrawNode> create();
+    // The line width applies to outlines; solid rectangles ignore it.
+    static Ref<DrawNode> create(float lineWidth = 1.0f);
+    void setLineWidth(float w) { m_lineWidth = w; }
+    float getLineWidth() const { return m_lineWidth; }
     void clear() { m_rects.clear(); }
     // Solid axis-aligned rectangle between two opposite corners.
     void drawSolidRect(Vec2 corner1, Vec2 corner2, Color4F color);
@@ -18,6 +21,7 @@ public:
 private:
     struct SolidRect { Vec2 a, b; Color4F color; };
     std::vector<SolidRect> m_rects;
+    float m_lineWidth = 1.0f;
 };
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include "FakeBackend.h"
 #include "platform/Director.h"
 #include "platform/DrawNode.h"
+#include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/Node.h"
 #include "platform/Renderer.h"
@@ -264,4 +265,25 @@ TEST_F(NodeTest, DrawNodeDrawsSolidRectsWithTheWhiteTexture) {
     r.clear();
     d->visit(r, Affine::identity(), 0);
     EXPECT_EQ(r.quadCount(), 0u);
+}
+
+TEST_F(NodeTest, DrawNodeKeepsItsLineWidth) {
+    auto d = DrawNode::create(2);
+    EXPECT_FLOAT_EQ(d->getLineWidth(), 2);
+    EXPECT_FLOAT_EQ(DrawNode::create()->getLineWidth(), 1);
+}
+
+TEST_F(NodeTest, LabelWithoutBackendEstimatesItsSizeAndRendersLater) {
+    setBackend(nullptr);
+    auto l = Label::createWithTTF("ab\nc", "font.ttf", 10);
+    ASSERT_TRUE(l);
+    EXPECT_GT(l->getContentSize().width, 0);
+    EXPECT_GT(l->getContentSize().height, l->getFontSize());  // two lines
+    EXPECT_EQ(engine.backend.texts, 0);
+    setBackend(&engine.backend);
+    Renderer r;
+    l->visit(r, Affine::identity(), 0);
+    EXPECT_EQ(engine.backend.texts, 1);
+    EXPECT_EQ(r.quadCount(), 1u);
+    EXPECT_EQ(l->getContentSize(), Size(10, 20));  // fake backend: 5 px per char at 10 pt, 10 pt per line
 }

@@ -216,3 +216,40 @@ TEST_F(TouchTest, TheFirstTouchWhileAnAdIsShownClosesIt) {
     tap(200, 300);
     EXPECT_EQ(pressed, 1);
 }
+
+TEST_F(TouchTest, APushedDialogsOwnButtonsWorkAndItsYesMayPopIt) {
+    auto dialog = make<Scene>();
+    auto dialogMenu = Menu::create();
+    int yes = 0;
+    auto yesButton = MenuItemImage::create("button.png", "button_pressed.png", [&](MenuItemImage*) {
+        ++yes;
+        Director::instance().popScene();  // the dialog closes itself from its handler
+    });
+    yesButton->setPosition(200, 300);  // the same place as the game's button below
+    dialogMenu->addItem(yesButton.get());
+    dialog->addChild(dialogMenu);
+    Director::instance().pushScene(dialog.get());
+    dialog.reset();
+    dialogMenu.reset();
+    yesButton.reset();
+    tap(200, 300);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(pressed, 0);  // the game's button under it heard nothing
+    EXPECT_EQ(Director::instance().getRunningScene(), scene.get());
+    Director::instance().mainLoop(1 / 60.f, nullptr);  // the popped dialog is released here
+    EXPECT_EQ(Director::instance().sceneCount(), 1u);
+    tap(200, 300);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(yes, 1);
+}
+
+TEST_F(TouchTest, TouchesDuringADesignResolutionAreInDesignPoints) {
+    Director::instance().setFrameSize({1440, 2560});
+    Director::instance().setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);  // scale 2
+    Touch t;
+    t.id = 9;
+    t.viewLocation = {400, 1960};  // frame pixels: GL (200, 300) in design points
+    EventDispatcher::instance().touchesBegan({t});
+    EventDispatcher::instance().touchesEnded({t});
+    EXPECT_EQ(pressed, 1);
+}
