@@ -19,7 +19,7 @@ enum class Variants {
     Single,       // one fixed file name (classic mode)
 };
 
-struct PictureSpec {
+struct PictureKind {
     std::string base;  // file name without suffix and ".png" (the whole name for Single)
     Variants variants;
     int width;         // normal-variant size in pixels
@@ -72,9 +72,9 @@ inline const std::vector<std::string>& singleSkins() {
     return skins;
 }
 
-inline std::vector<PictureSpec> pictureSpecs() {
+inline std::vector<PictureKind> pictureKinds() {
     using V = Variants;
-    std::vector<PictureSpec> s;
+    std::vector<PictureKind> s;
     auto add = [&](std::string base, V v, int w, int h) { s.push_back({std::move(base), v, w, h}); };
 
     add("tessaly_logo", V::Usual, 480, 160);
@@ -139,7 +139,7 @@ inline std::vector<PictureSpec> pictureSpecs() {
     return s;
 }
 
-inline std::vector<PictureFile> expand(const PictureSpec& p) {
+inline std::vector<PictureFile> expand(const PictureKind& p) {
     struct Suffix { const char* text; double scale; };
     std::vector<Suffix> suffixes;
     switch (p.variants) {
@@ -161,8 +161,8 @@ inline std::vector<PictureFile> expand(const PictureSpec& p) {
 
 inline std::vector<PictureFile> pictureFiles() {
     std::vector<PictureFile> all;
-    for (const auto& spec : pictureSpecs())
-        for (auto& f : expand(spec)) all.push_back(std::move(f));
+    for (const auto& kind : pictureKinds())
+        for (auto& f : expand(kind)) all.push_back(std::move(f));
     return all;
 }
 

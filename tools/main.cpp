@@ -126,8 +126,8 @@ void generate(const Options& o) {
 
 // --- contact sheet ---------------------------------------------------------
 
-std::string variantList(const assets::PictureSpec& spec) {
-    switch (spec.variants) {
+std::string variantList(const assets::PictureKind& kind) {
+    switch (kind.variants) {
         case assets::Variants::Usual: return "2s  -  2x";
         case assets::Variants::UsualAndXX: return "2s  -  2x  2xx";
         case assets::Variants::NormalLarge: return "-  2x";
@@ -213,16 +213,16 @@ void mockScreens(cairo_t* cr, const fs::path& dir, double x0, double y0) {
 }
 
 void contactSheet(const Options& o) {
-    const auto specs = assets::pictureSpecs();
+    const auto kinds = assets::pictureKinds();
     const int cellW = 240, cellH = 200, boxW = 220, boxH = 150, columns = 10;
-    const int rows = static_cast<int>((specs.size() + columns - 1) / columns);
+    const int rows = static_cast<int>((kinds.size() + columns - 1) / columns);
     const int mockTop = rows * cellH + 20;
     Surface sheet = makeSurface(columns * cellW, mockTop + 1280 + 20);
     Context cr = makeContext(sheet.get());
     cairo_set_source_rgb(cr.get(), 0.11, 0.11, 0.13);
     cairo_paint(cr.get());
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const auto& spec = specs[i];
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const auto& kind = kinds[i];
         double x0 = static_cast<double>(i % columns) * cellW + (cellW - boxW) / 2.0;
         double y0 = static_cast<double>(i / columns) * cellH + 8;
         // Black like the play-field, with a faint checker to show transparency.
@@ -235,7 +235,7 @@ void contactSheet(const Options& o) {
         cairo_set_source_rgb(cr.get(), 0.05, 0.05, 0.06);
         cairo_fill(cr.get());
         // The largest variant, shown at most at twice its normal size.
-        auto files = assets::expand(spec);
+        auto files = assets::expand(kind);
         const auto& big = *std::max_element(files.begin(), files.end(),
                                             [](const auto& a, const auto& b) { return a.scale < b.scale; });
         Surface picture = loadPicture(o.out, big.file);
@@ -251,9 +251,9 @@ void contactSheet(const Options& o) {
             cairo_paint(cr.get());
         }
         double tx = x0 + boxW / 2.0;
-        centredText(cr.get(), spec.base, Font::Sans, true, 14, tx, y0 + boxH + 16, kWhite, 1, boxW);
+        centredText(cr.get(), kind.base, Font::Sans, true, 14, tx, y0 + boxH + 16, kWhite, 1, boxW);
         char size[64];
-        std::snprintf(size, sizeof size, "%dx%d   %s", spec.width, spec.height, variantList(spec).c_str());
+        std::snprintf(size, sizeof size, "%dx%d   %s", kind.width, kind.height, variantList(kind).c_str());
         centredText(cr.get(), size, Font::Mono, false, 11, tx, y0 + boxH + 33, {0.65, 0.68, 0.75}, 1, boxW);
     }
     mockScreens(cr.get(), o.out, 20, mockTop);

@@ -75,23 +75,23 @@ TEST_F(AssetFiles, LargeVariantsAreTwiceAndSmallOnesHalfTheNormalPicture) {
         SurfacePtr s(IMG_Load((kAssetDir / name).c_str()));
         return s ? std::pair{s->w, s->h} : std::pair{0, 0};
     };
-    for (const auto& spec : assets::pictureSpecs()) {
-        if (spec.variants == assets::Variants::Single) continue;
-        auto normal = sizeOf(spec.base + ".png");
-        ASSERT_GT(normal.first, 0) << spec.base;
-        if (spec.variants != assets::Variants::SmallNormal) {
-            auto large = sizeOf(spec.base + "2x.png");
-            EXPECT_EQ(large.first, 2 * normal.first) << spec.base;
-            EXPECT_EQ(large.second, 2 * normal.second) << spec.base;
+    for (const auto& kind : assets::pictureKinds()) {
+        if (kind.variants == assets::Variants::Single) continue;
+        auto normal = sizeOf(kind.base + ".png");
+        ASSERT_GT(normal.first, 0) << kind.base;
+        if (kind.variants != assets::Variants::SmallNormal) {
+            auto large = sizeOf(kind.base + "2x.png");
+            EXPECT_EQ(large.first, 2 * normal.first) << kind.base;
+            EXPECT_EQ(large.second, 2 * normal.second) << kind.base;
         }
-        if (spec.variants != assets::Variants::NormalLarge) {
-            auto small = sizeOf(spec.base + "2s.png");
-            EXPECT_EQ(small.first, (normal.first + 1) / 2) << spec.base;
-            EXPECT_EQ(small.second, (normal.second + 1) / 2) << spec.base;
+        if (kind.variants != assets::Variants::NormalLarge) {
+            auto small = sizeOf(kind.base + "2s.png");
+            EXPECT_EQ(small.first, (normal.first + 1) / 2) << kind.base;
+            EXPECT_EQ(small.second, (normal.second + 1) / 2) << kind.base;
         }
-        if (spec.variants == assets::Variants::UsualAndXX) {
-            auto xx = sizeOf(spec.base + "2xx.png");
-            EXPECT_EQ(xx.first, 4 * normal.first) << spec.base;
+        if (kind.variants == assets::Variants::UsualAndXX) {
+            auto xx = sizeOf(kind.base + "2xx.png");
+            EXPECT_EQ(xx.first, 4 * normal.first) << kind.base;
         }
     }
 }
