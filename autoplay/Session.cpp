@@ -1,0 +1,165 @@
+#include "autoplay/Session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <sstream>
+
+#include "game/Constants.h"
+#include "game/GDRandom.h"
+#include "game/Game.h"
+#include "game/GameData.h"
+#include "objects/Ball.h"
+#include "platform/Director.h"
+
+namespace autoplay {
+
+namespace {
+
+bool ParseInt(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extra, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < extra.size(); ++i) {
+        const std::string& a = extra[i];
+        auto value = [&](long& out, long min) {
+            if (i + 1 >= extra.size() || !ParseInt(extra[i + 1], out) || out < min) {
+                error = a + " needs a whole number of at least " + std::to_string(min);
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        long v = 0;
+        if (a == "--autoplay") cl.autoplay = true;
+        else if (a == "--report") cl.report = true;
+        else if (a == "--games") { if (!value(v, 1)) return std::nullopt; cl.session.games = int(v); }
+        else if (a == "--autoplay-seed") { if (!value(v, 0)) return std::nullopt; cl.session.seed = unsigned(v); }
+        else if (a == "--max-bounces") { if (!value(v, 0)) return std::nullopt; cl.session.maxBounces = int(v); }
+        else if (a == "--autoplay-mode") {
+            const std::string m = i + 1 < extra.size() ? extra[++i] : "";
+            if (m == "normal") cl.session.mode = Mode::Normal;
+            else if (m == "extreme") cl.session.mode = Mode::Extreme;
+            else if (m == "alternate") cl.session.mode = Mode::Alternate;
+            else { error = "--autoplay-mode takes normal, extreme or alternate"; return std::nullopt; }
+        }
+    }
+    return cl;
+}
+
+std::vector<std::string> WithoutAutoplayOptions(const std::vector<std::string>& extra) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < extra.size(); ++i) {
+        const std::string& a = extra[i];
+        if (a == "--autoplay" || a == "--report") continue;
+        if (a == "--games" || a == "--autoplay-seed" || a == "--max-bounces" || a == "--autoplay-mode") {
+            ++i;
+            continue;
+        }
+        rest.push_back(a);
+    }
+    return rest;
+}
+
+Session::Session(Game& game, SessionOptions options) : m_game(game), m_options(options), m_player(game) {}
+
+void Session::StartGame() {
+    const int index = static_cast<int>(m_results.size());
+    m_currentExtreme = m_options.mode == Mode::Extreme || (m_options.mode == Mode::Alternate && index % 2 == 1);
+    // Each game has its own seed, so any one of them can be replayed alone.
+    if (GDRandom* random = GameData::Instance()->GetRandom()) random->setSeed(m_options.seed + index);
+    m_player.Reset();
+    m_game.SetExtreme(m_currentExtreme);
+    m_game.Restart();
+    m_game.SetScore(0);
+    m_game.SetGameOver(false);
+    m_running = true;
+    m_frames = 0;
+}
+
+void Session::FinishGame(bool capped) {
+    GameResult r;
+    r.index = static_cast<int>(m_results.size());
+    r.extreme = m_currentExtreme;
+    r.seed = m_options.seed + r.index;
+    r.score = m_game.GetScore();
+    r.frames = m_frames;
+    r.capped = capped;
+    if (Ball* ball = m_game.GetBallObject(); ball && ball->getBody()) {
+        const eng::Size win = eng::Director::instance().getWinSize();
+        const b2Vec2 p = ball->getBody()->GetPosition();
+        const float x = p.x * PTM_RATIO, y = p.y * PTM_RATIO;
+        r.ballLost = x < 0 || y < 0 || x > win.width || y > win.height;
+    }
+    m_results.push_back(r);
+    m_running = false;
+    m_waiting = 0;
+    m_player.Reset();
+    if (onGameOver) onGameOver(r);
+}
+
+bool Session::AfterFrame() {
+    if (done()) return false;
+    // The splash runs first, as for a player.
+    if (m_game.GetSplashFrames() < Game::SplashFrameCount) return true;
+    if (!m_running) {
+        if (++m_waiting >= m_options.pauseFrames) StartGame();
+        return true;
+    }
+    ++m_frames;
+    if (m_game.getGameOver()) {
+        FinishGame(false);
+        return !done();
+    }
+    if (m_options.maxBounces > 0 && m_game.GetScore() >= m_options.maxBounces) {
+        m_game.InitGameOver();
+        FinishGame(true);
+        return !done();
+    }
+    m_player.Step();
+    return true;
+}
+
+std::string Report(const std::vector<GameResult>& results) {
+    std::ostringstream out;
+    auto line = [&](const char* name, bool extreme) {
+        std::vector<int> scores;
+        long lost = 0, capped = 0, frames = 0;
+        for (const GameResult& r : results) {
+            if (r.extreme != extreme) continue;
+            scores.push_back(r.score);
+            lost += r.ballLost;
+            capped += r.capped;
+            frames += r.frames;
+        }
+        if (scores.empty()) return;
+        std::sort(scores.begin(), scores.end());
+        // Nearest-rank quantiles.
+        auto q = [&](double p) {
+            size_t k = static_cast<size_t>(p * (scores.size() - 1) + 0.5);
+            return scores[std::min(k, scores.size() - 1)];
+        };
+        const double mean = std::accumulate(scores.begin(), scores.end(), 0.0) / scores.size();
+        char buf[400];
+        std::snprintf(buf, sizeof buf,
+                      "%s: %zu games, bounces min %d, q1 %d, median %d, q3 %d, max %d, mean %.1f; "
+                      "ended by a wrong wall %ld, ball lost %ld, capped %ld; %.0f frames a game\n",
+                      name, scores.size(), scores.front(), q(0.25), q(0.5), q(0.75), scores.back(), mean,
+                      static_cast<long>(scores.size()) - lost - capped, lost, capped,
+                      double(frames) / scores.size());
+        out << buf;
+    };
+    line("normal", false);
+    line("extreme", true);
+    return out.str();
+}
+
+}  // namespace autoplay

@@ -1,0 +1,79 @@
+#pragma once
+// A run of autoplayed games, back to back: starts each game the way the menus
+// do, lets the AutoPlayer play it, records how it ended and stops after the
+// requested number of games.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autoplay/AutoPlayer.h"
+
+class Game;
+
+namespace autoplay {
+
+enum class Mode { Normal, Extreme, Alternate };
+
+struct SessionOptions {
+    int games = 0;           // 0: play on until stopped
+    unsigned seed = 1;       // game i is played with seed + i
+    Mode mode = Mode::Normal;
+    int maxBounces = 0;      // 0: no cap; a game reaching it is ended (and marked capped)
+    int pauseFrames = 1;     // frames between a game over and the next start
+};
+
+struct GameResult {
+    int index = 0;
+    bool extreme = false;
+    unsigned seed = 0;
+    int score = 0;
+    long frames = 0;
+    bool capped = false;
+    bool ballLost = false;  // left the screen (else a wrong-colour wall)
+};
+
+// Reads "--autoplay", "--games N", "--autoplay-seed N", "--autoplay-mode
+// normal|extreme|alternate", "--max-bounces N", "--report" out of the
+// runner's extra options. Unknown options are left alone; a malformed value
+// gives an error text.
+struct CommandLine {
+    bool autoplay = false;
+    bool report = false;
+    SessionOptions session;
+};
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extra, std::string& error);
+// The same list without the options above and their values.
+std::vector<std::string> WithoutAutoplayOptions(const std::vector<std::string>& extra);
+
+class Session {
+public:
+    Session(Game& game, SessionOptions options);
+
+    // Once after every frame. False once the requested games are played.
+    bool AfterFrame();
+    // Runs before each game starts (the soak checks the store there).
+    std::function<void(const GameResult&)> onGameOver;
+
+    const std::vector<GameResult>& results() const { return m_results; }
+    const AutoPlayer& player() const { return m_player; }
+    bool done() const { return m_options.games > 0 && static_cast<int>(m_results.size()) >= m_options.games; }
+
+private:
+    void StartGame();
+    void FinishGame(bool capped);
+
+    Game& m_game;
+    SessionOptions m_options;
+    AutoPlayer m_player;
+    std::vector<GameResult> m_results;
+    bool m_running = false;
+    bool m_currentExtreme = false;
+    long m_frames = 0;
+    int m_waiting = 0;
+};
+
+// Bounces per game: min, quartiles, median, max, mean, and how games ended.
+std::string Report(const std::vector<GameResult>& results);
+
+}  // namespace autoplay

@@ -1,0 +1,34 @@
+#pragma once
+// What the benchmark programs share: a headless game on a named profile,
+// played by the autoplay player so that it keeps running the way a real game
+// does (bounces, power-downs, restarts after a game over).
+#include <memory>
+#include <string>
+
+#include "autoplay/HeadlessGame.h"
+#include "autoplay/Session.h"
+
+namespace bench {
+
+struct PlayedGame {
+    std::unique_ptr<autoplay::HeadlessGame> headless;
+    std::unique_ptr<autoplay::Session> session;
+
+    // One frame of play; the player acts after it, as in the runner.
+    void Frame(bool render) {
+        headless->Frame(render);
+        session->AfterFrame();
+    }
+};
+
+// Builds the game on `profile`, runs the splash and starts autoplayed games in
+// the mode (extreme or normal) with particles on; `warmFrames` frames of play
+// follow so the field is in a typical state.
+std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames,
+                                            unsigned seed = 1, bool render = false);
+
+// Resident set size and its peak (VmRSS, VmHWM), in kilobytes.
+long ResidentKb();
+long PeakResidentKb();
+
+}  // namespace bench

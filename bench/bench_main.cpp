@@ -1,0 +1,273 @@
+// The game's benchmarks, each beside the reference it is judged against:
+//   tick             vs a bare Box2D world with the same bodies, stepped alike
+//   rendered frame   vs a bare SDL loop drawing the same quads and pictures
+// plus draw calls per frame over a minute of play, start-up to the first
+// frame and peak memory (both measured in a fresh child process).
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSetup.h"
+#include "bench/RefSdlLoop.h"
+#include "bench/RefWorld.h"
+#include "game/Game.h"
+#include "platform/Director.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const char* const kProfiles[] = {"phone", "phone-hd"};
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmFrames = 600;  // ten seconds of play before measuring
+
+std::string Label(const benchmark::State& state) {
+    return std::string(kProfiles[state.range(0)]) + (state.range(1) ? " extreme" : " normal");
+}
+
+// One played game at a time (the engine is a set of singletons); kept between
+// the repeated calls benchmark makes of the same case.
+bench::PlayedGame& Played(const benchmark::State& state) {
+    static std::unique_ptr<bench::PlayedGame> current;
+    static std::string currentKey;
+    const std::string key = Label(state);
+    if (!current || key != currentKey) {
+        current.reset();
+        current = bench::StartPlayedGame(kProfiles[state.range(0)], state.range(1) != 0, kWarmFrames);
+        currentKey = key;
+    }
+    return *current;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Game::tick alone: the Game's own schedule is taken off the frame loop and
+// called here, timed; the rest of the frame (particle systems, the player)
+// runs untimed, so the state keeps evolving as in play.
+void BM_GameTick(benchmark::State& state) {
+    bench::PlayedGame& played = Played(state);
+    Game& game = played.headless->game();
+    game.unschedule("tick");
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        game.tick(kDt);
+        state.SetIterationTime(Seconds(Clock::now() - t0));
+        eng::Director::instance().mainLoop(kDt, nullptr);
+        played.session->AfterFrame();
+    }
+    game.schedule([&game](float dt) { game.tick(dt); }, "tick");
+    state.counters["games"] = static_cast<double>(played.session->results().size());
+    state.SetLabel(Label(state));
+}
+
+// A whole frame without drawing: every schedule of the running scene, as the
+// headless frame loop runs it (Game::tick plus the particle systems).
+void BM_FrameNoDraw(benchmark::State& state) {
+    bench::PlayedGame& played = Played(state);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        eng::Director::instance().mainLoop(kDt, nullptr);
+        state.SetIterationTime(Seconds(Clock::now() - t0));
+        played.session->AfterFrame();
+    }
+    state.SetLabel(Label(state));
+}
+
+// The reference for the tick: the game's world copied into a bare b2World.
+void BM_RefWorldStep(benchmark::State& state) {
+    bench::PlayedGame& played = Played(state);
+    auto world = bench::CloneWorld(*played.headless->game().getWorld());
+    b2Body* ball = bench::FirstDynamicBody(*world);
+    const float speed = ball ? std::fabs(ball->GetLinearVelocity().x) : 6;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bench::KeepDiagonalSpeed(ball, speed);
+        bench::StepLikeTheGame(*world);
+        state.SetIterationTime(Seconds(Clock::now() - t0));
+    }
+    state.counters["bodies"] = world->GetBodyCount();
+    state.SetLabel(Label(state));
+}
+
+// Building and drawing one frame off-screen, on a frozen moment of play.
+void BM_RenderFrame(benchmark::State& state) {
+    bench::PlayedGame& played = Played(state);
+    for (auto _ : state) played.headless->RenderOnly();
+    state.counters["draw_calls"] = played.headless->lastDrawCalls();
+    state.counters["quads"] = static_cast<double>(played.headless->drawList().quadCount());
+    state.SetLabel(Label(state));
+}
+
+// The reference for the frame: the same quads, the same pictures, bare SDL.
+void BM_RefSdlFrame(benchmark::State& state) {
+    bench::PlayedGame& played = Played(state);
+    played.headless->RenderOnly();
+    const eng::Size frame = eng::Director::instance().getFrameSize();
+    bench::RefSdlLoop ref(played.headless->drawList(), eng::Director::instance().glToFramePixels(),
+                          static_cast<int>(frame.width), static_cast<int>(frame.height));
+    for (auto _ : state) ref.drawFrame();
+    state.counters["draw_calls"] = ref.drawCalls();
+    state.counters["stand_in_textures"] = ref.texturesStandIn();
+    state.SetLabel(Label(state));
+}
+
+// Draw calls per frame over a minute of autoplayed play, rendered.
+void BM_DrawCallsOverPlay(benchmark::State& state) {
+    bench::PlayedGame& played = Played(state);
+    int most = 0;
+    double sum = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3600; ++i) {
+            played.Frame(true);
+            const int calls = played.headless->lastDrawCalls();
+            most = std::max(most, calls);
+            sum += calls;
+            ++frames;
+        }
+    }
+    state.counters["max_draw_calls"] = most;
+    state.counters["mean_draw_calls"] = sum / std::max(1L, frames);
+    state.SetLabel(Label(state));
+}
+
+// --- Child processes: start-up and peak memory are properties of a fresh process.
+
+int RunChild(int argc, char** argv) {
+    const std::string what = argv[1];
+    const std::string profile = argc > 2 ? argv[2] : "phone";
+    const int fd = argc > 3 ? std::atoi(argv[3]) : -1;
+    if (what == "--child-first-frame") {
+        const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+        autoplay::HeadlessOptions options;
+        options.device = *device;
+        options.assetDir = FW_ASSET_DIR;
+        autoplay::HeadlessGame headless(options);
+        headless.CreateGame();
+        headless.Frame(true);
+        if (fd >= 0) {
+            const char done = 1;
+            if (write(fd, &done, 1) != 1) return 1;
+        }
+        return 0;
+    }
+    if (what == "--child-memory") {
+        const bool extreme = argc > 4 && std::string(argv[4]) == "extreme";
+        auto played = bench::StartPlayedGame(profile, extreme, 0, 1, true);
+        for (int i = 0; i < 3600 * 3; ++i) played->Frame(true);  // three minutes of play
+        long peak = bench::PeakResidentKb();
+        if (fd >= 0 && write(fd, &peak, sizeof peak) != sizeof peak) return 1;
+        return 0;
+    }
+    return 2;
+}
+
+struct ChildResult {
+    double secondsToSignal = 0;
+    long pipeValue = 0;
+    long maxRssKb = 0;
+    bool ok = false;
+};
+
+ChildResult SpawnChild(const std::vector<std::string>& args) {
+    ChildResult result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    std::vector<std::string> all = {"/proc/self/exe"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.begin() + 3, std::to_string(fds[1]));
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return result;
+    }
+    close(fds[1]);
+    long value = 0;
+    char byte = 0;
+    const bool wantsLong = args[0] == "--child-memory";
+    const ssize_t got = wantsLong ? read(fds[0], &value, sizeof value) : read(fds[0], &byte, 1);
+    result.secondsToSignal = Seconds(Clock::now() - t0);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.pipeValue = value;
+    result.maxRssKb = usage.ru_maxrss;
+    result.ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+// From starting the process to the first frame drawn (engine, store, every
+// picture and shape loaded, the Game built, one frame rendered).
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    const std::string profile = kProfiles[state.range(0)];
+    for (auto _ : state) {
+        ChildResult r = SpawnChild({"--child-first-frame", profile});
+        if (!r.ok) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(r.secondsToSignal);
+    }
+    state.SetLabel(profile);
+}
+
+// Peak resident memory of a process playing three minutes, rendered.
+void BM_PeakMemory(benchmark::State& state) {
+    const std::string profile = kProfiles[state.range(0)];
+    const bool extreme = state.range(1) != 0;
+    ChildResult r;
+    for (auto _ : state) {
+        r = SpawnChild({"--child-memory", profile, extreme ? "extreme" : "normal"});
+        if (!r.ok) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(r.secondsToSignal);
+    }
+    state.counters["peak_MB"] = r.pipeValue / 1024.0;
+    state.counters["maxrss_MB"] = r.maxRssKb / 1024.0;
+    state.SetLabel(Label(state));
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
+    for (int p = 0; p < 2; ++p)
+        for (int m = 0; m < 2; ++m) b->Args({p, m});
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameTick)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNoDraw)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefWorldStep)->Apply(Cases)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrame)->Apply(Cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefSdlFrame)->Apply(Cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCallsOverPlay)->Apply(Cases)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strncmp(argv[1], "--child-", 8) == 0) return RunChild(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
