@@ -277,6 +277,8 @@ int Application::run(AppDelegate& app, const RunOptions& options) {
             const long shotFrame = options.screenshotFrames[nextShot++];
             if (shotFrame != static_cast<long>(frame)) continue;
             const std::string path = screenshotFileName(options.screenshotPattern, shotFrame);
+            if (const auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
+                std::filesystem::create_directories(parent, ec);
             Image image;
             if (backend->readPixels(image) && savePNG(image, path))
                 std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -50,6 +51,22 @@ std::vector<std::string> splitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+// Whether any sound output is worth asking SDL for. Without a sound server or
+// a sound card (a server, a container, a virtual display) SDL would try them
+// all and ALSA would print a page of errors; we say it in one line instead.
+// An explicit SDL_AUDIODRIVER is always tried.
+bool soundServerLikely() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(runtime);
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(dir / socket, ec)) return true;
+    }
+    return false;
 }
 
 struct SurfaceDeleter {
@@ -157,7 +174,9 @@ bool SdlBackend::start(std::string* error) {
     if (TTF_Init() != 0) return fail("SDL_ttf could not start");
     I.ttf = true;
 
-    if (!m_config.headless && m_config.audio) {
+    if (!m_config.headless && m_config.audio && !soundServerLikely()) {
+        std::fprintf(stderr, "fourwalls: no sound device found; sound is off\n");
+    } else if (!m_config.headless && m_config.audio) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             I.subsystems |= SDL_INIT_AUDIO;
             Mix_Init(MIX_INIT_MP3);  // mp3 where the build has it; wav always works
@@ -433,7 +452,7 @@ void SdlBackend::windowSize(int& w, int& h) const {
     if (m_impl->window) SDL_GetWindowSize(m_impl->window, &w, &h);
 }
 
-void SdlBackend::post(SyntheticInput what, float wx, float wy) {
+void SdlBackend::post(SyntheticInput what, float wx, float wy, long finger) {
     SDL_Event e;
     SDL_zero(e);
     const Uint32 windowId = 0;
@@ -454,6 +473,18 @@ void SdlBackend::post(SyntheticInput what, float wx, float wy) {
             e.motion.state = SDL_BUTTON_LMASK;
             e.motion.x = static_cast<Sint32>(std::lround(wx));
             e.motion.y = static_cast<Sint32>(std::lround(wy));
+            break;
+        case SyntheticInput::FingerDown:
+        case SyntheticInput::FingerMove:
+        case SyntheticInput::FingerUp:
+            e.type = what == SyntheticInput::FingerDown   ? SDL_FINGERDOWN
+                     : what == SyntheticInput::FingerUp   ? SDL_FINGERUP
+                                                          : SDL_FINGERMOTION;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = finger;
+            e.tfinger.x = wx;
+            e.tfinger.y = wy;
+            e.tfinger.pressure = 1;
             break;
         case SyntheticInput::Minimise:
         case SyntheticInput::Restore:

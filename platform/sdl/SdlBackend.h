@@ -67,8 +67,12 @@ public:
 
     // Queues input as if the window system had sent it, for tests and
     // automation (safe from any thread; the runner's event loop handles it).
-    enum class SyntheticInput { MouseDown, MouseMove, MouseUp, Minimise, Restore, Escape, Close };
-    static void post(SyntheticInput what, float windowX = 0, float windowY = 0);
+    // Mouse positions are window coordinates; finger positions are 0..1 of
+    // the window, as SDL reports them, with `finger` naming the finger.
+    enum class SyntheticInput {
+        MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, Minimise, Restore, Escape, Close
+    };
+    static void post(SyntheticInput what, float x = 0, float y = 0, long finger = 0);
 
 private:
     explicit SdlBackend(const Config& config);

@@ -205,6 +205,15 @@ TEST_F(Runner, WindowModeMapsTheMouseAndPausesWhileMinimised) {
         if (frame == 5) SdlBackend::post(SdlBackend::SyntheticInput::MouseDown, w / 2.0f, h / 2.0f);
         if (frame == 6) SdlBackend::post(SdlBackend::SyntheticInput::MouseUp, w / 2.0f, h / 2.0f);
         if (frame == 10) SdlBackend::post(SdlBackend::SyntheticInput::Minimise);
+        if (frame == 15) {
+            SdlBackend::post(SdlBackend::SyntheticInput::FingerDown, 0.25f, 0.25f, 7);
+            SdlBackend::post(SdlBackend::SyntheticInput::FingerDown, 0.75f, 0.75f, 9);
+        }
+        if (frame == 16) SdlBackend::post(SdlBackend::SyntheticInput::FingerMove, 0.5f, 0.5f, 9);
+        if (frame == 17) {
+            SdlBackend::post(SdlBackend::SyntheticInput::FingerUp, 0.25f, 0.25f, 7);
+            SdlBackend::post(SdlBackend::SyntheticInput::FingerUp, 0.5f, 0.5f, 9);
+        }
     };
     testing::internal::CaptureStderr();
     const int status = Application::instance().run(app, o);
@@ -214,9 +223,15 @@ TEST_F(Runner, WindowModeMapsTheMouseAndPausesWhileMinimised) {
     ASSERT_EQ(status, 0) << err;
 
     ASSERT_EQ(at.size(), 40u);
-    ASSERT_EQ(app.show->layerTouchesBegan.size(), 1u);
+    // The mouse, then two fingers at a quarter and three quarters of the window.
+    ASSERT_EQ(app.show->layerTouchesBegan.size(), 3u);
     EXPECT_NEAR(app.show->layerTouchesBegan[0].x, 360, 3);  // the window's centre is the frame's centre
     EXPECT_NEAR(app.show->layerTouchesBegan[0].y, 640, 3);
+    EXPECT_NEAR(app.show->layerTouchesBegan[1].x, 180, 4);
+    EXPECT_NEAR(app.show->layerTouchesBegan[1].y, 960, 4);
+    EXPECT_NEAR(app.show->layerTouchesBegan[2].x, 540, 4);
+    EXPECT_NEAR(app.show->layerTouchesBegan[2].y, 320, 4);
+    EXPECT_EQ(app.show->layerTouchesEnded, 3);
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
     // No frame ran while minimised: a pause between frame 10 and 11, and the
