@@ -103,6 +103,8 @@ void BallGhost::Tick(float dt) {
     if (m_game->getGameOver()) {
         Park();
         m_timer = 0;
+        // A launch still pending belongs to the game that just ended.
+        m_isInGame = false;
     }
 }
 

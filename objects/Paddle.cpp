@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kBarZ = 0;
 constexpr int kBrickSkin = 3;
+constexpr float kDegreesPerRadian = 57.29578f;
 constexpr const char* kSkinNames[Paddle::SKIN_COUNT] = {"bar", "barCandyCane", "Wood_Paddle", "Brick_Paddle",
                                                         "barBlazzer"};
 
@@ -160,7 +161,7 @@ void Paddle::Tick(float dt) {
 
 void Paddle::Draw() {
     const float rotation =
-        (SwipeAtan(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch) + PADDLE_ANGLE_OFFSET) * 57.29578f;
+        (SwipeAtan(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch) + PADDLE_ANGLE_OFFSET) * kDegreesPerRadian;
     const eng::Vec2 at = field::BodyPoint(*m_body);
     GameData* data = GameData::Instance();
     for (auto& bar : m_bars) {

@@ -99,6 +99,18 @@ TEST_F(BallGhostFixture, GameOverTakesTheWhiteBallAway) {
     EXPECT_EQ(ghost().getBody()->GetLinearVelocity(), b2Vec2(0, 0));
 }
 
+TEST_F(BallGhostFixture, APickupTakenJustBeforeTheGameEndsLaunchesNothingInTheNextGame) {
+    TakePickupAt(400, 700);
+    ghost().Tick(kFrame);
+    game().InitGameOver();
+    for (int i = 0; i < 30; ++i) ghost().Tick(kFrame);
+    StartGame();
+    for (int i = 0; i < 2 * FramesToReach(1.0f); ++i) ghost().Tick(kFrame);
+    EXPECT_FALSE(ghost().IsInPlay());
+    EXPECT_FALSE(ghost().GetIsInGame());
+    EXPECT_TRUE(Parked());
+}
+
 TEST_F(BallGhostFixture, SplashStartsInTheGivenColourAndFadesToWhite) {
     ghost().StartParticleHitWalls(3, COLOR_PURPLE);
     const eng::ParticleSystem& splash = *ghost().GetParticleHitWall(1);
