@@ -12,6 +12,8 @@ namespace {
 struct AudioState {
     std::map<std::string, int> plays;
     std::set<std::string> preloaded;
+    std::map<std::string, std::string> paths;  // name -> full path, found once
+    unsigned pathsGeneration = 0;              // of the search path they were found in
     int total = 0;
 };
 AudioState& state() {
@@ -19,8 +21,19 @@ AudioState& state() {
     return s;
 }
 std::string resolve(const std::string& name) {
-    std::string full = FileUtils::instance().fullPathForFilename(name);
-    return full.empty() ? name : full;
+    auto& paths = state().paths;
+    const unsigned generation = FileUtils::instance().generation();
+    if (generation != state().pathsGeneration) {
+        paths.clear();
+        state().pathsGeneration = generation;
+    }
+    auto it = paths.find(name);
+    if (it == paths.end()) {
+        std::string full = FileUtils::instance().fullPathForFilename(name);
+        if (full.empty()) return name;  // not remembered: it may appear later
+        it = paths.emplace(name, std::move(full)).first;
+    }
+    return it->second;
 }
 }  // namespace
 
@@ -51,6 +64,7 @@ bool Audio::isPreloaded(const std::string& fileName) const { return state().prel
 void Audio::resetCounters() {
     state().plays.clear();
     state().preloaded.clear();
+    state().paths.clear();
     state().total = 0;
 }
 

@@ -18,12 +18,16 @@ FileUtils& FileUtils::instance() {
     return f;
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> paths) { m_paths = std::move(paths); }
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    m_paths = std::move(paths);
+    ++m_generation;
+}
 
 void FileUtils::addSearchPath(const std::string& path) {
     for (const auto& p : m_paths)
         if (p == path) return;
     m_paths.push_back(path);
+    ++m_generation;
 }
 
 namespace {

@@ -22,6 +22,8 @@ public:
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& searchPaths() const { return m_paths; }
+    // Changes whenever the search path does (lets callers cache full paths).
+    unsigned generation() const { return m_generation; }
     // Full path of an asset, or empty when it is in no search path. Names with
     // ".." components or absolute names are only looked up as given.
     std::string fullPathForFilename(const std::string& name) const;
@@ -36,6 +38,7 @@ public:
 
 private:
     std::vector<std::string> m_paths;
+    unsigned m_generation = 0;
 };
 
 // "{x,y}" with decimal numbers (spaces allowed). Throws FileError for a

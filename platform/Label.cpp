@@ -20,6 +20,7 @@ Ref<Label> Label::createWithTTF(const std::string& text, const std::string& font
     }
     auto label = make<Label>();
     label->m_fontFile = fontFile;
+    label->m_fontPath = full;
     label->m_fontSize = fontSize;
     label->m_bold = bold;
     label->m_text = text;
@@ -66,8 +67,7 @@ void Label::rebuild() {
         return;
     }
     Image image;
-    const std::string full = FileUtils::instance().fullPathForFilename(m_fontFile);
-    if (!b->renderText(full, m_fontSize, m_bold, m_text, image) || image.width <= 0 || image.height <= 0) {
+    if (!b->renderText(m_fontPath, m_fontSize, m_bold, m_text, image) || image.width <= 0 || image.height <= 0) {
         std::cerr << "fourwalls: font \"" << m_fontFile << "\" could not render text\n";
         m_texture.reset();
         setContentSize({});

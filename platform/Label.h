@@ -27,6 +27,7 @@ public:
 private:
     void rebuild();
     std::string m_text, m_fontFile;
+    std::string m_fontPath;  // m_fontFile found through the search path
     float m_fontSize = 12;
     bool m_bold = false;
     bool m_dirty = true;
