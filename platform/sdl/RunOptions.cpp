@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Application.h"
+#include "platform/KeyValueStore.h"
 #include "platform/sdl/RunOptions.h"
 
 namespace eng {
@@ -135,7 +136,7 @@ std::string runUsage(const std::string& program) {
       << "  --screenshot-pattern PAT file names, printf-style with the frame number (default shot-%05ld.png)\n"
       << "  --touch-script FILE      replay timed touch events: lines \"FRAME began|moved|ended ID X Y\",\n"
       << "                           X Y in profile pixels from the top-left corner, '#' comments\n"
-      << "  --store PATH             the progress store file (default ~/.local/share/fourwalls/progress.db)\n"
+      << "  --store PATH             the progress store file (default " << defaultStorePath() << ")\n"
       << "  --assets DIR             the asset folder (default: the build's assets)\n"
       << "  --ad-config FILE         configuration of the simulated ad network\n"
       << "  --help                   this text\n"
