@@ -38,7 +38,7 @@ struct PictureFile {
 inline constexpr int kBallSize = 48;       // every ball skin; the ball shape is a circle of half this
 inline constexpr int kHaloSize = 96;       // the coloured glow behind a one-picture skin
 inline constexpr int kBarWidth = 42;       // one paddle segment; five of them make the paddle
-inline constexpr int kBarHeight = 16;
+inline constexpr int kBarHeight = 18;
 // Where the paddle's pictures hang on the pivot (the game's anchor constants).
 inline constexpr float kBarAnchorX[5] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
 inline constexpr float kBarAnchorY[5] = {0.5f, 0.47f, 0.47f, 0.47f, 0.47f};

@@ -13,7 +13,7 @@ struct Block {
     double x, y, w, h, r;
 };
 
-Block blockIn(double w, double h) { return {0.8, 0.8, w - 1.6, h - 1.6, h * 0.38}; }
+Block blockIn(double w, double h) { return {0.5, 0.8, w - 1.0, h - 1.6, h * 0.3}; }
 
 void blockPath(cairo_t* cr, const Block& b) { roundedRect(cr, b.x, b.y, b.w, b.h, b.r); }
 
