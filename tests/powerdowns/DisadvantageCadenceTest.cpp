@@ -68,7 +68,7 @@ protected:
 
     // Plays `bounces` scored bounces and returns the steps in force after each.
     std::vector<int> StepsAfterEachBounce(int bounces) {
-        const float startLevel = Powerdowns().GetBallSpeedLevel();
+        const float startLevel = Disadvantage::BallSpeedLevelFor(Disadvantage::CurrentDevice());
         std::vector<int> steps;
         for (int bounce = 1; bounce <= bounces; ++bounce) {
             if (!ScoreOneBounce()) {
