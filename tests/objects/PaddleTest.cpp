@@ -226,6 +226,29 @@ TEST_F(PaddleFixture, TheRealGestureBuildsThePaddleThroughTheTouchHandlers) {
     touchEnded(150, 450);
 }
 
+class PaddleBeforeFirstStartTest : public fwtest::GameFixture {};
+
+TEST_F(PaddleBeforeFirstStartTest, TouchesBeforeTheBallIsShownOrAfterGameOverLeaveThePaddleAlone) {
+    Paddle& paddle = *game().GetPaddle();
+    touchBegan(100, 200);
+    touchMoved(300, 200);
+    step(1);
+    EXPECT_EQ(paddle.GetFirstXTouch(), POSITION_OUTSIDE_SCREEN);
+    EXPECT_EQ(paddle.GetLastXTouch(), POSITION_OUTSIDE_SCREEN);
+    touchEnded(300, 200);
+
+    StartGame();
+    game().InitGameOver();
+    touchBegan(100, 200);
+    touchMoved(300, 200);
+    testing::internal::CaptureStdout();
+    step(1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(paddle.GetFirstXTouch(), POSITION_OUTSIDE_SCREEN);
+    EXPECT_EQ(paddle.ShownBarCount(), 0);
+    touchEnded(300, 200);
+}
+
 // ---- Fixtures and pictures line up -----------------------------------------
 
 class PaddleGeometryTest : public PaddleFixture, public ::testing::WithParamInterface<objtest::Device> {
