@@ -46,17 +46,23 @@ void addNoise(Samples& s, double start, double length, double cutoffHz, double d
     }
 }
 
-// Short fades at both ends so no sound starts or stops with a click, then one
-// common peak level for all of them.
-void finish(Samples& s, double peak) {
+// Short fades at both ends so no sound starts or stops with a click, then a
+// common loudness: the same RMS level for all, unless that would push the
+// peak past the ceiling (long noisy blasts stop there).
+void finish(Samples& s, double targetRms, double peakCeiling) {
     size_t fadeIn = static_cast<size_t>(0.003 * kSampleRate);
     size_t fadeOut = static_cast<size_t>(0.008 * kSampleRate);
     for (size_t i = 0; i < fadeIn && i < s.size(); ++i) s[i] *= static_cast<float>(i) / fadeIn;
     for (size_t i = 0; i < fadeOut && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / fadeOut;
-    float maxAbs = 0;
-    for (float v : s) maxAbs = std::max(maxAbs, std::fabs(v));
-    if (maxAbs > 0)
-        for (float& v : s) v *= static_cast<float>(peak / maxAbs);
+    double maxAbs = 0, sum = 0;
+    for (float v : s) {
+        maxAbs = std::max(maxAbs, static_cast<double>(std::fabs(v)));
+        sum += static_cast<double>(v) * v;
+    }
+    if (maxAbs == 0) return;
+    double rms = std::sqrt(sum / s.size());
+    double gain = std::min(targetRms / rms, peakCeiling / maxAbs);
+    for (float& v : s) v *= static_cast<float>(gain);
 }
 
 Samples wallHit(double pitch) {
@@ -137,8 +143,8 @@ std::vector<Sound> allSounds() {
         {"points2", coin(880, 1.4983)},
         {"points4", coin(1174.66, 1.3348)},
     };
-    // About -3 dBFS peaks: loud enough, never clipping, and even from one to the next.
-    for (auto& s : sounds) finish(s.samples, 0.7);
+    // -16 dBFS RMS with peaks kept under -1 dBFS: even from one sound to the next, never clipping.
+    for (auto& s : sounds) finish(s.samples, std::pow(10.0, -16.0 / 20), std::pow(10.0, -1.0 / 20));
     return sounds;
 }
 

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -127,13 +128,18 @@ TEST_F(AssetFiles, WavSoundsAreCleanMono16BitAt44kHz) {
         ASSERT_GT(count, 0u) << name;
         std::vector<int> s(count);
         int peak = 0;
+        double sum = 0;
         for (size_t i = 0; i < count; ++i) {
             s[i] = static_cast<int16_t>(le16(b, 44 + 2 * i));
             peak = std::max(peak, std::abs(s[i]));
+            sum += static_cast<double>(s[i]) * s[i];
         }
+        double rmsDb = 20 * std::log10(std::sqrt(sum / count) / 32768);
         EXPECT_LT(count, 44100u * 3 / 2) << name << ": short";
         EXPECT_LT(peak, 32767) << name << ": clipped";
-        EXPECT_GT(peak, 16000) << name << ": too quiet next to the others";
+        // Level: no effect much quieter or louder than the rest.
+        EXPECT_GT(rmsDb, -20) << name;
+        EXPECT_LT(rmsDb, -12) << name;
         // A sound that starts or stops away from zero clicks.
         EXPECT_LT(std::abs(s.front()), 300) << name;
         EXPECT_LT(std::abs(s.back()), 300) << name;
