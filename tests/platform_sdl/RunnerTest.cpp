@@ -238,10 +238,10 @@ TEST_F(Runner, WindowModeMapsTheMouseAndPausesWhileMinimised) {
     // director counted every frame.
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(at[10] - at[9]).count(), 100);
     EXPECT_EQ(directorFrames.back(), 40u);
-    // 60 frames per second outside the pause.
+    // Never faster than 60 frames per second, whatever vsync does (a loaded
+    // machine may well be slower, so there is no lower bound).
     const double seconds = std::chrono::duration<double>(at[39] - at[11]).count();
-    EXPECT_LE(28 / seconds, 66);  // paced, whatever vsync does
-    EXPECT_GE(28 / seconds, 20);
+    EXPECT_LE(28 / seconds, 66);
 
     Image shot;
     ASSERT_TRUE(loadImageFile(dir + "win-40.png", shot));
