@@ -3,6 +3,7 @@
 // contacts inside one physics step is chosen by the test.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -307,6 +308,67 @@ TEST_F(ContactTest, PairsWithoutARuleAreIgnored) {
     EXPECT_EQ(eng::Audio::instance().totalPlays(), 0);
     game().destroyPhysicsBody(body);
     game().destroyPhysicsBody(anonymous);
+}
+
+namespace {
+// Every body of the world with where it stands and how many fixtures it has.
+struct BodyState {
+    b2Body* body;
+    b2Vec2 position;
+    float angle;
+    int fixtures;
+    bool operator==(const BodyState& o) const {
+        return body == o.body && position == o.position && angle == o.angle && fixtures == o.fixtures;
+    }
+};
+std::vector<BodyState> snapshot(b2World& world) {
+    std::vector<BodyState> out;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        int n = 0;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+        out.push_back({b, b->GetPosition(), b->GetAngle(), n});
+    }
+    return out;
+}
+}  // namespace
+
+// Contacts arrive while Box2D's world is locked: no rule, nor anything it
+// calls (power-down requests included), may create, destroy or move a body.
+TEST_F(ContactTest, RulesNeverCreateDestroyOrMoveBodies) {
+    b2World& world = *game().getWorld();
+    for (int bounce = 1; bounce <= 20; ++bounce) {
+        game().SetScore(bounce * DISADVANTAGE_OCCUR_WHEN_MODULUS - 1);  // the next bounce requests a power-down
+        colourWall(wall(bounce % 4), true);
+        const auto before = snapshot(world);
+        contact(ball(), wall(bounce % 4));
+        ASSERT_EQ(game().GetScore(), bounce * DISADVANTAGE_OCCUR_WHEN_MODULUS);
+        ASSERT_TRUE(snapshot(world) == before) << "bounce " << bounce;
+        step(1);
+    }
+
+    game().GetDarkHole()->SetTimerForCollision(30);
+    game().GetPaddle()->GetBarFixture(0)->SetSensor(false);
+    step(5);  // past the grace window of the last bounce
+    auto before = snapshot(world);
+    colourWall(wall(1), false);
+    contact(ball(), wall(1));
+    ASSERT_TRUE(game().getGameOver());
+    EXPECT_TRUE(snapshot(world) == before) << "game over";
+
+    game().Restart();
+    game().SetGameOver(false);
+    step(1);
+    before = snapshot(world);
+    contact(ball(), game().GetDarkHole());
+    EXPECT_TRUE(snapshot(world) == before) << "dark hole";
+    contact(ball(), game().GetPowerUp());
+    EXPECT_TRUE(snapshot(world) == before) << "power-up";
+    contact(fixtureOf(ball()), game().GetPaddle()->GetBarFixture(0));
+    EXPECT_TRUE(snapshot(world) == before) << "paddle";
+    contact(ball(), ghost());
+    EXPECT_TRUE(snapshot(world) == before) << "balls";
+    contact(ghost(), wall(0));
+    EXPECT_TRUE(snapshot(world) == before) << "white ball";
 }
 
 namespace {

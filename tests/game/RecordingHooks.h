@@ -11,15 +11,17 @@
 namespace gametest {
 
 struct RecordingHooks : GameHooks {
-    RecordingHooks() {
-        for (eng::Node* node : {static_cast<eng::Node*>(highScore.get()), static_cast<eng::Node*>(gameOver.get()),
-                                static_cast<eng::Node*>(total.get()), static_cast<eng::Node*>(totalExtreme.get()),
-                                pause.get(), restart.get(), back.get()})
-            node->setVisible(false);
-        pause->setVisible(true);
+    // The Game calls Start once the asset folder is known, as a menu would build its nodes.
+    void Start() override {
+        ++starts;
+        for (auto* label : {&highScore, &gameOver, &total, &totalExtreme}) {
+            *label = eng::Label::createWithTTF("", "fonts/arial.ttf", 20);
+            if (!*label) *label = eng::make<eng::Label>();
+            (*label)->setVisible(false);
+        }
+        restart->setVisible(false);
+        back->setVisible(false);
     }
-
-    void Start() override { ++starts; }
     void tick(float) override { ++ticks; }
     void ShowStartMenu(bool) override { ++startMenus; }
     void SetScoreLabel(const std::string& text) override { scoreLabels.push_back(text); }
@@ -37,15 +39,7 @@ struct RecordingHooks : GameHooks {
     bool PushPromptDialog() override { return ++dialogs, true; }
     void ShowAd(const std::string& placement) override { ads.push_back(placement); }
 
-    // A label with the game's font where the assets have it (text renders as in play).
-    static eng::Ref<eng::Label> label() {
-        if (auto l = eng::Label::createWithTTF("", "fonts/arial.ttf", 20)) return l;
-        return eng::make<eng::Label>();
-    }
-    eng::Ref<eng::Label> highScore = label();
-    eng::Ref<eng::Label> gameOver = label();
-    eng::Ref<eng::Label> total = label();
-    eng::Ref<eng::Label> totalExtreme = label();
+    eng::Ref<eng::Label> highScore, gameOver, total, totalExtreme;
     eng::Ref<eng::Node> pause = eng::make<eng::Node>();
     eng::Ref<eng::Node> restart = eng::make<eng::Node>();
     eng::Ref<eng::Node> back = eng::make<eng::Node>();
