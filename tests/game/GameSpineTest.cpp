@@ -1,5 +1,7 @@
 // Start-up, the frame loop, the splash, body-to-node sync and touches.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <box2d/box2d.h>
@@ -266,3 +268,58 @@ TEST_P(ConsentTest, AnsweredConsentSetsTheFlagThenInitialises) {
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentTest,
                          ::testing::Values(std::pair{1, false}, std::pair{2, true}, std::pair{7, true},
                                            std::pair{-1, true}));
+
+// --- What the splash looks like ----------------------------------------------------
+
+namespace {
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool empty() const { return right < 0; }
+};
+// Bounding box of the pixels brighter than a dim threshold.
+Box litBox(const eng::Image& image) {
+    Box box;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            if (p[0] + p[1] + p[2] < 120) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
+}
+}  // namespace
+
+TEST_F(GameSpineTest, SplashLogoIsDrawnCentredAndGoesAtFrame150) {
+    step(100);
+    eng::Image frame;
+    ASSERT_TRUE(harness().readFrame(frame));
+    const Box logo = litBox(frame);
+    ASSERT_FALSE(logo.empty()) << "nothing drawn at frame 100";
+    EXPECT_NEAR((logo.left + logo.right) / 2.0, frame.width / 2.0, 24);
+    EXPECT_NEAR((logo.top + logo.bottom) / 2.0, frame.height / 2.0, 24);
+
+    step(50);
+    ASSERT_TRUE(harness().readFrame(frame));
+    EXPECT_TRUE(litBox(frame).empty()) << "the logo is still shown after the splash (no background stored)";
+}
+
+TEST_F(GameSpineTest, TypeTagsAndParentLookup) {
+    auto loose = eng::make<GameObject>();
+    EXPECT_STREQ(loose->getType(), "GameObject");
+    EXPECT_EQ(loose->getParentNode(), nullptr);
+    auto holder = eng::make<eng::Node>();
+    holder->addChild(loose.get());
+    EXPECT_EQ(loose->getParentNode(), nullptr);
+    EXPECT_EQ(game().GetObjects()[0]->getParentNode(), &game());
+
+    EXPECT_TRUE(GameObject::IsType("Ball", "Ball"));
+    EXPECT_FALSE(GameObject::IsType("BallGhost", "Ball"));
+    EXPECT_FALSE(GameObject::IsType("Ball", "BallGhost"));
+    const std::string copy = "Wall";  // compared by text, not by address
+    EXPECT_TRUE(GameObject::IsType(copy.c_str(), "Wall"));
+    EXPECT_FALSE(GameObject::IsType(nullptr, "Wall"));
+}

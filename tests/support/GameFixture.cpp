@@ -115,6 +115,8 @@ void GameHarness::touchesEnded(const std::vector<eng::Vec2>& points) {
     eng::EventDispatcher::instance().touchesEnded(touches);
 }
 
+bool GameHarness::readFrame(eng::Image& out) { return m_backend->backend && m_backend->backend->readPixels(out); }
+
 bool GameHarness::screenshot(const std::string& path) {
     if (!m_backend->backend) return false;
     eng::Image image;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
+#include "platform/Backend.h"
 #include "platform/Director.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Node.h"
@@ -70,6 +71,8 @@ public:
     void touchesBegan(const std::vector<eng::Vec2>& points);
     void touchesEnded(const std::vector<eng::Vec2>& points);
 
+    // The last rendered frame (RGBA, rows top to bottom); false without a backend.
+    bool readFrame(eng::Image& out);
     // Writes a PNG of the last rendered frame; false without a backend.
     bool screenshot(const std::string& path);
 
