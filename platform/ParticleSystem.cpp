@@ -277,25 +277,32 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
     Texture* tex = getTexture();
     const float aspect = tex && tex->pixelWidth() > 0 ? static_cast<float>(tex->pixelHeight()) / tex->pixelWidth() : 1.0f;
 
+    // Parent-space particle -> world, and the node's own scale / rotation for
+    // the quad's corners (particle sizes scale with the node).
+    const Affine corners = parentWorld * linear;
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
     renderer.breakBatch();
     for (const Particle& p : m_particles) {
-        const Vec2 centre = p.start + linear.apply(p.pos);
-        const float half = p.size / 2;
-        const float rad = -p.rotation * kDegToRad;
-        const float cs = std::cos(rad), sn = std::sin(rad);
-        Affine q;  // particle quad -> parent space
-        q.a = cs;
-        q.b = sn;
-        q.c = -sn;
-        q.d = cs;
-        q.tx = 0;
-        q.ty = 0;
-        Affine m = parentWorld * Affine{1, 0, 0, 1, centre.x, centre.y} * linear * q;
-        const Color4B c{static_cast<uint8_t>(std::lround(p.color.r * tint.r)),
-                        static_cast<uint8_t>(std::lround(p.color.g * tint.g)),
-                        static_cast<uint8_t>(std::lround(p.color.b * tint.b)),
-                        static_cast<uint8_t>(std::lround(p.color.a * 255.0f * opacity))};
-        renderer.addRect(tex, m, -half, -half * aspect, half, half * aspect, c, blend);
+        const Vec2 centre = parentWorld.apply(p.start + linear.apply(p.pos));
+        const float hx = p.size / 2, hy = hx * aspect;
+        // The quad's half-axes in world space, turned by the particle's spin
+        // (clockwise degrees) before the node's transform.
+        Vec2 ux{corners.a, corners.b}, uy{corners.c, corners.d};
+        if (p.rotation != 0.0f) {
+            const float rad = -p.rotation * kDegToRad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            const Vec2 rx = ux * cs + uy * sn, ry = uy * cs - ux * sn;
+            ux = rx;
+            uy = ry;
+        }
+        const Vec2 ax = ux * hx, ay = uy * hy;
+        const Color4B c{byte(p.color.r * tint.r), byte(p.color.g * tint.g), byte(p.color.b * tint.b),
+                        byte(p.color.a * 255.0f * opacity)};
+        const Vertex q[4] = {{centre.x - ax.x - ay.x, centre.y - ax.y - ay.y, 0, 1, c},
+                             {centre.x + ax.x - ay.x, centre.y + ax.y - ay.y, 1, 1, c},
+                             {centre.x + ax.x + ay.x, centre.y + ax.y + ay.y, 1, 0, c},
+                             {centre.x - ax.x + ay.x, centre.y - ax.y + ay.y, 0, 0, c}};
+        renderer.addQuad(tex, q, blend);
     }
     renderer.breakBatch();
 }

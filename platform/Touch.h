@@ -1,5 +1,6 @@
 #pragma once
-// Touch events. Locations arrive in view coordinates (origin top-left, points);
+// Touch events. Locations arrive in view coordinates (origin top-left, frame
+// pixels, which are points when no design resolution is set);
 // Director::convertToGL turns them into GL coordinates (origin bottom-left).
 #include <functional>
 #include <vector>

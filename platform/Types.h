@@ -52,9 +52,14 @@ struct Color4F {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static constexpr Affine identity() { return {}; }
-    // (this * o): apply o first, then this.
-    Affine operator*(const Affine& o) const;
-    Vec2 apply(Vec2 p) const;
+    // (this * o): apply o first, then this. Inline: the draw walk does
+    // this for every node and particle.
+    constexpr Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b,  b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // Identity when the transform is degenerate (zero scale).
     Affine inverse() const;
 };
 
