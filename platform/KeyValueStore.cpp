@@ -56,12 +56,29 @@ struct KeyValueStore::Impl {
     sqlite3* db = nullptr;
     std::string path;  // empty: in memory
     std::map<std::string, Pending> pending;
+    // Prepared once per connection.
+    sqlite3_stmt* selectStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* deleteStmt = nullptr;
 
     ~Impl() { closeDb(); }
 
     void closeDb() {
+        for (sqlite3_stmt** st : {&selectStmt, &upsertStmt, &deleteStmt}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+    }
+
+    sqlite3_stmt* prepared(sqlite3_stmt*& slot, const char* sql) {
+        if (!slot && db) sqlite3_prepare_v2(db, sql, -1, &slot, nullptr);
+        if (slot) {
+            sqlite3_reset(slot);
+            sqlite3_clear_bindings(slot);
+        }
+        return slot;
     }
 
     bool exec(const char* sql, std::string* err = nullptr, int* rcOut = nullptr) {
@@ -157,13 +174,16 @@ struct KeyValueStore::Impl {
             if (it->second.erase) return std::nullopt;
             return it->second.value;
         }
-        if (!db) return std::nullopt;
-        Statement q(db, "SELECT value FROM keyvalue WHERE key = ?1");
+        sqlite3_stmt* q = prepared(selectStmt, "SELECT value FROM keyvalue WHERE key = ?1");
         if (!q) return std::nullopt;
-        sqlite3_bind_text(q.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(q.s) != SQLITE_ROW) return std::nullopt;
-        const unsigned char* v = sqlite3_column_text(q.s, 0);
-        return std::string(v ? reinterpret_cast<const char*>(v) : "");
+        sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::optional<std::string> out;
+        if (sqlite3_step(q) == SQLITE_ROW) {
+            const unsigned char* v = sqlite3_column_text(q, 0);
+            out = std::string(v ? reinterpret_cast<const char*>(v) : "");
+        }
+        sqlite3_reset(q);  // ends the read at once
+        return out;
     }
 
     void write(const std::string& key, char type, std::string value) {
@@ -180,12 +200,12 @@ struct KeyValueStore::Impl {
         }
         bool ok = true;
         {
-            Statement up(db, "INSERT OR REPLACE INTO keyvalue (key, type, value) VALUES (?1, ?2, ?3)");
-            Statement del(db, "DELETE FROM keyvalue WHERE key = ?1");
+            sqlite3_stmt* up = prepared(upsertStmt, "INSERT OR REPLACE INTO keyvalue (key, type, value) VALUES (?1, ?2, ?3)");
+            sqlite3_stmt* del = prepared(deleteStmt, "DELETE FROM keyvalue WHERE key = ?1");
             ok = up && del;
             for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
                 const std::string& key = it->first;
-                sqlite3_stmt* s = it->second.erase ? del.s : up.s;
+                sqlite3_stmt* s = it->second.erase ? del : up;
                 sqlite3_reset(s);
                 sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
                 if (!it->second.erase) {
@@ -195,6 +215,7 @@ struct KeyValueStore::Impl {
                                       SQLITE_TRANSIENT);
                 }
                 ok = sqlite3_step(s) == SQLITE_DONE;
+                sqlite3_reset(s);
             }
             if (!ok) err = sqlite3_errmsg(db);
         }
