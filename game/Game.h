@@ -87,8 +87,10 @@ public:
     // Read-only state for tools and tests.
     const std::vector<eng::Ref<GameObject>>& GetObjects() const { return m_objects; }
     const std::string& GetScoreText() const { return m_scoreText; }
-    float GetTimePassed() const { return m_timePassed; }
-    float GetLastScoreTime() const { return m_lastScoreTime; }
+    double GetTimePassed() const { return m_timePassed; }
+    double GetLastScoreTime() const { return m_lastScoreTime; }
+    // Replays and long-run tests start the frame clock elsewhere.
+    void SetTimePassed(double value) { m_timePassed = value; }
     float GetWrongWallGrace() const { return m_wrongWallGrace; }
     int GetBackgroundSelected() const { return m_backgroundSelected; }
     int GetSplashFrames() const { return m_splashFrames; }
@@ -126,8 +128,11 @@ private:
     std::vector<eng::Ref<GameObject>> m_objects;  // creation order; owns them
     int m_score = 0;
     std::string m_scoreText;
-    float m_timePassed = 0;
-    float m_lastScoreTime = 0;
+    // Frame clock (+0.001 a frame) and its value at the last scored bounce. In
+    // double precision: a float stops changing by 0.001 after about six days of
+    // frames, and the same-frame guard would then block every bounce.
+    double m_timePassed = 0;
+    double m_lastScoreTime = 0;
     bool m_gameOver = false;
     GameHooks* m_menuManager = nullptr;  // the menu manager's hooks; not owned
     bool m_extreme = false;

@@ -154,6 +154,17 @@ TEST_F(ContactTest, OneGameOverPerGameWhateverHitsFollow) {
     EXPECT_EQ(playsOf("explosion"), 3);  // each hit explodes; only the first ends the game
 }
 
+TEST_F(ContactTest, BouncesInLaterFramesStillScoreAfterALongRun) {
+    game().SetTimePassed(40000.0);  // about eight days of frames
+    step(1);
+    for (int bounce = 1; bounce <= 3; ++bounce) {
+        colourWall(wall(0), true);
+        contact(ball(), wall(0));
+        EXPECT_EQ(game().GetScore(), bounce);
+        step(1);
+    }
+}
+
 namespace {
 class GraceTest : public ContactTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
 }  // namespace

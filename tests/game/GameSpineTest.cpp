@@ -89,9 +89,18 @@ TEST_F(GameSpineTest, SplashEndsOnThe150thFrameExactlyOnce) {
 TEST_F(GameSpineTest, FrameClockCountsFramesNotTime) {
     step(10);
     EXPECT_NEAR(game().GetTimePassed(), 10 * TIME_PASSED_INCREMENT, 1e-6f);
-    const float before = game().GetTimePassed();
+    const double before = game().GetTimePassed();
     game().tick(0.0f);
     EXPECT_GT(game().GetTimePassed(), before);
+
+    // Still a new value every frame after weeks of frames (32768 is where a
+    // float would stop growing by 0.001).
+    game().SetTimePassed(40000.0);
+    for (int i = 0; i < 5; ++i) {
+        const double previous = game().GetTimePassed();
+        step(1);
+        ASSERT_GT(game().GetTimePassed(), previous);
+    }
 }
 
 TEST_F(GameSpineTest, BodiesAreCopiedOntoTheirNodes) {
