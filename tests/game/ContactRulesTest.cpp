@@ -183,7 +183,8 @@ TEST_P(GraceTest, WrongWallAfterABounce) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, GraceTest,
                          ::testing::Values(std::pair{1, false}, std::pair{2, false}, std::pair{3, true},
-                                           std::pair{10, true}));
+                                           std::pair{10, true}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "FramesLater"; });
 
 TEST_F(ContactTest, GraceTimerIsNotSetByTheWhiteBall) {
     colourWall(wall(2), false);

@@ -250,7 +250,11 @@ TEST_P(StoredBackgroundTest, OutOfRangeReadsAsZero) {
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredBackgroundTest,
                          ::testing::Values(std::pair{0, 0}, std::pair{2, 2}, std::pair{4, 4}, std::pair{5, 0},
-                                           std::pair{100, 0}, std::pair{-1, 0}));
+                                           std::pair{100, 0}, std::pair{-1, 0}),
+                         [](const auto& info) {
+                             const int stored = info.param.first;
+                             return "stored" + (stored < 0 ? "Minus" + std::to_string(-stored) : std::to_string(stored));
+                         });
 
 // --- Consent answers given in an earlier run -------------------------------------
 
@@ -276,7 +280,11 @@ TEST_P(ConsentTest, AnsweredConsentSetsTheFlagThenInitialises) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentTest,
                          ::testing::Values(std::pair{1, false}, std::pair{2, true}, std::pair{7, true},
-                                           std::pair{-1, true}));
+                                           std::pair{-1, true}),
+                         [](const auto& info) {
+                             const int stored = info.param.first;
+                             return "stored" + (stored < 0 ? "Minus" + std::to_string(-stored) : std::to_string(stored));
+                         });
 
 // --- What the splash looks like ----------------------------------------------------
 

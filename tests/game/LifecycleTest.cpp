@@ -166,7 +166,11 @@ TEST_P(BackgroundScaleTest, ScaledFrom1668x2224) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, BackgroundScaleTest,
                          ::testing::Values(WindowCase{1668, 2224, 1.35f}, WindowCase{1667, 2224, 1.0f},
-                                           WindowCase{1668, 2223, 1.0f}, WindowCase{720, 1280, 1.0f}));
+                                           WindowCase{1668, 2223, 1.0f}, WindowCase{720, 1280, 1.0f}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 // --- The picture variant follows the size class ----------------------------------
 
