@@ -26,6 +26,15 @@
 
 namespace {
 
+// AddressSanitizer keeps freed blocks in a quarantine of its own (up to 256 MB),
+// so resident memory says nothing about the game there; LeakSanitizer checks
+// for leaks at exit instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeaningful = false;
+#else
+constexpr bool kResidentMemoryMeaningful = true;
+#endif
+
 // What must not grow from game to game.
 struct Resources {
     long bodies = 0, fixtures = 0, nodes = 0, textures = 0, residentKb = 0;
@@ -162,8 +171,9 @@ int main(int argc, char** argv) {
             atMost("the texture cache size", now.textures, warmMax.textures);
             // Memory may settle a little after the warm-up (allocator pools),
             // but must not keep climbing.
-            atMost("resident memory (kB)", now.residentKb,
-                   warmMax.residentKb + std::max(16L * 1024, warmMax.residentKb / 5));
+            if (kResidentMemoryMeaningful)
+                atMost("resident memory (kB)", now.residentKb,
+                       warmMax.residentKb + std::max(16L * 1024, warmMax.residentKb / 5));
         };
 
         start = Measure(game);
@@ -200,6 +210,8 @@ int main(int argc, char** argv) {
                     start.bodies, end.bodies, start.fixtures, end.fixtures, start.nodes, end.nodes, start.textures,
                     end.textures, start.residentKb / 1024.0, end.residentKb / 1024.0, warmMax.residentKb / 1024.0);
         std::printf("%s", autoplay::Report(session.results()).c_str());
+        if (!kResidentMemoryMeaningful)
+            std::printf("resident memory not bounded here: AddressSanitizer's quarantine holds freed memory\n");
         if (!failure.empty()) {
             std::printf("FAILED: %s\n", failure.c_str());
             status = 1;

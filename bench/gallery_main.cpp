@@ -1,0 +1,271 @@
+// Writes headless screenshots of the game's main moments on one device
+// profile, for review: splash, title, a running game with a paddle, each
+// power-down that shows in a picture, the dark hole, the pick-up, the white
+// ball, extreme mode and game over. Games are played by the autoplay player;
+// power-downs are applied through Disadvantage, one kind at a time.
+//
+//   fw_gallery --profile phone --out build/gallery
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ParticleSystem.h"
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "autoplay/HeadlessGame.h"
+#include "autoplay/Session.h"
+#include "game/Constants.h"
+#include "game/Disadvantage.h"
+#include "game/Game.h"
+#include "objects/Ball.h"
+#include "objects/BallGhost.h"
+#include "objects/DarkHole.h"
+#include "objects/Paddle.h"
+#include "objects/PowerUp.h"
+#include "platform/Director.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace {
+
+class Gallery {
+public:
+    Gallery(const eng::DeviceProfile& device, std::string outDir) : m_device(device), m_out(std::move(outDir)) {
+        autoplay::HeadlessOptions options;
+        options.device = device;
+        options.seed = 3;
+        options.assetDir = FW_ASSET_DIR;
+        m_headless = std::make_unique<autoplay::HeadlessGame>(options);
+        m_game = &m_headless->CreateGame();
+        m_player = std::make_unique<autoplay::AutoPlayer>(*m_game);
+    }
+
+    void Run() {
+        PlayUntil([] { return false; }, 30);
+        Shot("splash", false);
+        Frames(Game::SplashFrameCount - 30 + 5, false);
+        Shot("title");
+
+        Start(false);
+        Frames(240, true);
+        PlayUntil([] { return false; }, 120);
+        PlayUntil([&] { return m_game->GetPaddle()->ShownBarCount() >= 3; }, 1200);
+        Shot("game-running-paddle", false);
+
+        Start(false);
+        ApplyOnly([](Disadvantage& d) {
+            const auto m = d.GetWallsMatching();
+            return !m[0] && !m[1] && !m[2];
+        }, 2);  // the first request clears M0; M1 starts clear
+        m_game->RandomWallColors();
+        Frames(30, true);
+        Shot("powerdown-one-matching-wall");
+
+        Start(false);
+        ApplyOnly([](Disadvantage& d) { return d.IsWallShrinking(0) || d.IsWallShrinking(1); }, 1);
+        Frames(50, false);
+        Shot("powerdown-wall-shrinking");
+
+        Start(false);
+        ApplyOnly([](Disadvantage& d) { return d.IsPaddleShort(); }, 1);
+        PlayUntil([] { return false; }, kFramesDrawnBeforeShot);
+        Swipe();
+        Shot("powerdown-short-paddle", false);
+
+        Start(false);
+        PlayUntil([] { return false; }, kFramesDrawnBeforeShot);
+        Swipe();
+        Shot("paddle-full-length", false);
+
+        Start(false);
+        ApplyOnly([](Disadvantage& d) { return d.IsDarkHoleActive(); }, 1);
+        Frames(90, true);
+        Shot("darkhole");
+
+        Start(false);
+        m_game->GetPowerUp()->SetTimer(39.9f);
+        Frames(60, true);
+        Shot("pickup");
+
+        // The ball takes the pick-up: the white ball comes a second later.
+        BallGhost* ghost = m_game->GetBallGhost();
+        const b2Vec2 at = m_game->GetPowerUp()->getBody()->GetPosition();
+        ghost->SetX(at.x);
+        ghost->SetY(at.y);
+        ghost->SetIsInGame(true);
+        ghost->SetSpeed(m_game->GetBallObject()->GetSpeed());
+        m_game->GetPowerUp()->SetTimer(0);
+        m_game->GetPowerUp()->setVisible(false);
+        m_game->GetPowerUp()->GetParticlesEffect()->stopSystem();
+        Frames(90, true);
+        Shot("white-ball");
+
+        Start(true);
+        Frames(60, true);
+        Shot("extreme-after-3s");
+
+        // Let the ball run into a wrong wall.
+        Start(false);
+        for (int i = 0; i < 6000 && !m_game->getGameOver(); ++i) m_headless->Frame(false);
+        Frames(20, false);
+        Shot("game-over");
+        WriteContactSheet();
+    }
+
+private:
+    void Frames(int n, bool play) {
+        m_playing = play;
+        for (int i = 0; i < n; ++i) {
+            m_headless->Frame(false);
+            if (play) m_player->Step();
+        }
+    }
+    // Plays, drawing every frame, until `done` holds.
+    void PlayUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            m_headless->Frame(true);
+            m_player->Step();
+        }
+    }
+    void Start(bool extreme) {
+        m_player->Reset();
+        m_headless->StartGame(extreme);
+        m_headless->Frame(false);
+    }
+    // Restarts the power-downs until `count` requests have applied the wanted
+    // state and nothing else.
+    void ApplyOnly(const std::function<bool(Disadvantage&)>& wanted, int count) {
+        Disadvantage& d = *Disadvantage::Instance();
+        Ball* ball = m_game->GetBallObject();
+        const float ballSpeed = ball->GetSpeed();
+        auto clearedWalls = [&] {
+            const auto m = d.GetWallsMatching();
+            return !m[0] + !m[1] + !m[2];
+        };
+        for (int attempt = 0; attempt < 5000; ++attempt) {
+            d.Restart();
+            ball->setSpeed(ballSpeed);  // a faster-ball draw speeds the ball itself up
+            const float speedLevel = d.GetBallSpeedLevel();
+            const int clearedAtStart = clearedWalls();
+            for (int i = 0; i < count; ++i) d.RandomDisadvantage();
+            const int cleared = clearedWalls() - clearedAtStart;
+            const int shrinking = d.IsWallShrinking(0) + d.IsWallShrinking(1) + d.IsWallShrinking(2) + d.IsWallShrinking(3);
+            const int applied = cleared + shrinking + d.IsPaddleShort() + d.IsBallChangingColor() +
+                                d.IsDarkHoleActive() + (d.GetBallSpeedLevel() != speedLevel);
+            if (applied == count && wanted(d)) return;
+        }
+        std::fprintf(stderr, "fw_gallery: could not apply the power-down alone\n");
+    }
+    // A long swipe across the lower middle of the screen, held.
+    void Swipe() {
+        const eng::Size win = eng::Director::instance().getWinSize();
+        const float y = win.height * 0.3f;
+        auto view = [&](float x, float yy) { return eng::Vec2(x, win.height - yy); };
+        auto& dispatcher = eng::EventDispatcher::instance();
+        dispatcher.touchesBegan({eng::Touch{90, view(win.width * 0.2f, y)}});
+        dispatcher.touchesMoved({eng::Touch{90, view(win.width * 0.8f, y + 1)}});
+        m_headless->Frame(true);
+        m_headless->Frame(true);
+        m_pendingLift = true;
+    }
+    void Shot(const std::string& name, bool drawFirst = true) {
+        // Some effects follow rendered frames (a wall's flash fades over 20,
+        // the trail follows the ball as it is drawn): draw the last two
+        // seconds the way a player would have seen them.
+        for (int i = 0; drawFirst && i < kFramesDrawnBeforeShot; ++i) {
+            m_headless->Frame(true);
+            if (m_playing) m_player->Step();
+        }
+        if (std::getenv("FW_GALLERY_DEBUG")) {
+            for (const auto& object : m_game->GetObjects()) {
+                if (!object->getBody()) continue;
+                const b2Vec2 p = object->getBody()->GetPosition();
+                std::fprintf(stderr, "  %s body %.0f %.0f\n", object->getType(), p.x * 32, p.y * 32);
+            }
+            std::function<void(eng::Node&, int)> dump = [&](eng::Node& n, int depth) {
+                if (auto* ps = dynamic_cast<eng::ParticleSystem*>(&n); ps && ps->getParticleCount() > 0)
+                    std::fprintf(stderr, "  particles preset %d at %.0f %.0f count %d\n", int(ps->preset()), ps->getPositionX(), ps->getPositionY(), ps->getParticleCount());
+                else if (auto* sp = dynamic_cast<eng::Sprite*>(&n); sp && sp->isVisibleInTree() && sp->getTexture())
+                    std::fprintf(stderr, "  sprite %s at %.0f %.0f\n", sp->getTexture()->name().c_str(), sp->getPositionX(), sp->getPositionY());
+                for (auto& c : n.getChildren()) dump(*c, depth + 1);
+            };
+            dump(*m_game, 0);
+        }
+        char index[8];
+        std::snprintf(index, sizeof index, "%02d", ++m_count);
+        const std::string path = m_out + "/" + m_device.name + "-" + index + "-" + name + ".png";
+        if (m_headless->Screenshot(path)) m_paths.push_back(path);
+        if (!m_paths.empty() && m_paths.back() == path) std::printf("%s (%d draw calls)\n", path.c_str(), m_headless->lastDrawCalls());
+        else std::fprintf(stderr, "fw_gallery: could not write %s\n", path.c_str());
+        if (m_pendingLift) {
+            eng::EventDispatcher::instance().touchesEnded({eng::Touch{90, eng::Vec2(0, 0)}});
+            m_pendingLift = false;
+        }
+    }
+
+    // All shots side by side, scaled down, in one picture.
+    void WriteContactSheet() const {
+        constexpr int kTileWidth = 240, kColumns = 5;
+        const int factor = std::max(1, m_device.width / kTileWidth);
+        const int tw = m_device.width / factor, th = m_device.height / factor;
+        const int rows = (static_cast<int>(m_paths.size()) + kColumns - 1) / kColumns;
+        eng::Image sheet;
+        sheet.width = kColumns * (tw + 4);
+        sheet.height = rows * (th + 4);
+        sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 128);
+        for (size_t i = 0; i < m_paths.size(); ++i) {
+            eng::Image shot;
+            if (!eng::loadImageFile(m_paths[i], shot)) continue;
+            const int ox = static_cast<int>(i % kColumns) * (tw + 4) + 2, oy = static_cast<int>(i / kColumns) * (th + 4) + 2;
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x) {
+                    // Box filter over factor x factor source pixels.
+                    int sum[4] = {0, 0, 0, 0};
+                    for (int dy = 0; dy < factor; ++dy)
+                        for (int dx = 0; dx < factor; ++dx) {
+                            const size_t at = (static_cast<size_t>(y * factor + dy) * shot.width + x * factor + dx) * 4;
+                            for (int c = 0; c < 4; ++c) sum[c] += shot.rgba[at + c];
+                        }
+                    const size_t to = (static_cast<size_t>(oy + y) * sheet.width + ox + x) * 4;
+                    for (int c = 0; c < 4; ++c) sheet.rgba[to + c] = static_cast<uint8_t>(sum[c] / (factor * factor));
+                }
+        }
+        const std::string path = m_out + "/" + m_device.name + "-sheet.png";
+        if (eng::savePNG(sheet, path)) std::printf("%s\n", path.c_str());
+    }
+
+    eng::DeviceProfile m_device;
+    std::vector<std::string> m_paths;
+    std::string m_out;
+    std::unique_ptr<autoplay::HeadlessGame> m_headless;
+    Game* m_game = nullptr;
+    std::unique_ptr<autoplay::AutoPlayer> m_player;
+    int m_count = 0;
+    bool m_pendingLift = false;
+    bool m_playing = false;
+    static constexpr int kFramesDrawnBeforeShot = 120;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string profile = "phone", out = "gallery";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--profile") profile = argv[i + 1];
+        else if (a == "--out") out = argv[i + 1];
+    }
+    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    if (!device) {
+        std::fprintf(stderr, "usage: fw_gallery --profile NAME --out DIR\n");
+        return 2;
+    }
+    std::filesystem::create_directories(out);
+    Gallery gallery(*device, out);
+    gallery.Run();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Writes headless screenshots of the game's main moments (splash, title, a
+# running game, the power-downs that show, the dark hole, the pick-up, the
+# white ball, extreme mode, game over) on the small, phone and phone-hd
+# profiles, plus one contact sheet per profile, for review.
+#
+#   bash scripts/gallery.sh [--out DIR] [--profiles "small phone phone-hd"]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build/gallery
+profiles="small phone phone-hd"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out) out="$2"; shift 2 ;;
+    --profiles) profiles="$2"; shift 2 ;;
+    *) echo "usage: $0 [--out DIR] [--profiles \"NAME ...\"]" >&2; exit 2 ;;
+  esac
+done
+bash scripts/install-deps.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j 4 --target fw_gallery
+mkdir -p "$out"
+for profile in $profiles; do
+  # The paddle prints its angle while drawn; only the file names matter here.
+  build-bench/bench/fw_gallery --profile "$profile" --out "$out" | grep -v paddle_angle || true
+done
+echo "gallery in $out"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The long soak: autoplayed games in both modes, back to back in one process,
+# for the given wall-clock time, checking after every game that the stored
+# totals, best scores and game-over count add up and that bodies, fixtures,
+# nodes, textures and resident memory stay bounded.
+#
+#   bash scripts/soak.sh --minutes 60 [--profile phone] [--seed 1] [--sanitized]
+#
+# --sanitized builds and runs it with AddressSanitizer and
+# UndefinedBehaviorSanitizer (slower; resident memory is then not bounded).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+minutes=60
+profile=phone
+seed=1
+sanitized=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --minutes) minutes="$2"; shift 2 ;;
+    --profile) profile="$2"; shift 2 ;;
+    --seed) seed="$2"; shift 2 ;;
+    --sanitized) sanitized=1; shift ;;
+    *) echo "usage: $0 [--minutes N] [--profile NAME] [--seed N] [--sanitized]" >&2; exit 2 ;;
+  esac
+done
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j 4 --target fw_soak assets
+binary=build/tests/soak/fw_soak
+if [ "$sanitized" = 1 ]; then
+  cmake -S . -B build/soak-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_SANITIZE=ON \
+    -DFW_BUILD_BENCH=OFF -DFW_SOAK_EXTERNAL_ASSETS=ON >/dev/null
+  cmake --build build/soak-sanitized -j 4 --target fw_soak
+  binary=build/soak-sanitized/tests/soak/fw_soak
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+# The paddle prints its angle while drawn; keep the soak's own lines.
+"$binary" --minutes "$minutes" --profile "$profile" --seed "$seed" --assets "$PWD/build/assets" | grep -v paddle_angle
+exit "${PIPESTATUS[0]}"
