@@ -138,5 +138,8 @@ void Wall::draw(eng::Renderer& /*renderer*/, const eng::Affine& /*transform*/, u
         // The last step lands just below zero: drawn fully transparent.
         const float white = std::max(0.0f, m_brightness);
         m_flashNode->drawSolidRect(from, to, {white, white, white, white});
+        // A spent flash shows nothing; leaving it out of the frame saves a
+        // band-sized blend on every later frame.
+        m_flashNode->setVisible(white > 0);
     }
 }

@@ -195,8 +195,11 @@ TEST_F(WallTest, AFlashIsRedrawnOnTwentyFramesAndEndsTransparent) {
     }
     // The last redraw of a full flash is fully transparent.
     top().SetBrightness(1.0f);
-    for (int frame = 0; frame < 20; ++frame) RenderWall(top());
+    RenderWall(top());
+    EXPECT_TRUE(top().GetFlashNode()->isVisible());
+    for (int frame = 1; frame < 20; ++frame) RenderWall(top());
     EXPECT_LE(top().GetBrightness(), 0.0f);
+    EXPECT_FALSE(top().GetFlashNode()->isVisible());
     eng::Renderer renderer;
     top().GetFlashNode()->draw(renderer, eng::Affine::identity(), 0);
     ASSERT_FALSE(renderer.vertices().empty());
