@@ -52,11 +52,11 @@ std::string profileList() {
 
 // One conversion: flags, width, length, then d/i/u. `pos` is at the '%'.
 // Returns the index past it, or npos when it is not such a conversion.
-size_t scanIntConversion(const std::string& p, size_t pos, std::string& spec, char& conv) {
+size_t scanIntConversion(const std::string& p, size_t pos, std::string& flags, char& conv) {
     size_t i = pos + 1;
     while (i < p.size() && std::string("-+ 0#").find(p[i]) != std::string::npos) ++i;
     while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
-    spec = p.substr(pos, i - pos);  // "%05"
+    flags = p.substr(pos, i - pos);  // "%05"
     while (i < p.size() && (p[i] == 'l' || p[i] == 'h')) ++i;
     if (i >= p.size() || std::string("diu").find(p[i]) == std::string::npos) return std::string::npos;
     conv = p[i];
@@ -73,9 +73,9 @@ bool isValidScreenshotPattern(const std::string& pattern, std::string* why) {
             ++i;
             continue;
         }
-        std::string spec;
+        std::string flags;
         char conv;
-        const size_t next = scanIntConversion(pattern, i, spec, conv);
+        const size_t next = scanIntConversion(pattern, i, flags, conv);
         if (next == std::string::npos) {
             if (why) *why = "only an integer conversion such as %05ld may take the frame number";
             return false;
@@ -107,11 +107,11 @@ std::string screenshotFileName(const std::string& pattern, long frame) {
             ++i;
             continue;
         }
-        std::string spec;
+        std::string flags;
         char conv;
-        const size_t next = scanIntConversion(pattern, i, spec, conv);
+        const size_t next = scanIntConversion(pattern, i, flags, conv);
         // Rebuilt with the length the argument really has.
-        const std::string format = spec + "l" + (conv == 'u' ? "u" : "d");
+        const std::string format = flags + "l" + (conv == 'u' ? "u" : "d");
         char buf[64];
         if (conv == 'u')
             std::snprintf(buf, sizeof buf, format.c_str(), static_cast<unsigned long>(frame));

@@ -234,8 +234,8 @@ TEST_F(KeyValueStoreTest, EveryFlushedValueSurvivesAWriterKilledMidFlush) {
 TEST(DefaultStorePath, FollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
-    EXPECT_EQ(defaultStorePath(), "/tmp/xdg-test/fourwalls/progress.db");
+    setenv("XDG_DATA_HOME", "/srv/players/ann/data", 1);
+    EXPECT_EQ(defaultStorePath(), "/srv/players/ann/data/fourwalls/progress.db");
     unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (home) {

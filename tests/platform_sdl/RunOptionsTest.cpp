@@ -95,14 +95,14 @@ TEST(RunOptions, FreeSizeAndDpiOverrideTheProfileInAnyOrder) {
 TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
     const eng::RunOptions o =
         ok({"--headless", "--frames", "300", "--screenshot", "150,10,150", "--screenshot", "299",
-            "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store", "/tmp/s.db",
+            "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store", "saves/s.db",
             "--assets=/opt/assets", "--ad-config", "ads.conf"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 300);
     EXPECT_EQ(o.screenshotFrames, (std::vector<long>{10, 150, 299}));
     EXPECT_EQ(o.screenshotPattern, "out/f-%04d.png");
     EXPECT_EQ(o.touchScript, "taps.txt");
-    EXPECT_EQ(o.storePath, "/tmp/s.db");
+    EXPECT_EQ(o.storePath, "saves/s.db");
     EXPECT_EQ(o.assetDir, "/opt/assets");
     EXPECT_EQ(o.adConfig, "ads.conf");
 }
