@@ -1,12 +1,18 @@
 #include <iostream>
 
 #include "app/AppDelegate.h"
+#include "autoplay/Install.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
     eng::RunOptions options;
     int exitCode = 0;
     if (!eng::parseRunOptions(argc, argv, options, exitCode)) return exitCode;
+    std::string autoplayError;
+    if (!autoplay::install(eng::Application::instance(), options, &autoplayError)) {
+        std::cerr << "fourwalls: " << autoplayError << '\n';
+        return 2;
+    }
 
     GameRunOptions gameOptions = parseGameRunOptions(options.extra);
     if (!gameOptions.error.empty()) {

@@ -1,8 +1,6 @@
 #include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -328,11 +326,6 @@ void AutoPlayer::Step() {
         const bool expired = m_heldFrames > m_swipe.contactFrames + 6;
         if (moving && !expired && !scoredNow && !paddle->IsDisabled() && PlanStillGood(field)) return;
         ++m_abandoned;
-        if (std::getenv("FW_AP_DEBUG") && m_abandoned % 1000 == 0)
-            std::fprintf(stderr, "abandon %ld: pos %.1f %.1f dir %d %d moving %d expired %d scored %d disabled %d held %d contact %.1f plan %d %d vel %.3f %.3f\n",
-                m_abandoned, motion.position.x, motion.position.y, motion.sx, motion.sy, moving, expired, scoredNow,
-                paddle->IsDisabled(), m_heldFrames, m_swipe.contactFrames, m_swipe.sx, m_swipe.sy,
-                m_game.GetBallObject()->getBody()->GetLinearVelocity().x, m_game.GetBallObject()->getBody()->GetLinearVelocity().y);
         Lift();
     }
     if (!moving || scoredNow) return;  // the walls follow new colours on the next tick
@@ -347,13 +340,6 @@ void AutoPlayer::Step() {
     }
     Swipe swipe;
     if (PlanSwipe(field, motion, ahead, swipe)) {
-        if (std::getenv("FW_AP_DEBUG") && !swipe.after.scores) {
-            std::fprintf(stderr, "no scoring swipe: pos %.1f %.1f dir %d %d step %.2f r %.1f ahead side %d frames %.1f margin %.1f\n",
-                         motion.position.x, motion.position.y, motion.sx, motion.sy, motion.step, motion.radius, ahead.side, ahead.frames, ahead.margin);
-            for (int i = 0; i < 4; ++i)
-                std::fprintf(stderr, "  wall %d inner %.1f from %.1f to %.1f drift %.2f scores %d\n", i, field.walls[i].inner,
-                             field.walls[i].from, field.walls[i].to, field.walls[i].driftPerFrame, field.walls[i].scores);
-        }
         Press(swipe);
     }
 }

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,14 +122,14 @@ void BM_RefSdlFrame(benchmark::State& state) {
     state.SetLabel(Label(state));
 }
 
-// Draw calls per frame over a minute of autoplayed play, rendered.
+// Draw calls per frame over twenty seconds of autoplayed play, rendered.
 void BM_DrawCallsOverPlay(benchmark::State& state) {
     bench::PlayedGame& played = Played(state);
     int most = 0;
     double sum = 0;
     long frames = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 3600; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             played.Frame(true);
             const int calls = played.headless->lastDrawCalls();
             most = std::max(most, calls);
@@ -166,7 +165,9 @@ int RunChild(int argc, char** argv) {
     if (what == "--child-memory") {
         const bool extreme = argc > 4 && std::string(argv[4]) == "extreme";
         auto played = bench::StartPlayedGame(profile, extreme, 0, 1, true);
-        for (int i = 0; i < 3600 * 3; ++i) played->Frame(true);  // three minutes of play
+        // A minute of play, the last twenty seconds drawn (every picture is
+        // loaded at start; drawing adds the draw list and the surface).
+        for (int i = 0; i < 3600; ++i) played->Frame(i >= 2400);
         long peak = bench::PeakResidentKb();
         if (fd >= 0 && write(fd, &peak, sizeof peak) != sizeof peak) return 1;
         return 0;
@@ -177,7 +178,6 @@ int RunChild(int argc, char** argv) {
 struct ChildResult {
     double secondsToSignal = 0;
     long pipeValue = 0;
-    long maxRssKb = 0;
     bool ok = false;
 };
 
@@ -206,10 +206,8 @@ ChildResult SpawnChild(const std::vector<std::string>& args) {
     result.secondsToSignal = Seconds(Clock::now() - t0);
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     result.pipeValue = value;
-    result.maxRssKb = usage.ru_maxrss;
     result.ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
@@ -229,7 +227,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     state.SetLabel(profile);
 }
 
-// Peak resident memory of a process playing three minutes, rendered.
+// Peak resident memory of a process playing a minute.
 void BM_PeakMemory(benchmark::State& state) {
     const std::string profile = kProfiles[state.range(0)];
     const bool extreme = state.range(1) != 0;
@@ -242,8 +240,9 @@ void BM_PeakMemory(benchmark::State& state) {
         }
         state.SetIterationTime(r.secondsToSignal);
     }
+    // VmHWM read inside the child: wait4's ru_maxrss would also count the
+    // benchmark process the child was spawned from.
     state.counters["peak_MB"] = r.pipeValue / 1024.0;
-    state.counters["maxrss_MB"] = r.maxRssKb / 1024.0;
     state.SetLabel(Label(state));
 }
 

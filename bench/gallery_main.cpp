@@ -6,9 +6,6 @@
 //
 //   fw_gallery --profile phone --out build/gallery
 #include <cstdio>
-#include <cstdlib>
-
-#include "platform/ParticleSystem.h"
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -179,21 +176,6 @@ private:
         for (int i = 0; drawFirst && i < kFramesDrawnBeforeShot; ++i) {
             m_headless->Frame(true);
             if (m_playing) m_player->Step();
-        }
-        if (std::getenv("FW_GALLERY_DEBUG")) {
-            for (const auto& object : m_game->GetObjects()) {
-                if (!object->getBody()) continue;
-                const b2Vec2 p = object->getBody()->GetPosition();
-                std::fprintf(stderr, "  %s body %.0f %.0f\n", object->getType(), p.x * 32, p.y * 32);
-            }
-            std::function<void(eng::Node&, int)> dump = [&](eng::Node& n, int depth) {
-                if (auto* ps = dynamic_cast<eng::ParticleSystem*>(&n); ps && ps->getParticleCount() > 0)
-                    std::fprintf(stderr, "  particles preset %d at %.0f %.0f count %d\n", int(ps->preset()), ps->getPositionX(), ps->getPositionY(), ps->getParticleCount());
-                else if (auto* sp = dynamic_cast<eng::Sprite*>(&n); sp && sp->isVisibleInTree() && sp->getTexture())
-                    std::fprintf(stderr, "  sprite %s at %.0f %.0f\n", sp->getTexture()->name().c_str(), sp->getPositionX(), sp->getPositionY());
-                for (auto& c : n.getChildren()) dump(*c, depth + 1);
-            };
-            dump(*m_game, 0);
         }
         char index[8];
         std::snprintf(index, sizeof index, "%02d", ++m_count);
