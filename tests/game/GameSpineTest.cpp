@@ -17,6 +17,7 @@
 #include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
+#include "platform/Touch.h"
 #include "progress/Keys.h"
 #include "tests/game/RecordingHooks.h"
 #include "tests/support/GameFixture.h"
@@ -228,6 +229,36 @@ TEST_F(GameSpineTest, TutorialAdvancesOnlyOnASwipeLongerThan30) {
     touchMoved(300, 100);
     touchEnded(300, 100);
     EXPECT_EQ(hooks.tutorialCalls, 1);
+}
+
+TEST_F(GameSpineTest, EveryEndedTouchOfAnEventChecksTheTutorialSwipe) {
+    step(150);
+    StartGame();
+    hooks.showTutorial = true;
+    hooks.tutorialIndex = 0;
+
+    // A tap leaves the gesture at zero length: no step.
+    touchBegan(200, 200);
+    touchEnded(200, 200);
+    EXPECT_EQ(hooks.tutorialCalls, 0);
+
+    // One long swipe, then two fingers lifted in one event: one call per touch.
+    touchBegan(100, 100);
+    touchMoved(100, 180);
+    harness().touchesEnded({{100, 180}, {400, 400}});
+    EXPECT_EQ(hooks.tutorialCalls, 2);
+}
+
+TEST_F(GameSpineTest, ACancelledTouchLeavesTheScreenMarkedAsTouched) {
+    step(150);
+    StartGame();
+    touchBegan(100, 100);
+    ASSERT_TRUE(game().GetScreenIsBeingTouched());
+    eng::EventDispatcher::instance().touchesCancelled({eng::Touch{0, eng::Vec2(100, 1180)}});
+    EXPECT_TRUE(game().GetScreenIsBeingTouched());  // no cancelled callback is listened to
+    touchBegan(50, 50, 1);
+    touchEnded(50, 50, 1);
+    EXPECT_FALSE(game().GetScreenIsBeingTouched());
 }
 
 // --- Stored background index ---------------------------------------------------
