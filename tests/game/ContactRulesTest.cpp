@@ -413,7 +413,9 @@ class WallColoursTest : public ContactTest {
 protected:
     // What the next RandomWallColors must give, drawn from a copy of the generator.
     std::array<bool, 4> predict(const std::array<bool, 4>& before, const std::vector<bool>& m) const {
-        GDRandom copy = *GameData::Instance()->GetRandom();
+        return predict(before, m, *GameData::Instance()->GetRandom());
+    }
+    static std::array<bool, 4> predict(const std::array<bool, 4>& before, const std::vector<bool>& m, GDRandom copy) {
         const auto& row = Table[copy.random(4)];
         std::array<bool, 4> out{};
         for (int i = 0; i < 4; ++i) out[i] = row[i] == Always ? true : static_cast<bool>(m[row[i]]);
@@ -463,4 +465,26 @@ TEST_F(WallColoursTest, EveryScoredBounceReDealsTheWalls) {
     colourWall(wall(0), true);
     contact(ball(), wall(0));
     EXPECT_NE(matchFlags(), before);
+}
+
+TEST_F(WallColoursTest, AScoredBounceDrawsItsSoundBeforeDealingTheWalls) {
+    // Line the generator up so that the next two words pick different sounds:
+    // then the sound played tells which draw it took.
+    GDRandom& generator = *GameData::Instance()->GetRandom();
+    for (int spent = 0;; ++spent) {
+        ASSERT_LT(spent, 1000);
+        GDRandom peek = generator;
+        const unsigned first = peek.random(3);
+        if (peek.random(3) != first) break;
+        generator.random(2);
+    }
+    GDRandom copy = generator;
+    const unsigned sound = copy.random(3);
+    const auto expected = predict(matchFlags(), Disadvantage::Instance()->GetWallsMatching(), copy);
+
+    colourWall(wall(2), true);
+    contact(ball(), wall(2));
+    ASSERT_EQ(game().GetScore(), 1);
+    EXPECT_EQ(eng::Audio::instance().playCount("HitWallSound" + std::to_string(sound + 1) + ".wav"), 1);
+    EXPECT_EQ(matchFlags(), expected);
 }

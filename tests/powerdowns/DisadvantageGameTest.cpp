@@ -404,6 +404,24 @@ TEST_F(DarkHolePlacement, GoesToTheHalfOfTheScreenAwayFromTheBall) {
     }
 }
 
+TEST_F(DarkHolePlacement, DrawsItsXBeforeItsY) {
+    StartClean();
+    RequestWithDraws({KindDraw(Disadvantage::KindDarkHole)});
+    PutBallAtHeight(100);  // lower half: the hole goes between H / 2 and 5H / 6
+    // On the 720 x 1280 phone x is 180 to 539 and y 640 to 1065.
+    GDRandom xFirst = Generator();
+    const float x = 180.0f + static_cast<float>(xFirst.random(360));
+    const float y = 640.0f + static_cast<float>(xFirst.random(426));
+    GDRandom yFirst = Generator();
+    const float yIfSwapped = 640.0f + static_cast<float>(yFirst.random(426));
+    ASSERT_NE(y, yIfSwapped) << "this seed would not show the order";
+
+    Powerdowns().Tick(0);
+    const b2Vec2 at = HolePoints();
+    EXPECT_NEAR(at.x, x, 1e-3f);
+    EXPECT_NEAR(at.y, y, 1e-3f);
+}
+
 // ---- Shrinking walls --------------------------------------------------------
 
 TEST_F(PowerdownsOnPhone, ShrinkingWallsLoseTheirFarEndAndTheBodyFollows) {
