@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, render);
+    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false);  // only the counted frames are drawn
     for (long i = 0; i < frames; ++i) played->Frame(render);
     std::printf("%ld frames on %s (%s), %zu games finished\n", frames, profile.c_str(),
                 extreme ? "extreme" : "normal", played->session->results().size());

@@ -27,8 +27,8 @@ cmake --build --preset bench -j 4 --target fw_frames
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-total() {  # total instructions of a callgrind output file
-  callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
+total() {  # instructions collected in a callgrind output file
+  awk '/^totals:/ { print $2; exit }' "$1"
 }
 run() {  # $1: frames, $2: output file, rest: extra valgrind options
   local n=$1 file=$2
