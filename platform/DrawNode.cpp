@@ -27,8 +27,11 @@ void DrawNode::draw(Renderer& renderer, const Affine& transform, uint32_t) {
         return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * k));
     };
     for (const SolidRect& r : m_rects) {
-        const Color4B c{channel(r.color.r, tint.r), channel(r.color.g, tint.g), channel(r.color.b, tint.b),
-                        channel(r.color.a, 255.0f * opacity)};
+        // The backend blends straight alpha: undo the premultiplication.
+        const float a = std::clamp(r.color.a, 0.0f, 1.0f);
+        const float unmul = a > 0.0f ? 1.0f / a : 0.0f;
+        const Color4B c{channel(r.color.r * unmul, tint.r), channel(r.color.g * unmul, tint.g),
+                        channel(r.color.b * unmul, tint.b), channel(a, 255.0f * opacity)};
         renderer.addRect(white, transform, std::min(r.a.x, r.b.x), std::min(r.a.y, r.b.y), std::max(r.a.x, r.b.x),
                          std::max(r.a.y, r.b.y), c);
     }

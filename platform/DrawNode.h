@@ -13,7 +13,9 @@ public:
     void setLineWidth(float w) { m_lineWidth = w; }
     float getLineWidth() const { return m_lineWidth; }
     void clear() { m_rects.clear(); }
-    // Solid axis-aligned rectangle between two opposite corners.
+    // Solid axis-aligned rectangle between two opposite corners. The colour is
+    // premultiplied by its alpha, so (b, b, b, b) is white at strength b: a
+    // flash that fades towards the colour underneath rather than to black.
     void drawSolidRect(Vec2 corner1, Vec2 corner2, Color4F color);
     size_t shapeCount() const { return m_rects.size(); }
     void draw(Renderer& renderer, const Affine& transform, uint32_t flags) override;

@@ -267,6 +267,26 @@ TEST_F(NodeTest, DrawNodeDrawsSolidRectsWithTheWhiteTexture) {
     EXPECT_EQ(r.quadCount(), 0u);
 }
 
+// Solid colours are premultiplied: a grey of strength b at alpha b is white
+// at b, and the straight-alpha backend must get the unmultiplied colour.
+TEST_F(NodeTest, DrawNodeColoursArePremultipliedByAlpha) {
+    struct Case { Color4F in; Color4B out; };
+    const Case cases[] = {
+        {{0.25f, 0.25f, 0.25f, 0.25f}, {255, 255, 255, 64}},
+        {{0.1f, 0.0f, 0.2f, 0.5f}, {51, 0, 102, 128}},
+        {{0.0f, 1.0f, 0.0f, 1.0f}, {0, 255, 0, 255}},
+        {{0.3f, 0.3f, 0.3f, 0.0f}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto d = DrawNode::create();
+        d->drawSolidRect({0, 0}, {4, 4}, c.in);
+        Renderer r;
+        d->visit(r, Affine::identity(), 0);
+        ASSERT_EQ(r.quadCount(), 1u);
+        EXPECT_EQ(r.vertices()[0].color, c.out) << c.in.r << "," << c.in.a;
+    }
+}
+
 TEST_F(NodeTest, DrawNodeKeepsItsLineWidth) {
     auto d = DrawNode::create(2);
     EXPECT_FLOAT_EQ(d->getLineWidth(), 2);
