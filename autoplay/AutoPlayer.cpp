@@ -23,6 +23,9 @@ namespace {
 constexpr int kBarsToDraw = 3;        // always allowed, even with the short paddle
 constexpr float kMinContactFrames = 3;  // the paddle turns solid one frame after the touch
 constexpr float kMaxLookAhead = 240;
+// A second swipe can only come once the first paddle has vanished (0.05 s)
+// and the new one has turned solid.
+constexpr float kFollowUpFrames = 6;
 
 bool SameRgb(const b2Color& a, const b2Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
@@ -203,43 +206,60 @@ bool AutoPlayer::TrySwipe(const Field& field, const Motion& m, float frames, int
     return true;
 }
 
-bool AutoPlayer::PlanSwipe(const Field& field, const Motion& m, const Outcome& ahead, Swipe& best) const {
-    if (!m_shape.valid) return false;
+float AutoPlayer::SearchSwipes(const Field& field, const Motion& m, const Outcome& ahead, bool followUps,
+                               float firstFrame, Swipe* best) const {
     const float cap = m.radius * 4;
-    auto value = [&](const Outcome& o) {
-        if (o.scores) return std::min(o.margin, cap);
-        // No swipe reaches a wall of the ball's colour from here (a far wall
-        // on a tall screen): send the ball as close to one as it can get, so
-        // that the next swipe can.
-        float nearest = std::numeric_limits<float>::infinity();
-        for (int side = 0; side < 4; ++side) {
-            if (!field.walls[side].scores) continue;
-            const float across = RunsAlongX(side) ? o.at.y : o.at.x;
-            nearest = std::min(nearest, std::fabs(across - field.walls[side].inner));
-        }
-        if (o.margin <= 0) nearest += 10000;  // into a gap: the worst
-        return -100000.0f - nearest;
-    };
     float bestValue = ahead.scores ? std::min(ahead.margin, cap) : -std::numeric_limits<float>::infinity();
-    bool found = false;
+    // The ball must meet the paddle before the wall ahead.
     const float last = std::min(ahead.frames - 1, kMaxLookAhead);
-    const float stride = std::max(1.0f, (last - kMinContactFrames) / 60);
-    for (float k = kMinContactFrames; k <= last; k += stride) {
+    const float samples = firstFrame <= kMinContactFrames ? 60 : 16;
+    const float stride = std::max(1.0f, (last - firstFrame) / samples);
+    for (float k = firstFrame; k <= last; k += stride) {
         for (int mode = 0; mode < 3; ++mode) {
             for (int orientation : {1, -1}) {
                 Swipe s;
                 if (!TrySwipe(field, m, k, mode, orientation, s)) continue;
-                const float v = value(s.after);
+                float v = -std::numeric_limits<float>::infinity();
+                if (s.after.scores) {
+                    v = std::min(s.after.margin, cap);
+                } else if (followUps) {
+                    // No wall of its colour on this course: can a second
+                    // swipe, once this paddle is gone, send it there?
+                    Motion next = m;
+                    next.position = {m.position.x + m.sx * m.step * k, m.position.y + m.sy * m.step * k};
+                    next.sx = s.sx;
+                    next.sy = s.sy;
+                    const float follow = SearchSwipes(Advanced(field, k), next, s.after, false, kFollowUpFrames, nullptr);
+                    v = follow > -1e8f ? -1000.0f + follow : BuyTime(field, s.after);
+                }
                 // Earlier swipes win ties: less can change before they act.
                 if (v > bestValue + 0.5f) {
                     bestValue = v;
-                    best = s;
-                    found = true;
+                    if (best) *best = s;
                 }
             }
         }
     }
-    return found;
+    return bestValue;
+}
+
+float AutoPlayer::BuyTime(const Field& field, const Outcome& o) {
+    // Nothing reaches a wall of the ball's colour within two swipes: send the
+    // ball as close to one as it can get, so that later swipes can.
+    float nearest = std::numeric_limits<float>::infinity();
+    for (int side = 0; side < 4; ++side) {
+        if (!field.walls[side].scores) continue;
+        const float across = RunsAlongX(side) ? o.at.y : o.at.x;
+        nearest = std::min(nearest, std::fabs(across - field.walls[side].inner));
+    }
+    if (o.margin <= 0) nearest += 10000;  // into a gap: the worst
+    return -100000.0f - std::min(nearest, 50000.0f);
+}
+
+bool AutoPlayer::PlanSwipe(const Field& field, const Motion& m, const Outcome& ahead, Swipe& best) const {
+    if (!m_shape.valid) return false;
+    const float doNothing = ahead.scores ? std::min(ahead.margin, m.radius * 4) : -std::numeric_limits<float>::infinity();
+    return SearchSwipes(field, m, ahead, true, kMinContactFrames, &best) > doNothing;
 }
 
 bool AutoPlayer::PlanStillGood(const Field& field) const {
