@@ -44,6 +44,44 @@ std::vector<std::vector<b2Vec2>> splitIntoFan(const std::vector<b2Vec2>& polygon
     return pieces;
 }
 
+// Box2D cannot build a polygon whose corners, once it has merged those closer
+// than half its linear slop, span no area (all on one line, or fewer than
+// three distinct corners): it stops the program. Such a polygon is caught here.
+bool spansArea(const std::vector<b2Vec2>& polygon) {
+    const float weldSquared = 0.25f * b2_linearSlop * b2_linearSlop;
+    std::vector<b2Vec2> corners;
+    for (const b2Vec2& p : polygon) {
+        const bool merged = std::any_of(corners.begin(), corners.end(),
+                                        [&](const b2Vec2& q) { return b2DistanceSquared(p, q) < weldSquared; });
+        if (!merged) corners.push_back(p);
+    }
+    if (corners.size() < 3) return false;
+
+    // Area of the convex hull (monotone chain), which is what Box2D keeps.
+    std::sort(corners.begin(), corners.end(),
+              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+        return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+               (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+    };
+    std::vector<b2Vec2> hull(2 * corners.size());
+    size_t k = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+        hull[k++] = corners[i];
+    }
+    for (size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+        hull[k++] = corners[i];
+    }
+    hull.resize(k - 1);
+    if (hull.size() < 3) return false;
+    double twiceArea = 0;
+    for (size_t i = 1; i + 1 < hull.size(); ++i) twiceArea += cross(hull[0], hull[i], hull[i + 1]);
+    // A margin over Box2D's own smallest area keeps float rounding on our side.
+    return 0.5 * twiceArea > 4.0 * b2_epsilon;
+}
+
 b2Vec2 toMetres(eng::Vec2 p, float ptm, float contentScale) {
     return b2Vec2(p.x / ptm / contentScale, p.y / ptm / contentScale);
 }
@@ -147,7 +185,11 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
                             vertices.push_back(toMetres(eng::pointFromString(point.asString(), file), ptm, contentScale));
                         if (vertices.size() < 3)
                             throw MalformedShapeFile(file + ": a polygon of " + where + " has fewer than 3 vertices");
+                        if (!spansArea(vertices))
+                            throw MalformedShapeFile(file + ": a polygon of " + where + " has no area");
                         for (const auto& piece : splitIntoFan(vertices)) {
+                            // A sliver between corners in line with the first one adds nothing.
+                            if (!spansArea(piece)) continue;
                             auto shape = std::make_unique<b2PolygonShape>();
                             shape->Set(piece.data(), static_cast<int32>(piece.size()));
                             append(makeDef(std::move(shape)));

@@ -274,6 +274,54 @@ TEST_F(ShapeCacheTest, LargePolygonIsSplitIntoPiecesWithTheSameArea) {
     EXPECT_NEAR(area, expected, 1e-3f);
 }
 
+TEST_F(ShapeCacheTest, PolygonWithoutAreaIsReportedNotBuilt) {
+    FixtureText good;
+    good.polygons = {Triangle};
+    struct Case {
+        const char* what;
+        std::vector<std::string> polygon;
+    };
+    const Case cases[] = {
+        {"corners in a line", {"{0,0}", "{32,0}", "{64,0}"}},
+        {"corners closer than Box2D merges", {"{0,0}", "{0.01,0}", "{0,0.01}"}},
+        {"one corner repeated", {"{5,5}", "{5,5}", "{5,5}", "{5,5}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache().reset();
+        FixtureText flat;
+        flat.polygons = {c.polygon};
+        EXPECT_FALSE(cache().addShapesWithDocument(document({body("a", {fixture(good)}), body("b", {fixture(flat)})}),
+                                                   "flat.plist"));
+        EXPECT_NE(cache().lastError().find("flat.plist"), std::string::npos) << cache().lastError();
+        EXPECT_NE(cache().lastError().find("\"b\""), std::string::npos) << cache().lastError();
+        EXPECT_TRUE(cache().hasShape("a"));
+        EXPECT_FALSE(cache().hasShape("b"));
+    }
+
+    // A big polygon with a corner in line with its first one: the fan piece
+    // that would be a sliver is left out, the rest keeps the full area.
+    std::vector<std::string> points;
+    for (int i = 0; i < 8; ++i) {
+        const double a = 2 * M_PI * i / 8;
+        points.push_back("{" + std::to_string(64 * std::cos(a)) + "," + std::to_string(64 * std::sin(a)) + "}");
+    }
+    points.push_back("{54.627417,-22.627417}");  // on the edge from the last corner back to the first
+    FixtureText big;
+    big.polygons = {points};
+    big.density = 1.0f;
+    cache().reset();
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("octagon", {fixture(big)})}), "big.plist"))
+        << cache().lastError();
+    float area = 0;
+    for (const auto* d = cache().findShape("octagon")->m_fixtures.get(); d; d = d->m_next.get()) {
+        b2MassData mass;
+        d->m_fixture.shape->ComputeMass(&mass, 1.0f);
+        area += mass.mass;
+    }
+    EXPECT_NEAR(area, 0.5f * 8 * 2 * 2 * std::sin(2 * static_cast<float>(M_PI) / 8), 1e-3f);
+}
+
 TEST_F(ShapeCacheTest, UnknownBodyIsAnErrorNotACrash) {
     b2Body* b = newBody();
     EXPECT_FALSE(cache().addFixturesToBody(b, "nothing", 1.0f));
