@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float kFlashStep = 0.05f;
+// Both drawing nodes of a wall draw with line width 2.
+constexpr float kLineWidth = 2.0f;
 
 bool IsGameColor(const b2Color& c) {
     return SameColor(c, COLOR_RED) || SameColor(c, COLOR_GREEN) || SameColor(c, COLOR_BLUE) ||
@@ -62,9 +64,9 @@ Wall::Wall(int side, Ball* ball) {
     m_startPosition = m_body->GetPosition();
     m_resetBody = false;
 
-    m_colorNode = eng::DrawNode::create();
+    m_colorNode = eng::DrawNode::create(kLineWidth);
     addChild(m_colorNode.get());
-    m_flashNode = eng::DrawNode::create();
+    m_flashNode = eng::DrawNode::create(kLineWidth);
     addChild(m_flashNode.get(), 1);
 }
 

@@ -206,6 +206,17 @@ TEST_F(WallTest, AFlashIsRedrawnOnTwentyFramesAndEndsTransparent) {
     EXPECT_EQ(renderer.vertices()[0].color.a, 0);
 }
 
+TEST_F(WallTest, BandAndFlashNodesDrawWithLineWidthTwo) {
+    for (Wall* wall : game().GetWalls()) {
+        EXPECT_FLOAT_EQ(wall->GetColorNode()->getLineWidth(), 2.0f) << "side " << wall->GetWallSide();
+        EXPECT_FLOAT_EQ(wall->GetFlashNode()->getLineWidth(), 2.0f) << "side " << wall->GetWallSide();
+        EXPECT_EQ(wall->GetColorNode()->getParent(), wall);
+        EXPECT_EQ(wall->GetColorNode()->getLocalZOrder(), 0);
+        EXPECT_EQ(wall->GetFlashNode()->getParent(), wall);
+        EXPECT_EQ(wall->GetFlashNode()->getLocalZOrder(), 1);
+    }
+}
+
 TEST_F(WallTest, RestartEndsAFlash) {
     top().SetBrightness(1.0f);
     top().Restart();
