@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/Ads.h"
 #include "platform/Device.h"
@@ -100,6 +102,18 @@ Application& Application::instance() {
     return app;
 }
 
+// The build's asset folder first, then the installed one beside the binary
+// (<prefix>/bin/fourwalls reads <prefix>/share/fourwalls/assets).
+static std::vector<std::string> assetSearchPaths(const RunOptions& options) {
+    if (!options.assetDir.empty()) return {options.assetDir};
+    std::vector<std::string> paths{FW_DEFAULT_ASSET_DIR};
+    if (char* base = SDL_GetBasePath()) {
+        paths.push_back((std::filesystem::path(base) / ".." / "share" / "fourwalls" / "assets").lexically_normal().string());
+        SDL_free(base);
+    }
+    return paths;
+}
+
 int Application::run(AppDelegate& app, const RunOptions& options) {
     m_options = options;
     m_quit = false;
@@ -137,8 +151,7 @@ int Application::run(AppDelegate& app, const RunOptions& options) {
     Director& director = Director::instance();
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
     Device::setDPI(device.dpi);
-    FileUtils::instance().setSearchPaths({options.assetDir.empty() ? std::string(FW_DEFAULT_ASSET_DIR)
-                                                                    : options.assetDir});
+    FileUtils::instance().setSearchPaths(assetSearchPaths(options));
 
     KeyValueStore& store = KeyValueStore::instance();
     const std::string storePath = storePathFor(options);
