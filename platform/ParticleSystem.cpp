@@ -121,19 +121,22 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_tangentialAccel = 15;
             m_life = 4;
             m_lifeVar = 1;
-            m_startSize = 30;
-            m_startSizeVar = 10;
+            m_startSize = 26;
+            m_startSizeVar = 8;
             m_endSize = -1;
-            m_startColor = {0.75f, 0.75f, 0.75f, 1.0f};
-            m_startColorVar = {0.25f, 0.25f, 0.25f, 0.0f};
-            m_endColor = {0.3f, 0.3f, 0.3f, 0.0f};
-            m_endColorVar = {0.2f, 0.2f, 0.2f, 0.0f};
+            // Every channel anywhere from 0 to 1 gives petals of every hue;
+            // drawn with plain alpha, so a dense bloom keeps its colours
+            // instead of adding up to white.
+            m_startColor = {0.5f, 0.5f, 0.5f, 0.95f};
+            m_startColorVar = {0.5f, 0.5f, 0.5f, 0.05f};
+            m_endColor = {0.5f, 0.5f, 0.5f, 0.0f};
+            m_endColorVar = {0.5f, 0.5f, 0.5f, 0.0f};
             m_startSpin = 0;
             m_startSpinVar = 180;
             m_endSpin = 360;
             m_endSpinVar = 180;
             m_emissionRate = m_capacity / m_life;
-            m_additive = true;
+            m_additive = false;
             break;
     }
     m_particles.reserve(static_cast<size_t>(m_capacity));
