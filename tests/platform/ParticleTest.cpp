@@ -242,7 +242,10 @@ TEST_F(ParticleTest, FlowerPetalsTurn) {
     const auto& v = r.vertices();
     for (size_t q = 0; q < v.size(); q += 4) turned += std::fabs(v[q].y - v[q + 1].y) > 0.5f;
     EXPECT_GT(turned, 3);
-    EXPECT_TRUE(s->isBlendAdditive());
+    // Plain alpha: a dense bloom must not add up to white.
+    EXPECT_FALSE(s->isBlendAdditive());
+    ASSERT_EQ(r.batches().size(), 1u);
+    EXPECT_EQ(r.batches()[0].blend, BlendMode::Alpha);
 }
 
 TEST_F(ParticleTest, TheParticleTextureIsASoftDotMadeOnce) {
