@@ -1,5 +1,5 @@
 // What every play-field object builds, per size class: pictures, z-orders,
-// parents, particle settings and body kinds (Parts 2.1 to 2.7), and the order
+// parents, particle settings and body kinds, and the order
 // of the random draws that share the one generator.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 namespace {
 
 // The size class of each test device: small 320 x 480, normal 720 x 1280,
-// large 1080 x 1920 (a side of 1920 makes the class large, Part 1.4).
+// large 1080 x 1920 (a side of 1920 makes the class large).
 struct ClassCase {
     objtest::Device device;
     int screenClass;
@@ -247,7 +247,7 @@ TEST_F(DrawOrderTest, TeleportDrawsXThenYThenTheDirection) {
 }
 
 // With particles switched off nothing is emitted, but the splash of the white
-// ball is still aimed and coloured (Parts 2.1 and 2.5).
+// ball is still aimed and coloured.
 class WithoutParticlesTest : public objtest::StartedGame {
 protected:
     void BeforeGame() override {
