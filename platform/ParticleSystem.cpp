@@ -32,8 +32,9 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_angleVar = 360;
             m_speed = 15;
             m_speedVar = 5;
-            m_life = 2;
-            m_lifeVar = 1;
+            // About a second of glow: a tail, not a line across the field.
+            m_life = 1.0f;
+            m_lifeVar = 0.3f;
             m_startSize = 60;
             m_startSizeVar = 10;
             m_endSize = -1;

@@ -42,7 +42,12 @@ public:
     void setSpeed(float pointsPerSecond) { m_speed = pointsPerSecond; }
     void setSpeedVar(float v) { m_speedVar = v; }
     void setEmissionRate(float perSecond) { m_emissionRate = perSecond; }
-    void setLife(float seconds) { m_life = seconds; }
+    // The spread scales with the life, so a preset keeps its shape: a splash
+    // given a fifth of a second does not keep a fountain's second of spread.
+    void setLife(float seconds) {
+        if (m_life > 0.0f) m_lifeVar *= seconds / m_life;
+        m_life = seconds;
+    }
     void setLifeVar(float seconds) { m_lifeVar = seconds; }
     void setDuration(float seconds) { m_duration = seconds; }  // -1: forever
     void setPosVar(Vec2 v) { m_posVar = v; }
