@@ -25,14 +25,8 @@ DarkHole::DarkHole() {
     m_game->addChild(m_particleSystem.get(), kSwirlZ);
     m_particleSystem->stopSystem();
 
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position.Set(POSITION_OUTSIDE_SCREEN / PTM_RATIO, POSITION_OUTSIDE_SCREEN / PTM_RATIO);
-    def.allowSleep = true;
-    def.awake = true;
-    def.enabled = true;
-    def.gravityScale = 1;
-    m_body = m_game->getWorld()->CreateBody(&def);
+    m_body = field::CreateStaticBody(*m_game->getWorld(),
+                                     b2Vec2(POSITION_OUTSIDE_SCREEN / PTM_RATIO, POSITION_OUTSIDE_SCREEN / PTM_RATIO));
     AttachTo(m_body, this);
 
     const int screenClass = GameData::Instance()->GetScreenProportion();

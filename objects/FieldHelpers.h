@@ -31,6 +31,20 @@ inline void ShowTexture(eng::Sprite& sprite, const eng::Ref<eng::Texture>& textu
     if (texture) sprite.setTexture(texture.get());
 }
 
+// The static body the field's fixed objects sit on: awake, enabled, allowed
+// to sleep, at `position` (metres) with angle 0.
+inline b2Body* CreateStaticBody(b2World& world, b2Vec2 position) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = position;
+    def.angle = 0;
+    def.allowSleep = true;
+    def.awake = true;
+    def.enabled = true;
+    def.gravityScale = 1;
+    return world.CreateBody(&def);
+}
+
 // The body's position in points.
 inline eng::Vec2 BodyPoint(const b2Body& body) {
     const b2Vec2 p = body.GetPosition();

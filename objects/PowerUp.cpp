@@ -26,14 +26,8 @@ PowerUp::PowerUp() {
         field::ByScreenClass<std::string>(screenClass, "ball_black.png", "ball_black2x.png", "ball_black2xx.png"));
     const std::string shape = field::ByScreenClass<std::string>(screenClass, "PowerUp2s", "PowerUp", "PowerUp2x");
 
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position.Set(POSITION_OUTSIDE_SCREEN / PTM_RATIO, POSITION_OUTSIDE_SCREEN / PTM_RATIO);
-    def.allowSleep = true;
-    def.awake = true;
-    def.enabled = true;
-    def.gravityScale = 1;
-    m_body = m_game->getWorld()->CreateBody(&def);
+    m_body = field::CreateStaticBody(*m_game->getWorld(),
+                                     b2Vec2(POSITION_OUTSIDE_SCREEN / PTM_RATIO, POSITION_OUTSIDE_SCREEN / PTM_RATIO));
     AttachTo(m_body, this);
     GB2ShapeCache* shapes = GB2ShapeCache::getInstance();
     shapes->addFixturesToBody(m_body, shape, 1.0f);

@@ -30,15 +30,7 @@ Wall::Wall(int side, Ball* ball) {
     m_ball = ball;
     m_brightness = 0;
 
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position.Set(0, 0);
-    def.angle = 0;
-    def.allowSleep = true;
-    def.awake = true;
-    def.enabled = true;
-    def.gravityScale = 1;
-    m_body = m_game->getWorld()->CreateBody(&def);
+    m_body = field::CreateStaticBody(*m_game->getWorld(), b2Vec2(0, 0));
     AttachTo(m_body, this);
 
     SetBandForSide();
