@@ -31,6 +31,8 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options) : m_options(options) 
         m_backend = eng::SdlBackend::createHeadless(options.device.width, options.device.height, &error);
         if (!m_backend) throw std::runtime_error("headless backend: " + error);
         eng::setBackend(m_backend.get());
+    } else {
+        eng::setBackend(nullptr);
     }
 }
 
@@ -49,10 +51,10 @@ Game& HeadlessGame::CreateGame() {
     return *m_game;
 }
 
-void HeadlessGame::Frame(bool render) {
+void HeadlessGame::Step(float dt, bool render) {
     auto& director = eng::Director::instance();
     const bool draw = render && m_backend;
-    director.mainLoop(director.getAnimationInterval(), draw ? &m_renderer : nullptr);
+    director.mainLoop(dt, draw ? &m_renderer : nullptr);
     if (draw) m_backend->drawFrame(m_renderer, director.glToFramePixels());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/Director.h"
 #include "platform/Renderer.h"
 
 class Game;
@@ -41,7 +42,9 @@ public:
 
     // One frame at 1/60 s. With `render` the frame's draw list is built and
     // drawn into the off-screen surface.
-    void Frame(bool render);
+    void Frame(bool render) { Step(eng::Director::instance().getAnimationInterval(), render); }
+    // One frame of `dt` seconds.
+    void Step(float dt, bool render);
     void Frames(int count, bool render) {
         for (int i = 0; i < count; ++i) Frame(render);
     }

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "autoplay/HeadlessGame.h"
 #include "game/Game.h"
 #include "platform/Backend.h"
 #include "platform/Director.h"
@@ -44,7 +45,9 @@ struct FixtureOptions {
     bool backend = true;     // install the headless backend (pictures load, screenshots work)
 };
 
-// The engine set-up without gtest, for tools that want the same world.
+// The shared headless game, plus what tests need on top of it: every engine
+// singleton a test may have touched put back first, GL-coordinate touches and
+// pixel read-back. Usable without gtest.
 class GameHarness {
 public:
     explicit GameHarness(const FixtureOptions& options);
@@ -53,10 +56,9 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     // Builds Game::scene() and runs it as the director's scene.
-    Game& CreateGame();
-    bool hasGame() const { return m_game != nullptr; }
-    Game& game() const { return *m_game; }
-    eng::Scene* scene() const { return m_scene.get(); }
+    Game& CreateGame() { return m_headless->CreateGame(); }
+    bool hasGame() const { return m_headless->hasGame(); }
+    Game& game() const { return m_headless->game(); }
 
     // n frames at dt 1/60 (rendered into the headless backend when it exists).
     void step(int frames = 1, float dt = 1.0f / 60.0f);
@@ -81,10 +83,7 @@ public:
 private:
     eng::Vec2 toView(float x, float y) const;
     FixtureOptions m_options;
-    struct BackendHolder;
-    std::unique_ptr<BackendHolder> m_backend;
-    eng::Ref<eng::Scene> m_scene;
-    Game* m_game = nullptr;
+    std::unique_ptr<autoplay::HeadlessGame> m_headless;
 };
 
 class GameFixture : public ::testing::Test {
