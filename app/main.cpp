@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "autoplay/Install.h"
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 
 int main(int argc, char** argv) {
     eng::RunOptions options;

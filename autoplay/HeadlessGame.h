@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 #include "platform/Director.h"
 #include "platform/Renderer.h"
 

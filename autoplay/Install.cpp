@@ -7,7 +7,7 @@
 #include "autoplay/Session.h"
 #include "game/Game.h"
 #include "game/GameData.h"
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 #include "platform/Director.h"
 
 namespace autoplay {

@@ -1,10 +1,6 @@
 #pragma once
-// The application: the game supplies a delegate; the runner parses the command
-// line (device profile, headless, frames, screenshots, touch script, store
-// path), creates the backend and drives the frame loop.
-#include <functional>
-#include <string>
-#include <vector>
+// The application delegate: what the game supplies to whichever runner drives
+// it. The desktop runner that calls it lives in platform/sdl/Application.h.
 
 namespace eng {
 
@@ -15,45 +11,6 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
-};
-
-struct DeviceProfile {
-    std::string name;
-    int width, height, dpi;
-};
-// small, phone, phone-hd, tablet, tablet-xl, qhd.
-const std::vector<DeviceProfile>& deviceProfiles();
-const DeviceProfile* findProfile(const std::string& name);
-
-struct RunOptions {
-    DeviceProfile device{"phone", 720, 1280, 320};
-    bool headless = false;
-    long frames = -1;                      // headless: frames to run (-1: until quit)
-    std::vector<long> screenshotFrames;    // write a PNG after these frames
-    std::string screenshotPattern = "shot-%05ld.png";
-    std::string touchScript;               // headless: timed touch events (see README)
-    std::string storePath;                 // key-value store file; empty: default
-    std::string assetDir;                  // empty: the build's asset folder
-    std::string adConfig;                  // ad simulation config file; empty: defaults
-    std::vector<std::string> extra;        // options the runner did not know (for the game)
-};
-
-// Parses argv; on --help or an error prints usage and sets `exitCode`.
-bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode);
-
-class Application {
-public:
-    static Application& instance();
-    const RunOptions& options() const { return m_options; }
-    // Hooks the game may set before run(): called after every frame (headless
-    // drivers such as an autoplay player use it).
-    std::function<void(unsigned long frame)> afterFrame;
-    int run(AppDelegate& app, const RunOptions& options);
-    void quit() { m_quit = true; }
-
-private:
-    RunOptions m_options;
-    bool m_quit = false;
 };
 
 }  // namespace eng

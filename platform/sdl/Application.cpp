@@ -1,6 +1,6 @@
 // The application runner: sets the engine up from the run options, launches
 // the game's delegate and drives the frame loop, in a window or headless.
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 
 #include <SDL.h>
 

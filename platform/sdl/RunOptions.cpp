@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/RunOptions.h"
 

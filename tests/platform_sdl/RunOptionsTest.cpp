@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 #include "platform/sdl/RunOptions.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "Showcase.h"
-#include "platform/Application.h"
+#include "platform/sdl/Application.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/SdlBackend.h"
 
