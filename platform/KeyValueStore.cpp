@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -60,6 +63,11 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* selectStmt = nullptr;
     sqlite3_stmt* upsertStmt = nullptr;
     sqlite3_stmt* deleteStmt = nullptr;
+    // Whether the last commit failed, and why (said once per cause).
+    bool failing = false;
+    std::string failure;
+    int injectedFailures = 0;
+    std::string injectedReason;
 
     ~Impl() { closeDb(); }
 
@@ -192,12 +200,44 @@ struct KeyValueStore::Impl {
 
     bool flush() {
         if (pending.empty()) return true;
-        if (!db) return false;
         std::string err;
-        if (!exec("BEGIN IMMEDIATE", &err)) {
-            std::cerr << "fourwalls: could not save progress (" << err << "); will retry at the next flush\n";
+        const bool ok = commitPending(err);
+        if (ok) {
+            pending.clear();
+            if (failing)
+                std::cerr << "fourwalls: progress is being saved again" << where() << "\n";
+            failing = false;
+            failure.clear();
+            return true;
+        }
+        // Said once per cause: a store that stays unwritable would otherwise
+        // repeat itself at every commit.
+        if (!failing || err != failure)
+            std::cerr << "fourwalls: could not save progress" << where() << " (" << err
+                      << "); the game goes on and keeps its progress in memory, and saving is retried at every "
+                         "commit\n";
+        failing = true;
+        failure = err;
+        return false;
+    }
+
+    std::string where() const { return path.empty() ? std::string() : " to " + path; }
+
+    // One database transaction with every pending write.
+    bool commitPending(std::string& err) {
+        if (injectedFailures > 0) {
+            --injectedFailures;
+            err = injectedReason;
             return false;
         }
+        if (!db) {
+            err = "no store is open";
+            return false;
+        }
+        // A connection that SQLite opened read-only (the file was write
+        // protected) stays so; the file may have become writable since.
+        if (!path.empty() && sqlite3_db_readonly(db, "main") == 1) reconnect();
+        if (!exec("BEGIN IMMEDIATE", &err)) return false;
         bool ok = true;
         {
             sqlite3_stmt* up = prepared(upsertStmt, "INSERT OR REPLACE INTO keyvalue (key, type, value) VALUES (?1, ?2, ?3)");
@@ -219,13 +259,21 @@ struct KeyValueStore::Impl {
             }
             if (!ok) err = sqlite3_errmsg(db);
         }
-        if (ok && exec("COMMIT", &err)) {
-            pending.clear();
-            return true;
-        }
+        if (ok && exec("COMMIT", &err)) return true;
         exec("ROLLBACK");
-        std::cerr << "fourwalls: could not save progress (" << err << "); will retry at the next flush\n";
         return false;
+    }
+
+    // Opens the store file again. The old connection goes first: while it is
+    // open, a new one shares its read-only view of the file.
+    void reconnect() {
+        std::string why;
+        if (openFile(path, why) == OpenProblem::None) return;
+        // Not even readable now: keep what is in memory, and say so.
+        std::cerr << "fourwalls: the progress store " << path << " cannot be opened again (" << why
+                  << "); progress will be kept in memory only\n";
+        openMemory();
+        path.clear();
     }
 };
 
@@ -286,23 +334,70 @@ void KeyValueStore::close() {
     m_impl->flush();
     m_impl->pending.clear();
     m_impl->openMemory();
+    m_impl->failing = false;
+    m_impl->failure.clear();
 }
 
 const std::string& KeyValueStore::path() const { return m_impl->path; }
+
+namespace {
+
+// An optionally signed decimal, the whole text; beyond 64 bits it saturates.
+KeyValueStore::Stored<long long> parseInteger(const std::string& text) {
+    KeyValueStore::Stored<long long> out;
+    out.present = true;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* digits = begin;
+    if (digits != end && (*digits == '+' || *digits == '-')) ++digits;
+    if (digits == end) return out;
+    for (const char* p = digits; p != end; ++p)
+        if (*p < '0' || *p > '9') return out;
+    const auto [stop, ec] = std::from_chars(*begin == '+' ? begin + 1 : begin, end, out.value);
+    if (ec == std::errc::result_out_of_range)
+        out.value = *begin == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    else if (ec != std::errc() || stop != end)
+        return out;
+    out.wellFormed = true;
+    return out;
+}
+
+}  // namespace
+
+KeyValueStore::Stored<long long> KeyValueStore::readInteger(const std::string& key) {
+    auto v = m_impl->read(key);
+    if (!v) return {};
+    return parseInteger(*v);
+}
+
+KeyValueStore::Stored<bool> KeyValueStore::readBool(const std::string& key) {
+    auto v = m_impl->read(key);
+    Stored<bool> out;
+    if (!v) return out;
+    out.present = true;
+    out.wellFormed = *v == "true" || *v == "false" || *v == "1" || *v == "0";
+    out.value = *v == "true" || *v == "1";
+    return out;
+}
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
     auto v = m_impl->read(key);
     if (!v) return defaultValue;
     if (*v == "true") return true;
     if (*v == "false") return false;
-    return std::strtol(v->c_str(), nullptr, 10) != 0;
+    const Stored<long long> n = parseInteger(*v);
+    return n.wellFormed ? n.value != 0 : defaultValue;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     auto v = m_impl->read(key);
     if (!v) return defaultValue;
     if (*v == "true") return 1;
-    return static_cast<int>(std::strtol(v->c_str(), nullptr, 10));
+    if (*v == "false") return 0;
+    const Stored<long long> n = parseInteger(*v);
+    if (!n.wellFormed) return defaultValue;
+    return static_cast<int>(std::clamp<long long>(n.value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
@@ -318,7 +413,63 @@ bool KeyValueStore::hasKey(const std::string& key) { return m_impl->read(key).ha
 
 void KeyValueStore::deleteValueForKey(const std::string& key) { m_impl->pending[key] = Impl::Pending{true, 's', {}}; }
 
-void KeyValueStore::flush() { m_impl->flush(); }
+bool KeyValueStore::flush() { return m_impl->flush(); }
+
+bool KeyValueStore::saveFailing() const { return m_impl->failing; }
+
+void KeyValueStore::failNextCommitsForTesting(int count, const std::string& reason) {
+    m_impl->injectedFailures = count;
+    m_impl->injectedReason = reason;
+}
+
+// ---- transactions ----
+
+struct KeyValueStore::Transaction::Before {
+    std::vector<std::pair<std::string, std::optional<Impl::Pending>>> entries;
+};
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : m_store(store) {}
+KeyValueStore::Transaction::~Transaction() = default;
+
+void KeyValueStore::Transaction::setBoolForKey(const std::string& key, bool value) {
+    m_writes.push_back({key, 'b', value ? "true" : "false"});
+}
+void KeyValueStore::Transaction::setIntegerForKey(const std::string& key, int value) {
+    m_writes.push_back({key, 'i', std::to_string(value)});
+}
+void KeyValueStore::Transaction::setStringForKey(const std::string& key, const std::string& value) {
+    m_writes.push_back({key, 's', value});
+}
+
+bool KeyValueStore::Transaction::commit() {
+    Impl& impl = *m_store.m_impl;
+    m_before = std::make_unique<Before>();
+    for (const Write& w : m_writes) {
+        const auto it = impl.pending.find(w.key);
+        bool seen = false;
+        for (const auto& entry : m_before->entries) seen = seen || entry.first == w.key;
+        if (!seen)
+            m_before->entries.emplace_back(w.key, it == impl.pending.end() ? std::nullopt
+                                                                              : std::optional<Impl::Pending>(it->second));
+    }
+    for (Write& w : m_writes) impl.write(w.key, w.type, std::move(w.value));
+    m_writes.clear();
+    m_committed = true;
+    m_commitFailed = !impl.flush();
+    return !m_commitFailed;
+}
+
+void KeyValueStore::Transaction::rollback() {
+    m_writes.clear();
+    if (!m_commitFailed || !m_before) return;  // nothing written, or already on disk
+    Impl& impl = *m_store.m_impl;
+    for (auto& [key, before] : m_before->entries) {
+        if (before) impl.pending[key] = std::move(*before);
+        else impl.pending.erase(key);
+    }
+    m_before.reset();
+    m_commitFailed = false;
+}
 
 std::string defaultStorePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

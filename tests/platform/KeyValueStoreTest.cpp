@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
+#include <tuple>
 
 #include "FakeBackend.h"
 #include "platform/KeyValueStore.h"
@@ -242,4 +244,214 @@ TEST(DefaultStorePath, FollowsXdgDataHome) {
         EXPECT_EQ(defaultStorePath(), std::string(home) + "/.local/share/fourwalls/progress.db");
     }
     if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+// ---- Strict readers -----------------------------------------------------------
+
+TEST_F(KeyValueStoreTest, StrictReadersTellAbsentMalformedAndWellFormedApart) {
+    KeyValueStore s;
+    struct Case {
+        const char* text;
+        bool wellFormed;
+        long long value;
+    };
+    const Case cases[] = {{"42", true, 42},
+                          {"-7", true, -7},
+                          {"+3", true, 3},
+                          {"99999999999", true, 99999999999LL},
+                          {"123456789012345678901234567890", true, std::numeric_limits<long long>::max()},
+                          {"-123456789012345678901234567890", true, std::numeric_limits<long long>::min()},
+                          {"", false, 0},
+                          {"-", false, 0},
+                          {"12abc", false, 0},
+                          {" 1", false, 0},
+                          {"1.0", false, 0},
+                          {"true", false, 0}};
+    for (const Case& c : cases) {
+        s.setStringForKey("n", c.text);
+        const auto read = s.readInteger("n");
+        EXPECT_TRUE(read.present) << c.text;
+        EXPECT_EQ(read.wellFormed, c.wellFormed) << c.text;
+        if (c.wellFormed) EXPECT_EQ(read.value, c.value) << c.text;
+    }
+    EXPECT_FALSE(s.readInteger("absent").present);
+
+    // The lenient reader saturates instead of wrapping, and gives the default for text.
+    s.setStringForKey("n", "99999999999");
+    EXPECT_EQ(s.getIntegerForKey("n"), std::numeric_limits<int>::max());
+    s.setStringForKey("n", "-99999999999");
+    EXPECT_EQ(s.getIntegerForKey("n"), std::numeric_limits<int>::min());
+    s.setStringForKey("n", "lots");
+    EXPECT_EQ(s.getIntegerForKey("n", 9), 9);
+
+    for (const auto& [text, wellFormed, value] :
+         {std::tuple{"true", true, true}, {"1", true, true}, {"false", true, false}, {"0", true, false},
+          {"yes", false, false}, {"2", false, false}}) {
+        s.setStringForKey("b", text);
+        const auto read = s.readBool("b");
+        EXPECT_EQ(read.wellFormed, wellFormed) << text;
+        if (wellFormed) EXPECT_EQ(read.value, value) << text;
+    }
+}
+
+// ---- Transactions -------------------------------------------------------------
+
+TEST_F(KeyValueStoreTest, ATransactionIsUnseenUntilItsCommitAndThenOnDisk) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dbPath()));
+    s.setIntegerForKey("spend", 500);
+    s.flush();
+    {
+        KeyValueStore::Transaction t(s);
+        t.setIntegerForKey("spend", 200);
+        t.setBoolForKey("CocoBallUnlocked", true);
+        t.setStringForKey("note", "bought");
+        EXPECT_EQ(s.getIntegerForKey("spend"), 500);
+        EXPECT_FALSE(s.hasKey("CocoBallUnlocked"));
+        EXPECT_TRUE(t.commit());
+        EXPECT_EQ(s.getIntegerForKey("spend"), 200);
+    }
+    {
+        KeyValueStore::Transaction dropped(s);
+        dropped.setIntegerForKey("spend", 0);
+    }
+    EXPECT_EQ(s.getIntegerForKey("spend"), 200);
+    KeyValueStore other;
+    ASSERT_TRUE(other.open(dbPath()));
+    EXPECT_EQ(other.getIntegerForKey("spend"), 200);
+    EXPECT_TRUE(other.getBoolForKey("CocoBallUnlocked"));
+    EXPECT_EQ(other.getStringForKey("note"), "bought");
+}
+
+TEST_F(KeyValueStoreTest, AFailedCommitKeepsTheWritesTogetherOrRollsThemBack) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dbPath()));
+    s.setIntegerForKey("total", 500);
+    s.flush();
+    s.setIntegerForKey("waiting", 1);  // another writer's pending value, not committed yet
+
+    testing::internal::CaptureStderr();
+    s.failNextCommitsForTesting(2);
+    KeyValueStore::Transaction kept(s);
+    kept.setIntegerForKey("total", 300);
+    kept.setBoolForKey("flag", true);
+    EXPECT_FALSE(kept.commit());
+    EXPECT_EQ(s.getIntegerForKey("total"), 300);  // the game goes on with it in memory
+
+    KeyValueStore::Transaction withdrawn(s);
+    withdrawn.setIntegerForKey("total", 100);
+    withdrawn.setIntegerForKey("waiting", 2);
+    withdrawn.setBoolForKey("other", true);
+    EXPECT_FALSE(withdrawn.commit());
+    withdrawn.rollback();
+    EXPECT_EQ(s.getIntegerForKey("total"), 300);  // back to what was pending before it
+    EXPECT_EQ(s.getIntegerForKey("waiting"), 1);
+    EXPECT_FALSE(s.hasKey("other"));
+    testing::internal::GetCapturedStderr();
+
+    {
+        KeyValueStore before;
+        ASSERT_TRUE(before.open(dbPath()));
+        EXPECT_EQ(before.getIntegerForKey("total"), 500);
+        EXPECT_FALSE(before.hasKey("flag"));
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(s.flush());  // the kept transaction goes with the next commit, whole
+    testing::internal::GetCapturedStderr();
+    KeyValueStore after;
+    ASSERT_TRUE(after.open(dbPath()));
+    EXPECT_EQ(after.getIntegerForKey("total"), 300);
+    EXPECT_TRUE(after.getBoolForKey("flag"));
+    EXPECT_EQ(after.getIntegerForKey("waiting"), 1);
+    EXPECT_FALSE(after.hasKey("other"));
+}
+
+// ---- A store that cannot be written ------------------------------------------
+
+namespace {
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenSaysSoOncePerCauseAndWhenItWorksAgain) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dbPath()));
+    testing::internal::CaptureStderr();
+    s.failNextCommitsForTesting(5, "disk full");
+    for (int i = 0; i < 3; ++i) {
+        s.setIntegerForKey("n", i);
+        EXPECT_FALSE(s.flush());
+    }
+    s.failNextCommitsForTesting(2, "read-only file");  // a new cause is said once too
+    for (int i = 3; i < 5; ++i) {
+        s.setIntegerForKey("n", i);
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_TRUE(s.saveFailing());
+    EXPECT_EQ(s.getIntegerForKey("n"), 4);
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.flush());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countOf(said, "could not save progress"), 2) << said;
+    EXPECT_EQ(countOf(said, "disk full"), 1) << said;
+    EXPECT_EQ(countOf(said, "read-only file"), 1) << said;
+    EXPECT_EQ(countOf(said, "saved again"), 1) << said;
+    EXPECT_NE(said.find(dbPath()), std::string::npos);
+    KeyValueStore other;
+    ASSERT_TRUE(other.open(dbPath()));
+    EXPECT_EQ(other.getIntegerForKey("n"), 4);
+}
+
+TEST_F(KeyValueStoreTest, AFileLockedByAnotherProgramIsSaidOnceAndSavedWhenReleased) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dbPath()));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    s.setIntegerForKey("n", 1);
+    EXPECT_FALSE(s.flush());
+    s.setIntegerForKey("n", 2);
+    EXPECT_FALSE(s.flush());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(s.flush());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countOf(said, "could not save progress"), 1) << said;
+    EXPECT_EQ(countOf(said, "saved again"), 1) << said;
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(dbPath()));
+    EXPECT_EQ(again.getIntegerForKey("n"), 2);
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyFileIsSaidOnceAndSavedOnceWritableAgain) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop the superuser";
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(dbPath()));
+        s.setIntegerForKey("n", 1);
+        s.flush();
+    }
+    fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    KeyValueStore s;
+    testing::internal::CaptureStderr();
+    s.open(dbPath());
+    for (int i = 2; i < 5; ++i) {
+        s.setIntegerForKey("n", i);
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_EQ(s.getIntegerForKey("n"), 4);
+    // SQLite gives its journal files the permissions of the store file.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(dbPath() + suffix)) fs::permissions(dbPath() + suffix, fs::perms::owner_read | fs::perms::owner_write);
+    const bool saved = s.flush();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(saved) << said;
+    EXPECT_EQ(countOf(said, "could not save progress"), 1) << said;
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(dbPath()));
+    EXPECT_EQ(again.getIntegerForKey("n"), 4);
 }
