@@ -178,7 +178,8 @@ bool Game::init() {
     if (consent == 0) {
         scheduleOnce([this](float elapsed) { ShowGDPR(elapsed); }, ShowGDPRDelay, "ShowGDPR");
     } else {
-        // 1: the player agreed to tailored ads; anything else: refused.
+        // 1: the player agreed to tailored ads; 2: refused (the catalogue reads
+        // any other stored value as 0, never answered).
         eng::AdPlugin::instance().setGDPR(consent != 1);
         eng::AdPlugin::instance().init();
     }
@@ -465,8 +466,6 @@ void Game::InitGameOver() {
     GameHooks& menus = *m_menuManager;
     if (menus.GetTutorialIndex() == -1) setShown(menus.GetHighScoreLabel(), true);
 
-    progress::Set(progress::AmountOfGameOvers, progress::Get(progress::AmountOfGameOvers) + 1);
-
     setShown(menus.GetGameOverLabel(), true);
     setShown(menus.GetPauseButton(), false);
     m_gameOver = true;
@@ -476,22 +475,33 @@ void Game::InitGameOver() {
     m_ball->setSpeed(0);
     menus.SetScoreLabel(m_scoreText);
 
-    const progress::IntKey& totalKey = m_extreme ? progress::TotalScoreExtreme : progress::TotalScore;
-    const progress::IntKey& bestKey = m_extreme ? progress::TopExtremeScore : progress::TopNormalScore;
     eng::Label* totalLabel = m_extreme ? menus.GetTotalScoreExtremeLabel() : menus.GetTotalScoreLabel();
     const char* totalText = m_extreme ? "Total Extreme Bounces: " : "Total Bounces: ";
 
-    const int total = progress::Get(totalKey) + m_score;
-    progress::Set(totalKey, total);
-    if (totalLabel != nullptr) totalLabel->setString(totalText + std::to_string(total));
-    if (m_score > progress::Get(bestKey)) progress::Set(bestKey, m_score);
-    if (eng::Label* high = menus.GetHighScoreLabel())
-        high->setString("High Score: " + std::to_string(progress::Get(bestKey)));
+    const Banked banked = BankFinishedGame(m_extreme, m_score);
+    if (totalLabel != nullptr) totalLabel->setString(totalText + std::to_string(banked.total));
+    if (eng::Label* high = menus.GetHighScoreLabel()) high->setString("High Score: " + std::to_string(banked.best));
 
     setShown(menus.GetTotalScoreLabel(), true);
     setShown(menus.GetTotalScoreExtremeLabel(), true);
 
     menus.ShowAd("");
+}
+
+Game::Banked Game::BankFinishedGame(bool extreme, int score) {
+    const progress::IntKey& totalKey = extreme ? progress::TotalScoreExtreme : progress::TotalScore;
+    const progress::IntKey& bestKey = extreme ? progress::TopExtremeScore : progress::TopNormalScore;
+
+    const Banked banked{progress::AddSaturating(progress::Get(totalKey), score),
+                        std::max(progress::Get(bestKey), score)};
+    progress::Transaction bookkeeping;
+    bookkeeping.Set(progress::AmountOfGameOvers, progress::AddSaturating(progress::Get(progress::AmountOfGameOvers), 1));
+    bookkeeping.Set(totalKey, banked.total);
+    if (score > progress::Get(bestKey)) bookkeeping.Set(bestKey, score);
+    // A store that cannot be written says so itself; the game keeps the
+    // result in memory and the next commit retries it whole.
+    bookkeeping.Commit();
+    return banked;
 }
 
 void Game::SetBackground(bool advance) {

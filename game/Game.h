@@ -58,6 +58,17 @@ public:
     // Game lifecycle.
     void Restart();
     void InitGameOver();
+
+    // Game over's bookkeeping: one more game counted, its score added to the
+    // mode's lifetime total and kept as the best when it beats it, all in one
+    // store transaction (a kill at any moment banks the whole game or none of
+    // it). Totals and counts saturate at INT_MAX. Returns the new total and
+    // the best score.
+    struct Banked {
+        int total;
+        int best;
+    };
+    static Banked BankFinishedGame(bool extreme, int score);
     // advance: move to the next background first (0, 1, 2, 3, 4, 0, ...).
     void SetBackground(bool advance);
     void ShowGDPR(float elapsed);

@@ -13,7 +13,7 @@ void commit(Flush flush) {
 }
 
 constexpr KeyInfo info(const BoolKey& k) { return {k.name, KeyType::Bool}; }
-constexpr KeyInfo info(const IntKey& k) { return {k.name, KeyType::Int}; }
+constexpr KeyInfo info(const IntKey& k) { return {k.name, KeyType::Int, &k}; }
 constexpr KeyInfo info(const StringKey& k) { return {k.name, KeyType::String}; }
 
 }  // namespace
@@ -44,10 +44,30 @@ const BoolKey* FindBoolKey(std::string_view name) {
     return nullptr;
 }
 
-bool Get(const BoolKey& key) { return store().getBoolForKey(std::string(key.name), key.absent); }
-int Get(const IntKey& key) { return store().getIntegerForKey(std::string(key.name), key.absent); }
+bool IsBallUnlockKeyName(std::string_view name) {
+    for (const BoolKey& k : BallUnlockKeys)
+        if (k.name == name) return true;
+    return false;
+}
+
+bool IsBallUnlockKeyOrEmpty(std::string_view name) { return name.empty() || IsBallUnlockKeyName(name); }
+
+bool Get(const BoolKey& key) {
+    const auto stored = store().readBool(std::string(key.name));
+    return stored.wellFormed ? stored.value : key.absent;
+}
+
+int Get(const IntKey& key) {
+    const auto stored = store().readInteger(std::string(key.name));
+    return stored.wellFormed ? key.Checked(stored.value) : key.absent;
+}
+
 std::string Get(const StringKey& key) {
-    return store().getStringForKey(std::string(key.name), std::string(key.absent));
+    const std::string name(key.name);
+    if (!store().hasKey(name)) return std::string(key.absent);
+    std::string value = store().getStringForKey(name);
+    if (key.isValid != nullptr && !key.isValid(value)) return std::string(key.absent);
+    return value;
 }
 
 void Set(const BoolKey& key, bool value, Flush flush) {
@@ -63,6 +83,15 @@ void Set(const StringKey& key, const std::string& value, Flush flush) {
     commit(flush);
 }
 
-void FlushStore() { store().flush(); }
+bool FlushStore() { return store().flush(); }
+
+Transaction::Transaction() : m_transaction(store()) {}
+void Transaction::Set(const BoolKey& key, bool value) { m_transaction.setBoolForKey(std::string(key.name), value); }
+void Transaction::Set(const IntKey& key, int value) { m_transaction.setIntegerForKey(std::string(key.name), value); }
+void Transaction::Set(const StringKey& key, const std::string& value) {
+    m_transaction.setStringForKey(std::string(key.name), value);
+}
+bool Transaction::Commit() { return m_transaction.commit(); }
+void Transaction::Rollback() { m_transaction.rollback(); }
 
 }  // namespace progress

@@ -309,13 +309,30 @@ TEST_P(ConsentTest, AnsweredConsentSetsTheFlagThenInitialises) {
     EXPECT_EQ(hooks.dialogs, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConsentTest,
-                         ::testing::Values(std::pair{1, false}, std::pair{2, true}, std::pair{7, true},
-                                           std::pair{-1, true}),
-                         [](const auto& info) {
-                             const int stored = info.param.first;
-                             return "stored" + (stored < 0 ? "Minus" + std::to_string(-stored) : std::to_string(stored));
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, ConsentTest, ::testing::Values(std::pair{1, false}, std::pair{2, true}),
+                         [](const auto& info) { return "stored" + std::to_string(info.param.first); });
+
+namespace {
+// A stored answer that is none of 0, 1 and 2 records no answer at all.
+class UnreadableConsentTest : public fwtest::GameFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void BeforeGame() override {
+        store().setStringForKey("FirstGDPRPrompt", GetParam());
+        GameHooks::Install(&hooks);
+    }
+    CountingHooks hooks;
+};
+}  // namespace
+
+TEST_P(UnreadableConsentTest, AsksAgainAndStartsNoAds) {
+    step(8);
+    EXPECT_EQ(hooks.dialogs, 1);
+    EXPECT_EQ(hooks.dialogText, "Can we use your data to tailor\nads for you? (Age 16+ required)");
+    EXPECT_TRUE(eng::AdPlugin::instance().calls().empty());
+    EXPECT_EQ(store().getStringForKey("FirstGDPRPrompt"), GetParam());  // kept until the player answers
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UnreadableConsentTest, ::testing::Values("7", "-1", "yes", "4294967297"));
 
 // --- What the splash looks like ----------------------------------------------------
 

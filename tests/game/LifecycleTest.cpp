@@ -1,6 +1,8 @@
 // Restart, game over bookkeeping and the background cycle.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/Constants.h"
 #include "objects/Ball.h"
 #include "platform/Texture.h"
@@ -85,6 +87,47 @@ TEST_F(LifecycleTest, ExtremeGamesKeepTheirOwnTotals) {
     EXPECT_EQ(hooks.highScore->getString(), "High Score: 7");
     EXPECT_EQ(hooks.total->getString(), "");  // the normal total label is not rewritten
     EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), 1);
+}
+
+TEST_F(LifecycleTest, TotalsAndTheGameCountStopAtTheLargestValue) {
+    progress::Set(progress::TotalScore, INT_MAX);
+    progress::Set(progress::AmountOfGameOvers, INT_MAX);
+    progress::Set(progress::TotalScoreExtreme, INT_MAX - 2);
+    playTo(12);
+    EXPECT_EQ(progress::Get(progress::TotalScore), INT_MAX);
+    EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), INT_MAX);
+    EXPECT_EQ(hooks.total->getString(), "Total Bounces: 2147483647");
+    playTo(5, true);
+    EXPECT_EQ(progress::Get(progress::TotalScoreExtreme), INT_MAX);
+    EXPECT_EQ(progress::Get(progress::TopExtremeScore), 5);
+    EXPECT_EQ(hooks.totalExtreme->getString(), "Total Extreme Bounces: 2147483647");
+}
+
+TEST_F(LifecycleTest, AStoredTotalBeyondIntIsReadAsTheLargestValueNotWrapped) {
+    store().setStringForKey("TotalScore", "99999999999");
+    store().setStringForKey("TopNormalScore", "-40");
+    playTo(3);
+    EXPECT_EQ(hooks.total->getString(), "Total Bounces: 2147483647");
+    EXPECT_EQ(hooks.highScore->getString(), "High Score: 3");
+}
+
+TEST_F(LifecycleTest, AGameOverThatCannotBeSavedIsKeptInMemoryAndSavedWhole) {
+    progress::Set(progress::TotalScore, 100);
+    store().failNextCommitsForTesting(1);
+    ::testing::internal::CaptureStderr();
+    playTo(12);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not save progress"), std::string::npos) << said;
+    EXPECT_TRUE(store().saveFailing());
+    // The game goes on with the game banked in memory...
+    EXPECT_EQ(progress::Get(progress::TotalScore), 112);
+    EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), 1);
+    EXPECT_EQ(hooks.total->getString(), "Total Bounces: 112");
+    // ...and the next commit writes it.
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(progress::FlushStore());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("saved again"), std::string::npos);
+    EXPECT_FALSE(store().saveFailing());
 }
 
 TEST_F(LifecycleTest, GameOverDuringATutorialStepKeepsTheHighScoreHidden) {

@@ -1,13 +1,19 @@
 // What the game commits to its store file at once, and the one write that waits
 // for the next commit. A second connection to the file sees only committed
 // values: what would survive the app being killed at that moment.
-#include <filesystem>
-#include <string>
-
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "game/Game.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 #include "tests/game/RecordingHooks.h"
@@ -104,4 +110,90 @@ TEST_F(SavedProgressTest, GameOverAndBackgroundChoiceAreCommittedAtOnce) {
     EXPECT_EQ(committedInt("TotalScoreExtreme"), 4);
     EXPECT_EQ(committedInt("TopExtremeScore"), 4);
     EXPECT_EQ(committedInt("AmountOfGameOvers"), 2);
+}
+
+// ---- Game over killed mid-commit ----------------------------------------------
+
+namespace {
+
+// The n-th game (from 0) of the writer below: its mode and its score.
+bool ExtremeGame(int n) { return n % 3 == 2; }
+int ScoreOfGame(int n) { return (n * 7) % 23; }
+
+// What the first `games` games bank, worked out independently of the game.
+struct Books {
+    long long total[2] = {0, 0};
+    int best[2] = {0, 0};
+};
+Books BooksAfter(int games) {
+    Books b;
+    for (int n = 0; n < games; ++n) {
+        const int mode = ExtremeGame(n) ? 1 : 0;
+        b.total[mode] += ScoreOfGame(n);
+        b.best[mode] = std::max(b.best[mode], ScoreOfGame(n));
+    }
+    return b;
+}
+
+}  // namespace
+
+// A writer process banks game after game and is killed at a random moment,
+// often inside a commit. After every kill the count of games and the banked
+// totals and best scores agree: each game is there whole or not at all.
+TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
+    const std::string path =
+        (fs::temp_directory_path() / ("fourwalls-gameover-kill-" + std::to_string(::getpid()) + ".db")).string();
+    auto removeFiles = [&] {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+    };
+    removeFiles();
+    std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    int lastCount = 0;
+    int kills = 0;
+    for (int round = 0; round < 40; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto& store = eng::KeyValueStore::instance();
+            if (!store.open(path)) _exit(2);
+            for (int n = progress::Get(progress::AmountOfGameOvers);; ++n) {
+                Game::BankFinishedGame(ExtremeGame(n), ScoreOfGame(n));
+                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(3);
+            }
+        }
+        close(fds[1]);
+        std::uniform_int_distribution<int> wait(2, 40);
+        usleep(static_cast<useconds_t>(wait(rng) * 1000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+        ++kills;
+        int lastBanked = lastCount - 1, v = 0;
+        while (read(fds[0], &v, sizeof v) == sizeof v) lastBanked = v;
+        close(fds[0]);
+
+        eng::KeyValueStore s;
+        std::string aside;
+        ASSERT_TRUE(s.open(path, &aside));
+        ASSERT_TRUE(aside.empty()) << "the store was unreadable after a kill";
+        const int count = s.getIntegerForKey("AmountOfGameOvers");
+        // Every game reported banked is there; at most one more, whole.
+        ASSERT_GE(count, lastBanked + 1) << "round " << round;
+        ASSERT_LE(count, lastBanked + 2) << "round " << round;
+        const Books books = BooksAfter(count);
+        ASSERT_EQ(s.getIntegerForKey("TotalScore"), books.total[0]) << "round " << round << ", " << count << " games";
+        ASSERT_EQ(s.getIntegerForKey("TotalScoreExtreme"), books.total[1]) << "round " << round;
+        ASSERT_EQ(s.getIntegerForKey("TopNormalScore"), books.best[0]) << "round " << round;
+        ASSERT_EQ(s.getIntegerForKey("TopExtremeScore"), books.best[1]) << "round " << round;
+        lastCount = count;
+    }
+    RecordProperty("kills", kills);
+    RecordProperty("games", lastCount);
+    EXPECT_GT(lastCount, 40);  // the writer got well into its games
+    removeFiles();
 }

@@ -3,6 +3,8 @@
 // upgrade makes new colours rarer.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <array>
 #include <string>
 
@@ -160,6 +162,9 @@ TEST_P(ColorChangeLevelTest, NewColoursComeAsOftenAsTheLevelAllows) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ColorChangeLevelTest,
                          ::testing::Values(LevelCase{0, false, 0}, LevelCase{1, false, 1}, LevelCase{3, false, 3},
-                                           LevelCase{3, true, 0}));
+                                           LevelCase{3, true, 0},
+                                           // Stored levels the game never writes.
+                                           LevelCase{-5, false, 0}, LevelCase{7, false, 5},
+                                           LevelCase{INT_MAX, false, 5}));
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The paddle: bars by swipe length for each size class, the short-paddle cap
 // and its upgrade, growth during one swipe, the vanish after a bounce, the
 // fixture under each bar, the angle and its debug line, and the skins.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,7 +104,8 @@ TEST_P(ShortPaddleTest, TheCapLeavesThreeBarsPlusOnePerUpgradeLevel) {
     const CapCase& c = GetParam();
     progress::Set(progress::PaddleUnlockLevel, c.storedLevel);
     StartGame(c.extreme);
-    EXPECT_EQ(paddle().GetPaddleUnlockLevel(), c.extreme ? 0 : c.storedLevel);
+    // A level beyond the last one reads as the last.
+    EXPECT_EQ(paddle().GetPaddleUnlockLevel(), c.extreme ? 0 : std::min(c.storedLevel, 2));
     Swipe(0);
     paddle().SetPaddleIsShort(true);
     MoveTo(600);
@@ -302,10 +305,10 @@ TEST_F(PaddleFixture, EachSkinGivesAllFiveBarsItsPicture) {
         paddle().Restart();
         for (int k = 0; k < AMOUNT_OF_BARS_FOR_PADDLE; ++k) EXPECT_EQ(objtest::PictureOf(*paddle().GetBar(k)), names[skin]);
     }
-    // An index outside the table keeps the pictures.
+    // An index outside the table reads as the free paddle.
     progress::Set(progress::BarSelected, 9);
     paddle().Restart();
-    EXPECT_EQ(objtest::PictureOf(*paddle().GetBar(0)), names[4]);
+    EXPECT_EQ(objtest::PictureOf(*paddle().GetBar(0)), names[0]);
 }
 
 TEST_F(PaddleFixture, TheBrickSkinFlickersUntilTheTintIsReset) {

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Constants.h"
@@ -105,5 +106,22 @@ TEST_F(PowerdownCadence, ExtremeGameKeepsItsStartingPowerdownsWhileScoring) {
     const std::vector<int> steps = StepsAfterEachBounce(11);
     EXPECT_EQ(steps, std::vector<int>(11, HOW_MANY_TIMES_DISADVANTAGE_CAN_OCCUR));
 }
+
+// A level the game never writes (a hand-edited or damaged store) must neither
+// divide by zero nor overflow in the cadence: it reads as the nearest level.
+class StoredLessOftenLevel : public PowerdownCadence,
+                             public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(StoredLessOftenLevel, PlaysAtTheNearestValidLevel) {
+    store().setStringForKey("disadvantageLessOftenUnlockLevel", GetParam().first);
+    StartGame();
+    EXPECT_EQ(StepsAfterEachBounce(16), OneStepEvery(5 + GetParam().second, 16));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredLessOftenLevel,
+                         ::testing::Values(std::pair{"-5", 0}, std::pair{"-2147483648", 0},
+                                           std::pair{"2147483647", 10}, std::pair{"99999999999", 10},
+                                           std::pair{"five", 0}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
