@@ -272,7 +272,9 @@ TEST_F(KeyValueStoreTest, StrictReadersTellAbsentMalformedAndWellFormedApart) {
         const auto read = s.readInteger("n");
         EXPECT_TRUE(read.present) << c.text;
         EXPECT_EQ(read.wellFormed, c.wellFormed) << c.text;
-        if (c.wellFormed) EXPECT_EQ(read.value, c.value) << c.text;
+        if (c.wellFormed) {
+            EXPECT_EQ(read.value, c.value) << c.text;
+        }
     }
     EXPECT_FALSE(s.readInteger("absent").present);
 
@@ -290,7 +292,9 @@ TEST_F(KeyValueStoreTest, StrictReadersTellAbsentMalformedAndWellFormedApart) {
         s.setStringForKey("b", text);
         const auto read = s.readBool("b");
         EXPECT_EQ(read.wellFormed, wellFormed) << text;
-        if (wellFormed) EXPECT_EQ(read.value, value) << text;
+        if (wellFormed) {
+            EXPECT_EQ(read.value, value) << text;
+        }
     }
 }
 
