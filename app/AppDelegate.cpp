@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/Game.h"
 #include "platform/Director.h"
@@ -46,6 +47,18 @@ void scheduleQuickStart(Game* game, bool extreme) {
         "quickStart");
 }
 
+// Enters classic mode the way the title's Classic button does, once the
+// splash is over.
+void scheduleClassicStart(Game* game) {
+    game->schedule(
+        [game](float) {
+            if (game->GetSplashFrames() < Game::SplashFrameCount) return;
+            game->unschedule("quickStart");
+            CTClassic::EnterClassicMode();
+        },
+        "quickStart");
+}
+
 }  // namespace
 
 GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
@@ -54,11 +67,13 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
         std::string value;
         const std::string& arg = extra[i];
         if (arg == "--start" || arg.rfind("--start=", 0) == 0) {
-            if (!takeValue(extra, i, "--start", value) || (value != "normal" && value != "extreme")) {
-                out.error = "--start takes normal or extreme";
+            if (!takeValue(extra, i, "--start", value) ||
+                (value != "normal" && value != "extreme" && value != "classic")) {
+                out.error = "--start takes normal, extreme or classic";
                 return out;
             }
-            out.startExtreme = value == "extreme";
+            if (value == "classic") out.startClassic = true;
+            else out.startExtreme = value == "extreme";
         } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
             unsigned seed = 0;
             if (!takeValue(extra, i, "--seed", value) || !parseSeed(value, seed)) {
@@ -83,12 +98,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     if (m_options.seed) {
         const unsigned seed = *m_options.seed;
-        GDRandom::SetClock([seed] { return seed; });
+        GDRandom::SetClock(GDRandom::FrameClock(seed));
     }
 
     eng::Ref<eng::Scene> scene = Game::scene();
-    if (m_options.startExtreme) {
-        if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) scheduleQuickStart(game, *m_options.startExtreme);
+    if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) {
+        if (m_options.startExtreme) scheduleQuickStart(game, *m_options.startExtreme);
+        else if (m_options.startClassic) scheduleClassicStart(game);
     }
     director.runWithScene(scene.get());
     return true;

@@ -3,8 +3,10 @@
 // game scene. Backgrounding stops the frame loop; foregrounding resumes it.
 //
 // Two runner options belong to the game:
-//   --start normal|extreme  start a game the way the menus do, as soon as the
-//                           splash ends (a quick way into play);
+//   --start normal|extreme|classic
+//                           start a game the way the menus do (classic: the
+//                           title's Classic button), as soon as the splash
+//                           ends (a quick way into play);
 //   --seed N                fix the random seed (replays, tests); otherwise the
 //                           game seeds from the clock.
 #include <optional>
@@ -15,6 +17,7 @@
 
 struct GameRunOptions {
     std::optional<bool> startExtreme;  // set: start a game after the splash
+    bool startClassic = false;         // enter classic mode after the splash
     std::optional<unsigned> seed;
     std::vector<std::string> unknown;
     std::string error;  // non-empty: the options were malformed

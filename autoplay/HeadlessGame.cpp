@@ -25,7 +25,7 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options) : m_options(options) 
     else if (!store.open(options.storePath)) throw std::runtime_error("cannot open the store " + options.storePath);
     if (!options.assetDir.empty()) eng::FileUtils::instance().setSearchPaths({options.assetDir});
     const unsigned seed = options.seed;
-    GDRandom::SetClock([seed] { return static_cast<uint32_t>(seed); });
+    GDRandom::SetClock(GDRandom::FrameClock(seed));
     if (options.backend) {
         std::string error;
         m_backend = eng::SdlBackend::createHeadless(options.device.width, options.device.height, &error);

@@ -1,6 +1,9 @@
 #include "game/GDRandom.h"
 
+#include <cmath>
 #include <ctime>
+
+#include "platform/Director.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ void GDRandom::SetClock(Clock clock) { clockSlot() = std::move(clock); }
 uint32_t GDRandom::Now() {
     if (clockSlot()) return clockSlot()();
     return static_cast<uint32_t>(std::time(nullptr));
+}
+
+GDRandom::Clock GDRandom::FrameClock(uint32_t start) {
+    return [start] {
+        const eng::Director& director = eng::Director::instance();
+        // A little slack so that 60 frames of 0.016666668 s are one second, not 0.99999.
+        const double seconds = static_cast<double>(director.frameCount()) * director.getAnimationInterval();
+        return start + static_cast<uint32_t>(std::floor(seconds + 1e-6));
+    };
 }
 
 void GDRandom::regenerate() {

@@ -21,6 +21,11 @@ public:
     using Clock = std::function<uint32_t()>;
     static void SetClock(Clock clock);
     static uint32_t Now();
+    // The clock of a seeded run: it reads `start` at the first frame and
+    // moves on one second for every second of frames the director has run,
+    // so draws seeded "from the current second" still change once a second,
+    // the same way in every run.
+    static Clock FrameClock(uint32_t start);
 
     static constexpr int N = 624;
     static constexpr int NeverSeeded = 625;

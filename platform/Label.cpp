@@ -66,8 +66,12 @@ void Label::rebuild() {
         m_texture.reset();
         return;
     }
+    // Sizes are in points: rasterise at the content scale so the text keeps
+    // its size (and stays sharp) when pictures are drawn at 2x.
+    const float contentScale = Director::instance().getContentScaleFactor();
+    const float pixelSize = m_fontSize * (contentScale > 0 ? contentScale : 1.0f);
     Image image;
-    if (!b->renderText(m_fontPath, m_fontSize, m_bold, m_text, image) || image.width <= 0 || image.height <= 0) {
+    if (!b->renderText(m_fontPath, pixelSize, m_bold, m_text, image) || image.width <= 0 || image.height <= 0) {
         std::cerr << "fourwalls: font \"" << m_fontFile << "\" could not render text\n";
         m_texture.reset();
         setContentSize({});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
+#include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/Game.h"
 #include "platform/Director.h"
@@ -29,7 +30,7 @@ TEST(GameRunOptionsTest, ReadsStartAndSeedInBothSpellings) {
 
 TEST(GameRunOptionsTest, RejectsMalformedValues) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--start"}, {"--start", "hard"}, {"--seed"}, {"--seed", "-1"}, {"--seed=12x"},
+         {std::vector<std::string>{"--start"}, {"--start", "hard"}, {"--start", "Classic"}, {"--seed"}, {"--seed", "-1"}, {"--seed=12x"},
           {"--seed", "4294967296"}})
         EXPECT_FALSE(parseGameRunOptions(args).error.empty()) << args.back();
 }
@@ -91,6 +92,31 @@ TEST_F(AppDelegateTest, StartOptionBeginsAGameRightAfterTheSplash) {
     EXPECT_FALSE(game->getGameOver());
     EXPECT_EQ(game->GetScore(), 0);
 
-    // The seed option replaced the clock the generator seeds from.
-    EXPECT_EQ(GDRandom::Now(), 99u);
+    // The seed option replaced the clock the generator seeds from: it starts
+    // at the seed and moves on a second for every 60 frames.
+    EXPECT_EQ(GDRandom::Now(), 99u + 2u);
+    harness().step(29);
+    EXPECT_EQ(GDRandom::Now(), 99u + 2u);
+    harness().step(1);
+    EXPECT_EQ(GDRandom::Now(), 99u + 3u);
+}
+
+TEST_F(AppDelegateTest, StartClassicEntersClassicModeAfterTheSplash) {
+    GameRunOptions options = parseGameRunOptions({"--start", "classic"});
+    ASSERT_TRUE(options.error.empty());
+    EXPECT_TRUE(options.startClassic);
+    EXPECT_FALSE(options.startExtreme.has_value());
+    AppDelegate app(options);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::Director& director = eng::Director::instance();
+    harness().step(149);
+    EXPECT_EQ(director.sceneCount(), 1u);
+    harness().step(1);
+    // Classic mode sits above the game, in the 320 x 480 design space at 2x.
+    ASSERT_EQ(director.sceneCount(), 2u);
+    eng::Scene* top = director.getRunningScene();
+    ASSERT_EQ(top->getChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<CTClassic*>(top->getChildren().front().get()), nullptr);
+    EXPECT_EQ(director.getWinSize(), eng::Size(320, 480));
+    EXPECT_EQ(director.getContentScaleFactor(), 2.0f);
 }
