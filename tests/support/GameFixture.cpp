@@ -55,8 +55,9 @@ void GameHarness::StartGame(bool extreme) {
 }
 
 eng::Vec2 GameHarness::toView(float x, float y) const {
-    // No design resolution: points are frame pixels, the view's origin is top-left.
-    return eng::Vec2(x, eng::Director::instance().getFrameSize().height - y);
+    // GL points to the view's frame pixels (top-left origin), through the
+    // design resolution when one is set (classic mode).
+    return eng::Director::instance().glToFramePixels().apply(eng::Vec2(x, y));
 }
 
 void GameHarness::touchBegan(float x, float y, int id) {
