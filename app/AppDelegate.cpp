@@ -39,10 +39,7 @@ void scheduleQuickStart(Game* game, bool extreme) {
             if (game->GetSplashFrames() < Game::SplashFrameCount) return;
             game->unschedule("quickStart");
             game->SetOnTitleScreen(false);
-            game->SetExtreme(extreme);
-            game->Restart();
-            game->SetScore(0);
-            game->SetGameOver(false);
+            game->BeginGame(extreme);
         },
         "quickStart");
 }

@@ -66,13 +66,6 @@ void HeadlessGame::RenderOnly() {
     m_backend->drawFrame(m_renderer, director.glToFramePixels());
 }
 
-void HeadlessGame::StartGame(bool extreme) {
-    m_game->SetExtreme(extreme);
-    m_game->Restart();
-    m_game->SetScore(0);
-    m_game->SetGameOver(false);
-}
-
 int HeadlessGame::lastDrawCalls() const { return m_backend ? m_backend->lastDrawCalls() : 0; }
 
 bool HeadlessGame::Screenshot(const std::string& path) const {

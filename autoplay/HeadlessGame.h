@@ -51,9 +51,6 @@ public:
     // Renders the current state without advancing it.
     void RenderOnly();
 
-    // Starts a game the way the menus do.
-    void StartGame(bool extreme);
-
     const eng::Renderer& drawList() const { return m_renderer; }
     int lastDrawCalls() const;
     // Writes the last drawn frame as a PNG.

@@ -77,10 +77,7 @@ void Session::StartGame() {
     // Each game has its own seed, so any one of them can be replayed alone.
     if (GDRandom* random = GameData::Instance()->GetRandom()) random->setSeed(m_options.seed + index);
     m_player.Reset();
-    m_game.SetExtreme(m_currentExtreme);
-    m_game.Restart();
-    m_game.SetScore(0);
-    m_game.SetGameOver(false);
+    m_game.BeginGame(m_currentExtreme);
     m_running = true;
     m_frames = 0;
 }

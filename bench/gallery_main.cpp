@@ -130,7 +130,7 @@ private:
     }
     void Start(bool extreme) {
         m_player->Reset();
-        m_headless->StartGame(extreme);
+        m_game->BeginGame(extreme);
         m_headless->Frame(false);
     }
     // Restarts the power-downs until `count` requests have applied the wanted

@@ -450,6 +450,13 @@ void setShown(eng::Node* node, bool shown) {
 }
 }  // namespace
 
+void Game::BeginGame(bool extreme) {
+    SetExtreme(extreme);  // before Restart: the power-downs read the mode
+    Restart();
+    SetScore(0);
+    SetGameOver(false);
+}
+
 void Game::Restart() {
     m_score = 0;
     setShown(m_menuManager->GetHighScoreLabel(), false);

@@ -56,6 +56,9 @@ public:
     std::vector<Wall*> GetWalls() const;
 
     // Game lifecycle.
+    // Starts a new game in the given mode: the one start sequence the menus,
+    // the quick start, the autoplay session and the tests all go through.
+    void BeginGame(bool extreme);
     void Restart();
     void InitGameOver();
 

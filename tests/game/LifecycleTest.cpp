@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "game/Constants.h"
+#include "game/Disadvantage.h"
 #include "objects/Ball.h"
 #include "platform/Texture.h"
 #include "progress/Keys.h"
@@ -150,6 +151,27 @@ TEST_F(LifecycleTest, RestartDealsAFreshGameAndLeavesGameOverToTheCaller) {
     EXPECT_FALSE(hooks.highScore->isVisible());
     EXPECT_FALSE(hooks.gameOver->isVisible());
     EXPECT_TRUE(game().GetBallObject()->getTexture()->isVisible());
+    EXPECT_GT(game().GetBallObject()->GetSpeed(), 0.0f);
+}
+
+TEST_F(LifecycleTest, BeginGameStartsTheChosenModeFromAGameOver) {
+    playTo(9);
+    game().BeginGame(true);
+    EXPECT_TRUE(game().GetExtreme());
+    EXPECT_FALSE(game().getGameOver());
+    EXPECT_EQ(game().GetScore(), 0);
+    // The power-downs were dealt for the new mode: an extreme game has them all.
+    EXPECT_FALSE(Disadvantage::Instance()->CanAnyKindApply());
+    EXPECT_TRUE(Disadvantage::Instance()->IsPaddleShort());
+
+    game().SetScore(4);
+    game().InitGameOver();
+    game().BeginGame(false);
+    EXPECT_FALSE(game().GetExtreme());
+    EXPECT_FALSE(game().getGameOver());
+    EXPECT_EQ(game().GetScore(), 0);
+    EXPECT_TRUE(Disadvantage::Instance()->CanAnyKindApply());
+    EXPECT_FALSE(Disadvantage::Instance()->IsPaddleShort());
     EXPECT_GT(game().GetBallObject()->GetSpeed(), 0.0f);
 }
 

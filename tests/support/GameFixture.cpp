@@ -51,7 +51,7 @@ void GameHarness::step(int frames, float dt) {
 
 void GameHarness::StartGame(bool extreme) {
     game().SetOnTitleScreen(false);
-    m_headless->StartGame(extreme);
+    game().BeginGame(extreme);
 }
 
 eng::Vec2 GameHarness::toView(float x, float y) const {

@@ -62,8 +62,8 @@ public:
 
     // n frames at dt 1/60 (rendered into the headless backend when it exists).
     void step(int frames = 1, float dt = 1.0f / 60.0f);
-    // Starts a game the way the menus do: SetExtreme, Restart, SetScore(0),
-    // SetGameOver(false).
+    // Leaves the title screen and starts a game the way the menus do
+    // (Game::BeginGame).
     void StartGame(bool extreme = false);
 
     // Touches in GL coordinates.
