@@ -77,7 +77,7 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
                 out.error = "--seed takes a whole number from 0 to 4294967295";
                 return out;
             }
-            out.seed = seed;
+            out.seed = GDRandom::UsableSeed(seed);  // 0 would stall the generator
         } else {
             out.unknown.push_back(arg);
         }

@@ -24,6 +24,11 @@ namespace {
 constexpr int kTopWall = 0;
 constexpr int kBottomWall = 1;
 
+// Kind draws one request may make before it ends without effect. With one
+// kind of seven left, a working generator misses it this often with odds of
+// about 1 in 10^66.
+constexpr int MaxDrawsPerRequest = 1000;
+
 Game* TheGame() { return GameData::Instance()->getGamePointer(); }
 
 float LargerSide(const DeviceMetrics& device) { return std::max(device.width, device.height); }
@@ -189,8 +194,11 @@ void Disadvantage::RandomDisadvantage() {
     // A failed draw changes nothing, so whether any kind is left stays the
     // same for the whole request: checking it after a failed draw ends the
     // request exactly like reaching the limit does, and leaves the draws of a
-    // request that can still apply something untouched.
-    for (;;) {
+    // request that can still apply something untouched. The draw budget only
+    // matters to a generator that keeps drawing a kind that cannot apply (a
+    // stalled state): a real sequence finds an applicable kind within a few
+    // dozen draws.
+    for (int draw = 0; draw < MaxDrawsPerRequest; ++draw) {
         const int kind = GameData::Instance()->randomSelection(1, 8);
         if (TryKind(kind)) return;
         if (game->GetScore() >= limit || !CanAnyKindApply()) return;

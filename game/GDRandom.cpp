@@ -11,7 +11,6 @@ constexpr int M = 397;
 constexpr uint32_t UpperMask = 0x80000000u;
 constexpr uint32_t LowerMask = 0x7FFFFFFFu;
 constexpr uint32_t MatrixA = 0x9908B0DFu;
-constexpr unsigned DefaultSeed = 4357u;
 
 GDRandom::Clock& clockSlot() {
     static GDRandom::Clock clock;
@@ -28,7 +27,7 @@ uint32_t twist(uint32_t upper, uint32_t lower, uint32_t far) {
 GDRandom::GDRandom() : m_index(NeverSeeded) {}
 
 void GDRandom::setSeed(unsigned seed) {
-    m_state[0] = seed;
+    m_state[0] = UsableSeed(seed);
     for (int i = 1; i < N; ++i) m_state[i] = 69069u * m_state[i - 1];  // modulo 2^32 by unsigned wrap
     m_index = N;
 }
@@ -38,8 +37,13 @@ void GDRandom::randomizeSeed() { setSeed(Now()); }
 void GDRandom::SetClock(Clock clock) { clockSlot() = std::move(clock); }
 
 uint32_t GDRandom::Now() {
-    if (clockSlot()) return clockSlot()();
-    return static_cast<uint32_t>(std::time(nullptr));
+    const uint32_t seconds = clockSlot() ? clockSlot()() : static_cast<uint32_t>(std::time(nullptr));
+    return UsableSeed(seconds);
+}
+
+void GDRandom::setState(const std::array<uint32_t, N>& words) {
+    m_state = words;
+    m_index = N;
 }
 
 GDRandom::Clock GDRandom::FrameClock(uint32_t start) {

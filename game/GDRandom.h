@@ -2,6 +2,11 @@
 // Mersenne Twister (MT19937) with the 1998 reference seeding (each state word
 // is 69069 times the previous one). A generator that was never seeded seeds
 // itself with 4357 on its first draw.
+//
+// That seeding turns seed 0 into an all-zero state, which draws 0 forever. So
+// a zero seed never reaches the state: setSeed, the clock (Now) and the
+// runner's --seed all replace 0 by DefaultSeed, and seed 0 plays the same
+// game as seed 4357.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -9,6 +14,10 @@
 class GDRandom {
 public:
     GDRandom();
+
+    static constexpr unsigned DefaultSeed = 4357u;
+    // 0 becomes DefaultSeed; every other seed is itself.
+    static unsigned UsableSeed(unsigned seed) { return seed == 0 ? DefaultSeed : seed; }
 
     void setSeed(unsigned seed);
     // Seeds from the clock (calendar seconds, truncated to 32 bits).
@@ -20,6 +29,7 @@ public:
     // an empty function restores the calendar time.
     using Clock = std::function<uint32_t()>;
     static void SetClock(Clock clock);
+    // The clock's seed: never 0 (see UsableSeed).
     static uint32_t Now();
     // The clock of a seeded run: it reads `start` at the first frame and
     // moves on one second for every second of frames the director has run,
@@ -30,6 +40,10 @@ public:
     static constexpr int N = 624;
     static constexpr int NeverSeeded = 625;
     int index() const { return m_index; }
+    // Loads raw state words, drawn from after the next regeneration. Any
+    // state is accepted, the degenerate all-zero one included, so code that
+    // draws can be checked against a generator that never changes.
+    void setState(const std::array<uint32_t, N>& words);
 
 private:
     void regenerate();

@@ -23,6 +23,11 @@ TEST(GameRunOptionsTest, ReadsStartAndSeedInBothSpellings) {
     EXPECT_EQ(*o.seed, 4294967295u);
     EXPECT_EQ(o.unknown, std::vector<std::string>{"--other"});
 
+    // Seed 0 would stall the generator: it plays the default seed's game.
+    o = parseGameRunOptions({"--seed", "0"});
+    ASSERT_TRUE(o.error.empty());
+    EXPECT_EQ(*o.seed, GDRandom::DefaultSeed);
+
     o = parseGameRunOptions({});
     EXPECT_FALSE(o.startExtreme.has_value());
     EXPECT_FALSE(o.seed.has_value());

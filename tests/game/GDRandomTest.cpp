@@ -81,6 +81,27 @@ TEST(GDRandomTest, NeverSeededGeneratorSeedsItselfWith4357) {
     for (int i = 0; i < 700; ++i) ASSERT_EQ(generator.random(Full), reference.next() % Full) << "draw " << i;
 }
 
+TEST(GDRandomTest, ZeroSeedPlaysTheDefaultSeedWhereverItEnters) {
+    GDRandom stalled;
+    stalled.setState({});  // what the 1998 seeding makes of 0
+    for (int i = 0; i < 1300; ++i) ASSERT_EQ(stalled.random(Full), 0u) << "draw " << i;
+
+    GDRandom fromSetSeed;
+    fromSetSeed.setSeed(0);
+    GDRandom::SetClock([] { return 0u; });
+    EXPECT_EQ(GDRandom::Now(), GDRandom::DefaultSeed);
+    GDRandom fromClock;
+    fromClock.randomizeSeed();
+    GDRandom::SetClock({});
+
+    ReferenceTwister reference = ReferenceTwister::seed1998(GDRandom::DefaultSeed);
+    for (int i = 0; i < 700; ++i) {
+        const uint32_t expected = reference.next() % Full;
+        ASSERT_EQ(fromSetSeed.random(Full), expected) << "setSeed(0), draw " << i;
+        ASSERT_EQ(fromClock.random(Full), expected) << "clock 0, draw " << i;
+    }
+}
+
 TEST(GDRandomTest, RandomZeroIsZeroAndDrawsNothing) {
     GDRandom fresh;
     EXPECT_EQ(fresh.random(0), 0u);

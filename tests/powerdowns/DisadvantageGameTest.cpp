@@ -256,6 +256,20 @@ TEST_F(PowerdownsOnPhone, FromTheScoreLimitOnARequestGivesUpAfterOneFailedDraw) 
     }
 }
 
+TEST_F(PowerdownsOnPhone, AGeneratorStuckOnOneSpentKindCannotHoldARequest) {
+    StartClean();
+    RequestWithDraws({KindDraw(Disadvantage::KindFewerMatchingWalls)});
+    RequestWithDraws({KindDraw(Disadvantage::KindFewerMatchingWalls)});
+    ASSERT_TRUE(Powerdowns().CanAnyKindApply());
+
+    // An all-zero state draws kind 1 (fewer matching walls, now spent) for
+    // ever; the request must still end, without effect.
+    Generator().setState({});
+    Powerdowns().RandomDisadvantage();
+    EXPECT_EQ(StepsNow().total(), 2);
+    EXPECT_TRUE(Powerdowns().CanAnyKindApply());
+}
+
 TEST_F(PowerdownsOnPhone, ExtremeGameStartsWithEveryStepApplied) {
     StartClean(true);
     const Steps steps = StepsNow();
@@ -281,6 +295,29 @@ TEST_F(PowerdownsOnPhone, ExtremeRequestsFromScoreTwoOnDoNothing) {
     game().SetScore(1);
     Powerdowns().RandomDisadvantage();
     EXPECT_EQ(StepsNow().total(), 1);
+}
+
+// ---- Seed 0 ---------------------------------------------------------------
+
+class ZeroSeedGame : public fwtest::GameFixture {
+protected:
+    fwtest::FixtureOptions Options() const override {
+        fwtest::FixtureOptions options;
+        options.seed = 0;
+        return options;
+    }
+};
+
+TEST_F(ZeroSeedGame, StartsInEitherModeAndDealsEveryPowerdown) {
+    StartGame(true);  // an extreme start makes all seventeen requests at once
+    EXPECT_FALSE(Powerdowns().CanAnyKindApply());
+
+    StartGame(false);
+    const float startLevel = Disadvantage::BallSpeedLevelFor(Disadvantage::CurrentDevice());
+    for (int request = 1; request <= HOW_MANY_TIMES_DISADVANTAGE_CAN_OCCUR; ++request) {
+        Powerdowns().RandomDisadvantage();
+        ASSERT_EQ(CountSteps(startLevel).total(), request);
+    }
 }
 
 // ---- The small phone at 180 dpi: fewer than 17 steps fit ---------------------
