@@ -3,17 +3,46 @@
 // that start-up is not what is measured; callgrind's toggle-collect can then
 // count Game::tick alone.
 //
-//   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render]
+//   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--list]
+//
+// --list prints the last frame's draw list (one line per batch), to see what
+// a frame costs the backend.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "bench/BenchSetup.h"
+#include "platform/Director.h"
+#include "platform/Texture.h"
+
+namespace {
+
+void PrintDrawList(const eng::Renderer& list) {
+    const eng::Affine toPixels = eng::Director::instance().glToFramePixels();
+    const auto& v = list.vertices();
+    std::printf("%zu quads in %zu batches\n", list.quadCount(), list.batches().size());
+    for (const eng::Batch& b : list.batches()) {
+        double area = 0;
+        for (unsigned q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
+            eng::Vec2 p[4];
+            for (int c = 0; c < 4; ++c) p[c] = toPixels.apply({v[q * 4 + c].x, v[q * 4 + c].y});
+            area += std::fabs((p[2].x - p[0].x) * (p[3].y - p[1].y) - (p[3].x - p[1].x) * (p[2].y - p[0].y)) / 2;
+        }
+        const eng::Vertex& first = v[b.firstQuad * 4];
+        std::printf("  %-28s %4u quads %9.0f px%s  first colour %d,%d,%d,%d\n",
+                    b.texture ? b.texture->name().c_str() : "(solid)", b.quadCount, area,
+                    b.blend == eng::BlendMode::Additive ? " additive" : "", first.color.r, first.color.g,
+                    first.color.b, first.color.a);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string profile = "phone";
-    bool extreme = false, render = false;
+    bool extreme = false, render = false, list = false;
     long frames = 1000, warm = 600;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -23,14 +52,19 @@ int main(int argc, char** argv) {
         else if (a == "--frames") frames = std::atol(next());
         else if (a == "--warm") warm = std::atol(next());
         else if (a == "--render") render = true;
+        else if (a == "--list") list = true;
         else {
             std::fprintf(stderr, "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
-                                 "[--warm N] [--render]\n");
+                                 "[--warm N] [--render] [--list]\n");
             return 2;
         }
     }
     auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false);  // only the counted frames are drawn
     for (long i = 0; i < frames; ++i) played->Frame(render);
+    if (list) {
+        played->headless->RenderOnly();
+        PrintDrawList(played->headless->drawList());
+    }
     std::printf("%ld frames on %s (%s), %zu games finished\n", frames, profile.c_str(),
                 extreme ? "extreme" : "normal", played->session->results().size());
     return 0;

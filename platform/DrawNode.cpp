@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/Renderer.h"
-#include "platform/Texture.h"
 
 namespace eng {
 
@@ -20,7 +19,6 @@ void DrawNode::drawSolidRect(Vec2 corner1, Vec2 corner2, Color4F color) {
 
 void DrawNode::draw(Renderer& renderer, const Affine& transform, uint32_t) {
     if (m_rects.empty()) return;
-    Texture* white = TextureCache::instance().white();
     const Color3B tint = getDisplayedColor();
     const float opacity = getDisplayedOpacity() / 255.0f;
     auto channel = [](float c, float k) {
@@ -32,7 +30,7 @@ void DrawNode::draw(Renderer& renderer, const Affine& transform, uint32_t) {
         const float unmul = a > 0.0f ? 1.0f / a : 0.0f;
         const Color4B c{channel(r.color.r * unmul, tint.r), channel(r.color.g * unmul, tint.g),
                         channel(r.color.b * unmul, tint.b), channel(a, 255.0f * opacity)};
-        renderer.addRect(white, transform, std::min(r.a.x, r.b.x), std::min(r.a.y, r.b.y), std::max(r.a.x, r.b.x),
+        renderer.addRect(nullptr, transform, std::min(r.a.x, r.b.x), std::min(r.a.y, r.b.y), std::max(r.a.x, r.b.x),
                          std::max(r.a.y, r.b.y), c);
     }
 }

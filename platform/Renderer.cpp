@@ -1,8 +1,15 @@
 #include "platform/Renderer.h"
 
+#include "platform/Texture.h"
+
 namespace eng {
 
 void Renderer::addQuad(Texture* texture, const Vertex (&corners)[4], BlendMode blend) {
+    // Fully transparent quads change no pixel in either blend mode, yet would
+    // cost a backend as much as visible ones (a faded splash logo, a label at
+    // opacity 0).
+    if ((corners[0].color.a | corners[1].color.a | corners[2].color.a | corners[3].color.a) == 0) return;
+    if (texture && texture->isPlainWhite()) texture = nullptr;
     if (m_forceBreak || m_batches.empty() || m_batches.back().texture != texture ||
         m_batches.back().blend != blend) {
         m_batches.push_back(Batch{texture, blend, static_cast<unsigned>(quadCount()), 0});

@@ -2,7 +2,9 @@
 // Draw-list building. Nodes add textured quads in GL points; consecutive quads
 // that share a texture and blend mode form one batch, and a particle system
 // always forms its own batch, so one frame costs one backend draw call per run
-// of the same texture. The list is handed to a RenderDevice (Backend.h).
+// of the same texture. Quads that cannot show (alpha 0 at every corner) are
+// left out, and quads of one solid colour carry no texture (a null batch
+// texture), so a backend can fill them. The list is handed to a Backend.
 #include <cstddef>
 #include <vector>
 
@@ -21,7 +23,7 @@ struct Vertex {
 enum class BlendMode : uint8_t { Alpha, Additive };
 
 struct Batch {
-    Texture* texture = nullptr;
+    Texture* texture = nullptr;  // null: untextured, the vertex colour alone
     BlendMode blend = BlendMode::Alpha;
     unsigned firstQuad = 0;
     unsigned quadCount = 0;

@@ -114,7 +114,11 @@ Texture* TextureCache::builtin(Ref<Texture>& slot, const char* name, Image (*mak
     return slot.get();
 }
 
-Texture* TextureCache::white() { return builtin(m_white, "<white>", whiteImage); }
+Texture* TextureCache::white() {
+    Texture* t = builtin(m_white, "<white>", whiteImage);
+    t->setPlainWhite(true);
+    return t;
+}
 Texture* TextureCache::particleDot() { return builtin(m_dot, "<particle-dot>", dotImage); }
 Texture* TextureCache::particlePetal() { return builtin(m_petal, "<particle-petal>", petalImage); }
 

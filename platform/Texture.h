@@ -26,12 +26,17 @@ public:
     void* handle() const { return m_handle.get(); }
     // Stable id used to batch quads that share this texture.
     unsigned id() const { return m_id; }
+    // Every texel opaque white: a quad on it is its vertex colour alone, so
+    // the draw list carries it untextured (backends fill it).
+    bool isPlainWhite() const { return m_plainWhite; }
+    void setPlainWhite(bool on) { m_plainWhite = on; }
 
 private:
     std::shared_ptr<void> m_handle;
     int m_w, m_h;
     std::string m_name;
     unsigned m_id;
+    bool m_plainWhite = false;
 };
 
 class TextureCache {

@@ -212,11 +212,11 @@ TEST_F(NodeTest, FadingAMenuFadesItsButton) {
     Director::instance().runWithScene(scene.get());
     Renderer r;
     Director::instance().mainLoop(1 / 60.f, &r);
-    ASSERT_EQ(r.quadCount(), 1u);  // the normal picture only
-    EXPECT_EQ(r.vertices()[0].color.a, 0);
-    menu->setOpacity(255);
+    EXPECT_EQ(r.quadCount(), 0u);  // faded out: nothing to draw
+    menu->setOpacity(100);
     Director::instance().mainLoop(1 / 60.f, &r);
-    EXPECT_EQ(r.vertices()[0].color.a, 255);
+    ASSERT_EQ(r.quadCount(), 1u);  // the normal picture only
+    EXPECT_EQ(r.vertices()[0].color.a, 100);
 }
 
 TEST_F(NodeTest, SpriteTintAndOpacityReachVertices) {
@@ -247,7 +247,7 @@ TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
     EXPECT_EQ(late->getScene(), nullptr);
 }
 
-TEST_F(NodeTest, DrawNodeDrawsSolidRectsWithTheWhiteTexture) {
+TEST_F(NodeTest, DrawNodeDrawsSolidRectsUntextured) {
     auto d = DrawNode::create();
     d->drawSolidRect({10, 20}, {0, 0}, Color4F{1, 0, 0, 0.5f});
     d->drawSolidRect({0, 0}, {5, 5}, Color4F{0, 1, 0, 1});
@@ -256,7 +256,7 @@ TEST_F(NodeTest, DrawNodeDrawsSolidRectsWithTheWhiteTexture) {
     d->visit(r, Affine::identity(), 0);
     ASSERT_EQ(r.quadCount(), 2u);
     ASSERT_EQ(r.batches().size(), 1u);
-    EXPECT_EQ(r.batches()[0].texture, TextureCache::instance().white());
+    EXPECT_EQ(r.batches()[0].texture, nullptr);
     EXPECT_EQ(r.vertices()[0].color, (Color4B{255, 0, 0, 128}));
     EXPECT_FLOAT_EQ(r.vertices()[0].x, 0);
     EXPECT_FLOAT_EQ(r.vertices()[2].x, 10);
@@ -275,7 +275,7 @@ TEST_F(NodeTest, DrawNodeColoursArePremultipliedByAlpha) {
         {{0.25f, 0.25f, 0.25f, 0.25f}, {255, 255, 255, 64}},
         {{0.1f, 0.0f, 0.2f, 0.5f}, {51, 0, 102, 128}},
         {{0.0f, 1.0f, 0.0f, 1.0f}, {0, 255, 0, 255}},
-        {{0.3f, 0.3f, 0.3f, 0.0f}, {0, 0, 0, 0}},
+        {{0.3f, 0.3f, 0.3f, 0.004f}, {255, 255, 255, 1}},
     };
     for (const Case& c : cases) {
         auto d = DrawNode::create();

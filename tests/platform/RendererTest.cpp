@@ -74,7 +74,7 @@ TEST_F(RendererTest, AParticleSystemIsItsOwnBatch) {
     EXPECT_EQ(r.batches()[2].quadCount, 1u);
 }
 
-TEST_F(RendererTest, ShapesShareTheWhiteTextureBatch) {
+TEST_F(RendererTest, SolidShapesAndWhiteSpritesFormOneUntexturedBatch) {
     auto a = DrawNode::create();
     a->drawSolidRect({0, 0}, {10, 10}, {1, 0, 0, 1});
     auto b = DrawNode::create();
@@ -82,9 +82,56 @@ TEST_F(RendererTest, ShapesShareTheWhiteTextureBatch) {
     b->drawSolidRect({40, 0}, {50, 10}, {0, 0, 1, 1});
     scene->addChild(a);
     scene->addChild(b);
+    // A sprite on the plain white picture is its colour alone: it joins them.
+    auto white = Sprite::createWithTexture(TextureCache::instance().white());
+    white->setColor({0, 0, 255});
+    scene->addChild(white);
+    scene->addChild(Sprite::create("ball.png"));
     Renderer r = frame();
-    ASSERT_EQ(r.batches().size(), 1u);
-    EXPECT_EQ(r.batches()[0].quadCount, 3u);
+    ASSERT_EQ(r.batches().size(), 2u);
+    EXPECT_EQ(r.batches()[0].texture, nullptr);
+    EXPECT_EQ(r.batches()[0].quadCount, 4u);
+    EXPECT_EQ(r.vertices()[12].color, (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(r.batches()[1].texture->name(), "ball.png");
+}
+
+// What cannot show is not drawn: a sprite faded to 0 (either blend mode), a
+// label hidden through its parent's cascading opacity, a shape of alpha 0.
+// Anything with a visible corner stays.
+TEST_F(RendererTest, QuadsWithNothingToShowAreLeftOut) {
+    auto faded = Sprite::create("ball.png");
+    faded->setOpacity(0);
+    scene->addChild(faded);
+    auto glow = Sprite::create("other.png");
+    glow->setAdditive(true);
+    glow->setOpacity(0);
+    scene->addChild(glow);
+    auto menu = make<Node>();
+    menu->setCascadeOpacityEnabled(true);
+    menu->addChild(Label::createWithTTF("Play", "font.ttf", 32));
+    menu->setOpacity(0);
+    scene->addChild(menu);
+    auto clear = DrawNode::create();
+    clear->drawSolidRect({0, 0}, {10, 10}, {0, 0, 0, 0});
+    scene->addChild(clear);
+    Renderer none = frame();
+    EXPECT_EQ(none.quadCount(), 0u);
+    EXPECT_TRUE(none.batches().empty());
+
+    faded->setOpacity(1);
+    menu->setOpacity(40);
+    Renderer some = frame();
+    ASSERT_EQ(some.quadCount(), 2u);
+    EXPECT_EQ(some.batches()[0].texture->name(), "ball.png");
+    EXPECT_EQ(some.vertices()[0].color.a, 1);
+    EXPECT_EQ(some.vertices()[4].color.a, 40);
+
+    // One transparent corner of four (a gradient) is not nothing.
+    Renderer r;
+    Vertex q[4] = {{0, 0, 0, 0, {255, 255, 255, 0}}, {1, 0, 1, 0, {255, 255, 255, 0}},
+                   {1, 1, 1, 1, {255, 255, 255, 0}}, {0, 1, 0, 1, {255, 255, 255, 9}}};
+    r.addQuad(nullptr, q);
+    EXPECT_EQ(r.quadCount(), 1u);
 }
 
 TEST_F(RendererTest, TextureCoordinatesAndFlips) {
