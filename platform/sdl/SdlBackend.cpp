@@ -27,6 +27,7 @@ namespace {
 struct TextureHandle {
     SDL_Texture* texture = nullptr;
     unsigned owner = 0;
+    bool opaque = false;  // every texel has alpha 255: drawn without blending
 };
 
 std::atomic<unsigned> g_nextOwner{1};
@@ -69,6 +70,56 @@ bool soundServerLikely() {
     return false;
 }
 
+// Whether every pixel of an RGBA32 buffer is opaque. Pictures with any
+// transparency show it in their first rows, so this stops early for nearly
+// all of them; only opaque pictures (backgrounds) are read to the end.
+bool allOpaque(const uint8_t* rgba, int width, int height, int pitch) {
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+// The corners of a core quad (bottom-left, bottom-right, top-right, top-left
+// in GL points) as an axis-aligned rectangle in target pixels, when they are one.
+bool asRect(const SDL_Vertex* v, SDL_FRect& out) {
+    const bool straight = (v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
+                           v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y) ||
+                          (v[0].position.y == v[3].position.y && v[1].position.y == v[2].position.y &&
+                           v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x);
+    if (!straight) return false;
+    const float x0 = std::min(v[0].position.x, v[2].position.x), x1 = std::max(v[0].position.x, v[2].position.x);
+    const float y0 = std::min(v[0].position.y, v[2].position.y), y1 = std::max(v[0].position.y, v[2].position.y);
+    out = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool oneColour(const SDL_Vertex* v) {
+    return sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) &&
+           sameColour(v[0].color, v[3].color);
+}
+
+// Appends the two triangles of quad `q` (its first vertex at q * 4), split
+// along the diagonal that runs from top-left to bottom-right on screen. SDL's
+// software renderer recognises such a pair as a rectangle and copies or
+// fills it; the other split makes it rasterise two general triangles, which
+// costs several times more for the same pixels.
+void appendQuad(std::vector<int>& indices, const SDL_Vertex* v, int q) {
+    const int b = q * 4;
+    const SDL_Vertex* c = v + b;
+    const float dx = c[2].position.x - c[0].position.x, dy = c[2].position.y - c[0].position.y;
+    if (dx * dy > 0)
+        indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    else
+        indices.insert(indices.end(), {b + 3, b + 2, b + 1, b + 3, b + 1, b});
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -80,7 +131,11 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // headless target
-    SDL_Texture* target = nullptr;   // window target (the profile's pixel size)
+    SDL_Texture* frame = nullptr;    // window: the last frame, at the window's pixel size
+    int frameW = 0, frameH = 0;
+    SDL_Texture* capture = nullptr;  // window: the profile's pixel size, for readPixels
+    const Renderer* lastList = nullptr;
+    Affine lastGlToPixels;
     Uint32 subsystems = 0;
     bool ttf = false;
     bool mixerInit = false;
@@ -94,7 +149,12 @@ struct SdlBackend::Impl {
     std::map<std::string, Mix_Chunk*> chunks;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    SDL_FRect letterbox{0, 0, 0, 0};
+    std::vector<SDL_FRect> fills;
+    SDL_FRect frameBox{0, 0, 0, 0};   // window: where the picture sits in the frame texture
+    SDL_FRect letterbox{0, 0, 0, 0};  // window: where it sits in the window, in output pixels
+
+    int drawList(const Renderer& list, const Affine& toPixels, const SDL_FRect* clip);
+    int drawSolid(const SDL_Vertex* v, int count, BlendMode blend);
 
     // Ad cover texts, built on first use.
     struct CoverText {
@@ -164,10 +224,7 @@ bool SdlBackend::start(std::string* error) {
         if (!I.renderer)
             I.renderer = SDL_CreateRenderer(I.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!I.renderer) return fail("cannot create a renderer for the window");
-        I.target = SDL_CreateTexture(I.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_config.width,
-                                     m_config.height);
-        if (!I.target) return fail("cannot create the frame texture");
-        SDL_SetTextureScaleMode(I.target, SDL_ScaleModeLinear);
+        if (!ensureFrameTexture()) return fail("cannot create the frame texture");
     }
 
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -190,7 +247,7 @@ bool SdlBackend::start(std::string* error) {
     }
     // A first black frame, so the window and the screenshot surface start clean.
     SDL_SetRenderDrawColor(I.renderer, 0, 0, 0, 255);
-    if (I.target) SDL_SetRenderTarget(I.renderer, I.target);
+    if (I.frame) SDL_SetRenderTarget(I.renderer, I.frame);
     SDL_RenderClear(I.renderer);
     present();
     return true;
@@ -214,7 +271,8 @@ SdlBackend::~SdlBackend() {
         if (t->texture) SDL_DestroyTexture(t->texture);
     if (I.ttf) TTF_Quit();
     I.alive.reset();
-    if (I.target) SDL_DestroyTexture(I.target);
+    if (I.frame) SDL_DestroyTexture(I.frame);
+    if (I.capture) SDL_DestroyTexture(I.capture);
     if (I.renderer) SDL_DestroyRenderer(I.renderer);
     if (I.window) SDL_DestroyWindow(I.window);
     if (I.surface) SDL_FreeSurface(I.surface);
@@ -223,9 +281,10 @@ SdlBackend::~SdlBackend() {
 
 // --- pictures --------------------------------------------------------------
 
-static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, const std::shared_ptr<int>& alive) {
+static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, const std::shared_ptr<int>& alive,
+                                         bool opaque) {
     std::weak_ptr<int> token = alive;
-    auto* handle = new TextureHandle{texture, owner};
+    auto* handle = new TextureHandle{texture, owner, opaque};
     return std::shared_ptr<void>(handle, [token](void* p) {
         auto* h = static_cast<TextureHandle*>(p);
         if (token.lock()) SDL_DestroyTexture(h->texture);
@@ -242,7 +301,16 @@ std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& 
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     width = surface->w;
     height = surface->h;
-    return wrapTexture(texture, m_impl->owner, m_impl->alive);
+    bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
+    if (!opaque) {
+        SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (rgba) {
+            SDL_LockSurface(rgba.get());
+            opaque = allOpaque(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+            SDL_UnlockSurface(rgba.get());
+        }
+    }
+    return wrapTexture(texture, m_impl->owner, m_impl->alive, opaque);
 }
 
 std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
@@ -256,7 +324,8 @@ std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
     SDL_UpdateTexture(texture, nullptr, empty ? clear : image.rgba.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return wrapTexture(texture, m_impl->owner, m_impl->alive);
+    const bool opaque = !empty && allOpaque(image.rgba.data(), w, h, w * 4);
+    return wrapTexture(texture, m_impl->owner, m_impl->alive, opaque);
 }
 
 // --- text ------------------------------------------------------------------
@@ -345,50 +414,181 @@ void SdlBackend::playSound(const std::string& fullPath, float volume0to100) {
 
 // --- drawing ---------------------------------------------------------------
 
+bool SdlBackend::ensureFrameTexture() {
+    Impl& I = *m_impl;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(I.renderer, &ow, &oh);
+    ow = std::max(1, ow);
+    oh = std::max(1, oh);
+    if (I.frame && I.frameW == ow && I.frameH == oh) return true;
+    if (I.frame) SDL_DestroyTexture(I.frame);
+    // The window's own format where the renderer takes it, so showing the
+    // frame is a straight copy.
+    I.frame = SDL_CreateTexture(I.renderer, SDL_GetWindowPixelFormat(I.window), SDL_TEXTUREACCESS_TARGET, ow, oh);
+    if (!I.frame)
+        I.frame = SDL_CreateTexture(I.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    I.frameW = I.frame ? ow : 0;
+    I.frameH = I.frame ? oh : 0;
+    if (I.frame) SDL_SetTextureBlendMode(I.frame, SDL_BLENDMODE_NONE);
+    return I.frame != nullptr;
+}
+
 void SdlBackend::drawFrame(const Renderer& list, const Affine& glToPixels) {
     Impl& I = *m_impl;
     SDL_Renderer* r = I.renderer;
-    if (I.target) SDL_SetRenderTarget(r, I.target);
+    I.lastList = &list;
+    I.lastGlToPixels = glToPixels;
+    if (!m_rasterizing) {
+        m_lastDrawCalls = 0;
+        for (const Batch& batch : list.batches()) m_lastDrawCalls += batch.quadCount > 0;
+        return;
+    }
+    if (!I.window) {
+        m_lastDrawCalls = I.drawList(list, glToPixels, nullptr);
+    } else {
+        // Drawn at the size the window shows it, not at the profile's size
+        // and then scaled: crisp at any window size, and no pixels are drawn
+        // that the window throws away. The game still sees the profile's points.
+        if (!ensureFrameTexture()) return;
+        SDL_SetRenderTarget(r, I.frame);
+        const float W = static_cast<float>(m_config.width), H = static_cast<float>(m_config.height);
+        const float scale = std::min(I.frameW / W, I.frameH / H);
+        const float w = W * scale, h = H * scale;
+        I.frameBox = SDL_FRect{std::floor((I.frameW - w) / 2), std::floor((I.frameH - h) / 2), w, h};
+        I.letterbox = I.frameBox;
+        Affine toWindow;
+        toWindow.a = toWindow.d = scale;
+        toWindow.tx = I.frameBox.x;
+        toWindow.ty = I.frameBox.y;
+        m_lastDrawCalls = I.drawList(list, toWindow * glToPixels, &I.frameBox);
+    }
+    if (AdPlugin::instance().isShowing()) {
+        // The cover is laid out in profile pixels.
+        if (I.window) {
+            const SDL_Rect view{static_cast<int>(I.frameBox.x), static_cast<int>(I.frameBox.y),
+                                static_cast<int>(std::lround(I.frameBox.w)), static_cast<int>(std::lround(I.frameBox.h))};
+            SDL_RenderSetViewport(r, &view);
+            SDL_RenderSetScale(r, I.frameBox.w / m_config.width, I.frameBox.h / m_config.height);
+        }
+        drawAdCover();
+        if (I.window) {
+            SDL_RenderSetScale(r, 1, 1);
+            SDL_RenderSetViewport(r, nullptr);
+        }
+    }
+    present();
+}
+
+// Clears the current target to black and draws the list through `toPixels`;
+// with `clip` (a window's letterbox) nothing is drawn outside it. Returns the
+// draw calls made.
+int SdlBackend::Impl::drawList(const Renderer& list, const Affine& toPixels, const SDL_FRect* clip) {
+    Impl& I = *this;
+    SDL_Renderer* r = renderer;
+    SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    if (clip) {
+        const SDL_Rect box{static_cast<int>(clip->x), static_cast<int>(clip->y), static_cast<int>(std::lround(clip->w)),
+                           static_cast<int>(std::lround(clip->h))};
+        SDL_RenderSetClipRect(r, &box);
+    }
 
     const std::vector<Vertex>& src = list.vertices();
     I.vertices.resize(src.size());
     for (size_t i = 0; i < src.size(); ++i) {
         const Vertex& v = src[i];
-        const Vec2 p = glToPixels.apply(Vec2(v.x, v.y));
+        const Vec2 p = toPixels.apply(Vec2(v.x, v.y));
         I.vertices[i] = SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
                                    SDL_FPoint{v.u, v.v}};
+    }
+    // Rectangles go to SDL's copies and fills, which cut a fractional edge
+    // down to the pixel; rounded first, an edge covers the pixels whose
+    // centres it covers, as when the rectangle was drawn as triangles.
+    for (size_t q = 0; q + 4 <= I.vertices.size(); q += 4) {
+        SDL_FRect rect;
+        if (!asRect(&I.vertices[q], rect)) continue;
+        for (size_t c = q; c < q + 4; ++c) {
+            I.vertices[c].position.x = std::nearbyint(I.vertices[c].position.x);
+            I.vertices[c].position.y = std::nearbyint(I.vertices[c].position.y);
+        }
     }
 
     int calls = 0;
     for (const Batch& batch : list.batches()) {
-        if (batch.quadCount == 0 || (batch.firstQuad + batch.quadCount) * 4 > src.size()) continue;
-        SDL_Texture* texture = nullptr;
-        if (batch.texture) {
-            auto* h = static_cast<TextureHandle*>(batch.texture->handle());
-            if (!h || h->owner != I.owner) continue;  // not ours, or from a renderer that is gone
-            texture = h->texture;
+        if (batch.quadCount == 0 || (static_cast<size_t>(batch.firstQuad) + batch.quadCount) * 4 > src.size()) continue;
+        const SDL_Vertex* v = I.vertices.data() + static_cast<size_t>(batch.firstQuad) * 4;
+        const int count = static_cast<int>(batch.quadCount);
+        if (!batch.texture) {
+            calls += drawSolid(v, count, batch.blend);
+            continue;
         }
-        // Two triangles per quad: bottom-left, bottom-right, top-right / bottom-left, top-right, top-left.
-        const size_t needed = static_cast<size_t>(batch.quadCount) * 6;
-        for (size_t q = I.indices.size() / 6; I.indices.size() < needed; ++q) {
-            const int b = static_cast<int>(q * 4);
-            I.indices.insert(I.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        auto* h = static_cast<TextureHandle*>(batch.texture->handle());
+        if (!h || h->owner != I.owner) continue;  // not ours, or from a renderer that is gone
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (batch.blend == BlendMode::Additive) {
+            mode = SDL_BLENDMODE_ADD;
+        } else if (h->opaque) {
+            // An opaque picture at full opacity covers what is below: copied, not blended.
+            bool solid = true;
+            for (int i = 0; i < count * 4 && solid; ++i) solid = v[i].color.a == 255;
+            if (solid) mode = SDL_BLENDMODE_NONE;
         }
-        const SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (texture)
-            SDL_SetTextureBlendMode(texture, mode);
-        else
-            SDL_SetRenderDrawBlendMode(r, mode);
-        SDL_RenderGeometry(r, texture, I.vertices.data() + batch.firstQuad * 4, static_cast<int>(batch.quadCount * 4),
-                           I.indices.data(), static_cast<int>(needed));
+        SDL_SetTextureBlendMode(h->texture, mode);
+        I.indices.clear();
+        for (int q = 0; q < count; ++q) appendQuad(I.indices, v, q);
+        SDL_RenderGeometry(r, h->texture, v, count * 4, I.indices.data(), static_cast<int>(I.indices.size()));
         ++calls;
     }
-    m_lastDrawCalls = calls;
-    if (AdPlugin::instance().isShowing()) drawAdCover();
-    present();
+    SDL_RenderSetClipRect(r, nullptr);
+    return calls;
+}
+
+// An untextured batch: axis-aligned quads of one colour become rectangle
+// fills (consecutive ones of the same colour in one call, opaque ones without
+// blending); anything else is drawn as coloured triangles. Returns the calls made.
+int SdlBackend::Impl::drawSolid(const SDL_Vertex* v, int count, BlendMode blend) {
+    Impl& I = *this;
+    SDL_Renderer* r = renderer;
+    int calls = 0;
+    I.indices.clear();
+    I.fills.clear();
+    SDL_Color fillColour{0, 0, 0, 0};
+    auto flushFills = [&] {
+        if (I.fills.empty()) return;
+        const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                   : fillColour.a == 255        ? SDL_BLENDMODE_NONE
+                                                                : SDL_BLENDMODE_BLEND;
+        SDL_SetRenderDrawBlendMode(r, mode);
+        SDL_SetRenderDrawColor(r, fillColour.r, fillColour.g, fillColour.b, fillColour.a);
+        SDL_RenderFillRectsF(r, I.fills.data(), static_cast<int>(I.fills.size()));
+        I.fills.clear();
+        ++calls;
+    };
+    auto flushTriangles = [&] {
+        if (I.indices.empty()) return;
+        SDL_SetRenderDrawBlendMode(r, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, v, count * 4, I.indices.data(), static_cast<int>(I.indices.size()));
+        I.indices.clear();
+        ++calls;
+    };
+    for (int q = 0; q < count; ++q) {
+        const SDL_Vertex* c = v + q * 4;
+        SDL_FRect rect;
+        if (oneColour(c) && asRect(c, rect)) {
+            flushTriangles();
+            if (!I.fills.empty() && !sameColour(fillColour, c[0].color)) flushFills();
+            fillColour = c[0].color;
+            I.fills.push_back(rect);
+        } else {
+            flushFills();
+            appendQuad(I.indices, v, q);
+        }
+    }
+    flushFills();
+    flushTriangles();
+    return calls;
 }
 
 void SdlBackend::present() {
@@ -398,15 +598,26 @@ void SdlBackend::present() {
         return;
     }
     SDL_SetRenderTarget(I.renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(I.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(I.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(I.renderer);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(I.renderer, &ow, &oh);
-    const float scale = std::min(static_cast<float>(ow) / m_config.width, static_cast<float>(oh) / m_config.height);
-    const float w = m_config.width * scale, h = m_config.height * scale;
-    I.letterbox = SDL_FRect{(ow - w) / 2, (oh - h) / 2, w, h};
-    SDL_RenderCopyF(I.renderer, I.target, nullptr, &I.letterbox);
+    if (ow == I.frameW && oh == I.frameH) {
+        SDL_RenderCopy(I.renderer, I.frame, nullptr, nullptr);
+    } else {
+        // The window changed size since the frame was drawn (shown again
+        // while the game is stopped): fit the old frame until the next one.
+        SDL_SetRenderDrawBlendMode(I.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(I.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(I.renderer);
+        if (I.frameW > 0 && I.frameH > 0) {
+            const float scale = std::min(static_cast<float>(ow) / I.frameW, static_cast<float>(oh) / I.frameH);
+            const float w = I.frameW * scale, h = I.frameH * scale;
+            const SDL_FRect dst{(ow - w) / 2, (oh - h) / 2, w, h};
+            SDL_RenderCopyF(I.renderer, I.frame, nullptr, &dst);
+            // Where the picture now sits, for the mouse.
+            I.letterbox = SDL_FRect{dst.x + I.frameBox.x * scale, dst.y + I.frameBox.y * scale, I.frameBox.w * scale,
+                                    I.frameBox.h * scale};
+        }
+    }
     SDL_RenderPresent(I.renderer);
 }
 
@@ -564,9 +775,19 @@ bool SdlBackend::readPixels(Image& out) {
     out.width = m_config.width;
     out.height = m_config.height;
     out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-    if (I.target) SDL_SetRenderTarget(I.renderer, I.target);
+    if (I.window) {
+        // The window holds the frame at its own size; a screenshot is at the
+        // profile's, so the last list is drawn again for it.
+        if (!I.lastList) return false;
+        if (!I.capture)
+            I.capture = SDL_CreateTexture(I.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, out.width,
+                                          out.height);
+        if (!I.capture) return false;
+        SDL_SetRenderTarget(I.renderer, I.capture);
+        I.drawList(*I.lastList, I.lastGlToPixels, nullptr);
+    }
     const int rc = SDL_RenderReadPixels(I.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4);
-    if (I.target) SDL_SetRenderTarget(I.renderer, nullptr);
+    if (I.window) SDL_SetRenderTarget(I.renderer, nullptr);
     if (rc != 0) return false;
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // a frame is opaque
     return true;

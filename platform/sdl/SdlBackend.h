@@ -5,8 +5,9 @@
 //
 // Two modes share every line of drawing code:
 //   - Window: a resizable window scaled to fit the desktop. The frame is drawn
-//     into a target texture of the device profile's pixel size, then
-//     letterboxed into the window.
+//     at the window's own pixel size, letterboxed (the game still works in the
+//     profile's points; only the pixels drawn change), and kept in a texture
+//     so it can be shown again while the game is stopped.
 //   - Headless: no window, no sound device. The frame is drawn by SDL's
 //     software renderer into a surface of the profile's pixel size, which
 //     readPixels / savePNG turn into screenshots.
@@ -45,7 +46,14 @@ public:
     void playSound(const std::string& fullPath, float volume0to100) override;
     void drawFrame(const Renderer& list, const Affine& glToPixels) override;
     int lastDrawCalls() const override { return m_lastDrawCalls; }
+    // Reads the last frame at the profile's pixel size. A window redraws the
+    // list last given to drawFrame for it, so that list must still be alive.
     bool readPixels(Image& out) override;
+
+    // Off: drawFrame builds nothing and touches no pixel (it still counts
+    // the draw calls the list would take), for runs nobody looks at. On by default.
+    void setRasterizing(bool on) { m_rasterizing = on; }
+    bool isRasterizing() const { return m_rasterizing; }
     bool openURL(const std::string& url) override;
 
     // Mode and sizes.
@@ -77,6 +85,7 @@ public:
 private:
     explicit SdlBackend(const Config& config);
     bool start(std::string* error);
+    bool ensureFrameTexture();
     void present();
     void drawAdCover();
 
@@ -84,6 +93,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     Config m_config;
     int m_lastDrawCalls = 0;
+    bool m_rasterizing = true;
 };
 
 // Writes an RGBA image as a PNG file (SDL2_image). False on failure, with a

@@ -200,10 +200,11 @@ TEST_F(WallTest, AFlashIsRedrawnOnTwentyFramesAndEndsTransparent) {
     for (int frame = 1; frame < 20; ++frame) RenderWall(top());
     EXPECT_LE(top().GetBrightness(), 0.0f);
     EXPECT_FALSE(top().GetFlashNode()->isVisible());
+    // It still holds its rectangle, at alpha 0: the draw list leaves it out.
+    EXPECT_EQ(top().GetFlashNode()->shapeCount(), 1u);
     eng::Renderer renderer;
     top().GetFlashNode()->draw(renderer, eng::Affine::identity(), 0);
-    ASSERT_FALSE(renderer.vertices().empty());
-    EXPECT_EQ(renderer.vertices()[0].color.a, 0);
+    EXPECT_TRUE(renderer.vertices().empty());
 }
 
 TEST_F(WallTest, BandAndFlashNodesDrawWithLineWidthTwo) {
