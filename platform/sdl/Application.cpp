@@ -102,6 +102,33 @@ Application& Application::instance() {
     return app;
 }
 
+// What one run keeps between its frames.
+struct Application::Run {
+    AppDelegate* app = nullptr;
+    std::unique_ptr<SdlBackend> backend;
+    TouchInput touches;
+    std::unique_ptr<WindowInput> window;
+    Renderer renderer;
+    std::vector<ScriptedTouch> script;
+    size_t nextScripted = 0;
+    size_t nextShot = 0;
+    unsigned long frame = 0;
+    bool background = false;
+    bool headless = false;
+    int status = 0;
+    Uint64 ticksPerSecond = 1;
+    Uint64 lastTick = 0;
+    double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
+
+    double now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond; }
+    void handle(const SDL_Event& e, bool& quit);
+    void enterBackground();
+    void enterForeground();
+};
+
+Application::Application() = default;
+Application::~Application() = default;
+
 // The build's asset folder first, then the installed one beside the binary
 // (<prefix>/bin/fourwalls reads <prefix>/share/fourwalls/assets).
 static std::vector<std::string> assetSearchPaths(const RunOptions& options) {
@@ -114,9 +141,11 @@ static std::vector<std::string> assetSearchPaths(const RunOptions& options) {
     return paths;
 }
 
-int Application::run(AppDelegate& app, const RunOptions& options) {
+bool Application::start(AppDelegate& app, const RunOptions& options) {
     m_options = options;
     m_quit = false;
+    m_run.reset();
+    m_startStatus = 0;
     const DeviceProfile& device = options.device;
 
     // Everything that can be wrong with the options is found before a window opens.
@@ -126,13 +155,15 @@ int Application::run(AppDelegate& app, const RunOptions& options) {
             script = loadTouchScript(options.touchScript);
         } catch (const TouchScriptError& e) {
             std::cerr << "fourwalls: " << e.what() << "\n";
-            return 2;
+            m_startStatus = 2;
+            return false;
         }
     }
     AdPlugin& ads = AdPlugin::instance();
     if (!options.adConfig.empty() && !ads.loadConfig(options.adConfig)) {
         std::cerr << "fourwalls: cannot use the ad configuration " << options.adConfig << "\n";
-        return 2;
+        m_startStatus = 2;
+        return false;
     }
 
     SdlBackend::Config config;
@@ -144,9 +175,19 @@ int Application::run(AppDelegate& app, const RunOptions& options) {
     std::unique_ptr<SdlBackend> backend = SdlBackend::create(config, &error);
     if (!backend) {
         std::cerr << "fourwalls: " << error << "\n";
-        return 1;
+        m_startStatus = 1;
+        return false;
     }
     setBackend(backend.get());
+
+    m_run = std::make_unique<Run>();
+    Run& R = *m_run;
+    R.app = &app;
+    R.backend = std::move(backend);
+    R.script = std::move(script);
+    R.headless = options.headless;
+    R.window = std::make_unique<WindowInput>(*R.backend, R.touches);
+    R.ticksPerSecond = SDL_GetPerformanceFrequency();
 
     Director& director = Director::instance();
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
@@ -164,162 +205,186 @@ int Application::run(AppDelegate& app, const RunOptions& options) {
         store.openInMemory();
     }
 
-    int status = 0;
     if (!app.applicationDidFinishLaunching()) {
         std::cerr << "fourwalls: the game did not start\n";
-        status = 1;
+        R.status = 1;
         m_quit = true;
     }
-    if (!director.viewName().empty()) backend->setWindowTitle(director.viewName());
+    if (!director.viewName().empty()) R.backend->setWindowTitle(director.viewName());
+    R.lastTick = SDL_GetPerformanceCounter();
+    return true;
+}
 
-    TouchInput touches;
-    WindowInput window(*backend, touches);
-    Renderer renderer;
-    size_t nextScripted = 0;
-    size_t nextShot = 0;
-    unsigned long frame = 0;
-    bool background = false;
-    const bool headless = options.headless;
-    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-    Uint64 lastTick = SDL_GetPerformanceCounter();
-    double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
+void Application::Run::enterBackground() {
+    Run& R = *this;
+    if (R.background) return;
+    R.background = true;
+    R.touches.cancelAll();
+    R.window->lost();
+    app->applicationDidEnterBackground();
+}
 
-    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond; };
-    auto enterBackground = [&] {
-        if (background) return;
-        background = true;
-        touches.cancelAll();
-        window.lost();
-        app.applicationDidEnterBackground();
-    };
-    auto enterForeground = [&] {
-        if (!background) return;
-        background = false;
-        app.applicationWillEnterForeground();
-        lastTick = SDL_GetPerformanceCounter();  // no giant dt after a long pause
-        nextFrameAt = 0;
-    };
-    auto handle = [&](const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_QUIT: m_quit = true; break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) m_quit = true;
-                break;
-            case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-            case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    // Not SHOWN / HIDDEN: SDL sends those while it sets a window up.
-                    case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        if (!background && !director.isAnimating()) backend->presentAgain();
-                        break;
-                    default: break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (!headless && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    window.mouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (!headless && e.motion.which != SDL_TOUCH_MOUSEID)
-                    window.mouseMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (!headless && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    window.mouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
-                if (!headless) {
-                    const auto phase = e.type == SDL_FINGERDOWN   ? TouchEvent::Phase::Began
-                                       : e.type == SDL_FINGERUP   ? TouchEvent::Phase::Ended
-                                                                  : TouchEvent::Phase::Moved;
-                    window.finger(phase, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
-                }
-                break;
-            default: break;
-        }
-    };
+void Application::Run::enterForeground() {
+    Run& R = *this;
+    if (!R.background) return;
+    R.background = false;
+    app->applicationWillEnterForeground();
+    R.lastTick = SDL_GetPerformanceCounter();  // no giant dt after a long pause
+    R.nextFrameAt = 0;
+}
 
-    while (!m_quit) {
-        if (options.frames >= 0 && frame >= static_cast<unsigned long>(options.frames)) break;
+void Application::Run::handle(const SDL_Event& e, bool& quit) {
+    Run& R = *this;
+    const bool headless = R.headless;
+    switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                // Not SHOWN / HIDDEN: SDL sends those while it sets a window up.
+                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
+                case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!R.background && !Director::instance().isAnimating()) R.backend->presentAgain();
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (!headless && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                R.window->mouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (!headless && e.motion.which != SDL_TOUCH_MOUSEID)
+                R.window->mouseMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (!headless && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                R.window->mouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (!headless) {
+                const auto phase = e.type == SDL_FINGERDOWN   ? TouchEvent::Phase::Began
+                                   : e.type == SDL_FINGERUP   ? TouchEvent::Phase::Ended
+                                                              : TouchEvent::Phase::Moved;
+                R.window->finger(phase, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+            }
+            break;
+        default: break;
+    }
+}
 
-        SDL_Event e;
-        if (background && !headless) {
-            // Minimised: no frames, just wait for the window to come back.
-            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
-            while (SDL_PollEvent(&e)) handle(e);
-            touches.flush();
-            continue;
-        }
-        while (SDL_PollEvent(&e)) handle(e);
-        if (m_quit) break;
-        if (background && !headless) continue;
+bool Application::step() {
+    if (!m_run || m_quit) return false;
+    Run& R = *m_run;
+    const RunOptions& options = m_options;
+    if (options.frames >= 0 && R.frame >= static_cast<unsigned long>(options.frames)) return false;
 
-        ++frame;
-        while (nextScripted < script.size() && script[nextScripted].frame <= static_cast<long>(frame)) {
-            const ScriptedTouch& s = script[nextScripted++];
-            touches.change(s.phase, s.id, s.point);
-        }
-        touches.flush();
-
-        float dt = kHeadlessDt;
-        if (!headless) {
-            const Uint64 t = SDL_GetPerformanceCounter();
-            dt = frame == 1 ? director.getAnimationInterval()
-                            : static_cast<float>(static_cast<double>(t - lastTick) / ticksPerSecond);
-            dt = std::min(dt, 0.25f);  // after a stall, do not jump the world ahead
-            lastTick = t;
-        }
-
-        if (director.isAnimating()) {
-            renderer.clear();
-            director.mainLoop(dt, &renderer);
-            backend->drawFrame(renderer, director.glToFramePixels());
-        } else {
-            backend->presentAgain();
-        }
-
-        while (nextShot < options.screenshotFrames.size() &&
-               options.screenshotFrames[nextShot] <= static_cast<long>(frame)) {
-            const long shotFrame = options.screenshotFrames[nextShot++];
-            if (shotFrame != static_cast<long>(frame)) continue;
-            const std::string path = screenshotFileName(options.screenshotPattern, shotFrame);
-            if (const auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
-                std::filesystem::create_directories(parent, ec);
-            Image image;
-            if (backend->readPixels(image) && savePNG(image, path))
-                std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";
-            else
-                status = 1;
-        }
-        if (afterFrame) afterFrame(frame);
-
-        if (!headless) {
-            // 60 frames per second (the director's interval) on top of vsync,
-            // which may be absent or faster.
-            const double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
-            const double t = now();
-            if (nextFrameAt == 0 || t > nextFrameAt + interval) nextFrameAt = t;
-            nextFrameAt += interval;
-            const double wait = nextFrameAt - now();
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) R.handle(e, m_quit);
+    if (m_quit) return false;
+    if (R.background && !R.headless) {
+        // Minimised: no frames until the window comes back.
+        R.touches.flush();
+        return true;
     }
 
+    ++R.frame;
+    while (R.nextScripted < R.script.size() && R.script[R.nextScripted].frame <= static_cast<long>(R.frame)) {
+        const ScriptedTouch& s = R.script[R.nextScripted++];
+        R.touches.change(s.phase, s.id, s.point);
+    }
+    R.touches.flush();
+
+    Director& director = Director::instance();
+    float dt = kHeadlessDt;
+    if (!R.headless) {
+        const Uint64 t = SDL_GetPerformanceCounter();
+        dt = R.frame == 1 ? director.getAnimationInterval()
+                          : static_cast<float>(static_cast<double>(t - R.lastTick) / R.ticksPerSecond);
+        dt = std::min(dt, 0.25f);  // after a stall, do not jump the world ahead
+        R.lastTick = t;
+    }
+
+    if (director.isAnimating()) {
+        R.renderer.clear();
+        director.mainLoop(dt, &R.renderer);
+        R.backend->drawFrame(R.renderer, director.glToFramePixels());
+    } else {
+        R.backend->presentAgain();
+    }
+
+    while (R.nextShot < options.screenshotFrames.size() &&
+           options.screenshotFrames[R.nextShot] <= static_cast<long>(R.frame)) {
+        const long shotFrame = options.screenshotFrames[R.nextShot++];
+        if (shotFrame != static_cast<long>(R.frame)) continue;
+        const std::string path = screenshotFileName(options.screenshotPattern, shotFrame);
+        std::error_code ec;
+        if (const auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
+            std::filesystem::create_directories(parent, ec);
+        Image image;
+        if (R.backend->readPixels(image) && savePNG(image, path))
+            std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";
+        else
+            R.status = 1;
+    }
+    if (afterFrame) afterFrame(R.frame);
+    return !m_quit;
+}
+
+void Application::waitForNextFrame() {
+    if (!m_run || m_run->headless || m_quit) return;
+    Run& R = *m_run;
+    if (R.background) {
+        // Minimised: sleep until something happens (the event stays queued for step()).
+        SDL_WaitEventTimeout(nullptr, 250);
+        return;
+    }
+    // 60 frames per second (the director's interval) on top of vsync, which
+    // may be absent or faster. Frames are due on a fixed schedule; a frame
+    // that ran late is followed at once by the next, and one more than a
+    // whole interval late starts the schedule again from now.
+    const float interval = Director::instance().getAnimationInterval();
+    const double step = interval > 0 ? interval : 1.0 / 60;
+    const double t = R.now();
+    if (R.nextFrameAt == 0) R.nextFrameAt = t;
+    R.nextFrameAt += step;
+    if (t >= R.nextFrameAt) {
+        if (t - R.nextFrameAt > step) R.nextFrameAt = t;
+        return;
+    }
+    const double wait = R.nextFrameAt - t;
+    if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+int Application::finish() {
+    if (!m_run) return m_startStatus;
     // Keep every value first, then take the scenes down while the renderer lives.
+    KeyValueStore& store = KeyValueStore::instance();
     store.flush();
-    director.reset();
+    Director::instance().reset();
     TextureCache::instance().removeAll();
     store.close();
     setBackend(nullptr);
-    backend.reset();
+    const int status = m_run->status;
+    m_run.reset();
     return status;
+}
+
+int Application::run(AppDelegate& app, const RunOptions& options) {
+    if (start(app, options)) {
+        while (step()) waitForNextFrame();
+    }
+    return finish();
 }
 
 }  // namespace eng

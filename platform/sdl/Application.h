@@ -3,6 +3,7 @@
 // frames, screenshots, touch script, store path), creates the SDL backend and
 // drives the frame loop around the game's AppDelegate.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,41 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode);
 class Application {
 public:
     static Application& instance();
+    ~Application();
     const RunOptions& options() const { return m_options; }
     // Hooks the game may set before run(): called after every frame (headless
     // drivers such as an autoplay player use it).
     std::function<void(unsigned long frame)> afterFrame;
+    // The whole run: start(), then step() and waitForNextFrame() until step()
+    // says it is over, then finish(). Returns the exit status.
     int run(AppDelegate& app, const RunOptions& options);
+
+    // The same run in pieces, for a host that owns the loop (a browser's main
+    // loop calls step() once per frame and paces the frames itself).
+    // start: checks the options, opens the backend and the store, launches
+    // the game; false when there is nothing to step (finish() tells why).
+    bool start(AppDelegate& app, const RunOptions& options);
+    // One turn of the loop: input, one frame updated and drawn, screenshots,
+    // afterFrame. Never waits. False once the run is over (quit, the window
+    // closed, the last frame asked for).
+    bool step();
+    // Window pacing between steps: waits until the next frame is due (60 per
+    // second), never after a frame that ran late; sleeps while minimised.
+    // Headless: returns at once.
+    void waitForNextFrame();
+    // Keeps the store, takes the scenes and the backend down; the exit status.
+    int finish();
+
     void quit() { m_quit = true; }
 
 private:
+    Application();
+    struct Run;
+
     RunOptions m_options;
     bool m_quit = false;
+    int m_startStatus = 0;
+    std::unique_ptr<Run> m_run;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // minimise and restore, Escape).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -265,4 +266,73 @@ TEST_F(Runner, EscapeQuitsTheWindow) {
     if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(last, 3u);
+}
+
+// The loop in pieces, as a browser's main loop drives it: start once, one
+// step per frame (no waiting inside), finish keeps the store.
+TEST_F(Runner, StepByStepRunsTheSameFramesAndEndsOnTheLastOne) {
+    const RunOptions o = options({"--headless", "--profile", "small", "--frames", "6", "--store",
+                                  dir + "steps.db", "--assets", dir});
+    ShowcaseApp app(dir);
+    std::vector<unsigned long> seen;
+    Application::instance().afterFrame = [&](unsigned long frame) { seen.push_back(frame); };
+    testing::internal::CaptureStderr();
+    Application& runner = Application::instance();
+    ASSERT_TRUE(runner.start(app, o));
+    int steps = 0;
+    while (runner.step()) ++steps;
+    EXPECT_FALSE(runner.step());  // over stays over
+    EXPECT_EQ(runner.finish(), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(seen, (std::vector<unsigned long>{1, 2, 3, 4, 5, 6}));
+    KeyValueStore reopened;
+    ASSERT_TRUE(reopened.open(dir + "steps.db"));
+    EXPECT_TRUE(reopened.getBoolForKey("launched"));
+
+    // A run that cannot start has nothing to step and says why.
+    const RunOptions bad = options({"--headless", "--touch-script", dir + "missing.txt", "--assets", dir});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runner.start(app, bad));
+    EXPECT_FALSE(runner.step());
+    EXPECT_EQ(runner.finish(), 2);
+    testing::internal::GetCapturedStderr();
+}
+
+// A window frame that ran late is followed at once by the next one: the loop
+// does not sleep a frame interval after it (which made every slow frame cost
+// its work plus 16.7 ms). Frames on time still wait for their turn.
+TEST_F(Runner, AWindowDoesNotSleepAfterALateFrame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const RunOptions o = options({"--profile", "small", "--frames", "24", "--store", dir + "late.db", "--assets", dir});
+    ShowcaseApp app(dir);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> gapAfterLate, gapAfterOnTime;
+    Clock::time_point lastEnd;
+    bool lastWasLate = false;
+    Application::instance().afterFrame = [&](unsigned long frame) {
+        const Clock::time_point begin = Clock::now();
+        if (frame > 2) {
+            const double gap = std::chrono::duration<double, std::milli>(begin - lastEnd).count();
+            (lastWasLate ? gapAfterLate : gapAfterOnTime).push_back(gap);
+        }
+        lastWasLate = frame % 2 == 0;
+        if (lastWasLate) std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a slow frame
+        lastEnd = Clock::now();
+    };
+    testing::internal::CaptureStderr();
+    const int status = Application::instance().run(app, o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
+    ASSERT_EQ(status, 0) << err;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    ASSERT_GE(gapAfterLate.size(), 10u);
+    // After a slow frame: only the next frame's own (tiny) work, no 16 ms sleep.
+    EXPECT_LT(median(gapAfterLate), 8.0);
+    // After the quick frame that follows it, the loop waits: the slow one
+    // used up the schedule's slack, so the next is due about a frame later.
+    EXPECT_GT(median(gapAfterOnTime), 2.0);
 }
