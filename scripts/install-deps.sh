@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its asset generator and its tests need.
 # Idempotent: prints nothing and touches nothing when every package is present.
+#
+#   --arm64   also the arm64 cross toolchain, qemu and the arm64 development
+#             packages the cross build links (used by scripts/test-arm64.sh;
+#             the native commands never install them)
 set -euo pipefail
+
+arm64=0
+for arg in "$@"; do
+  case "$arg" in
+    --arm64) arm64=1 ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake pkg-config
@@ -13,15 +25,39 @@ packages=(
   xvfb xauth
 )
 
+# The arm64 build links a Box2D built from Debian's source package (see
+# scripts/build-box2d-arm64.sh), so libbox2d-dev:arm64 is not among these.
+# libsdl2-mixer-dev:arm64 only resolves when libjack-jackd2-dev:arm64 is named
+# on the same command line; apt otherwise reports held broken packages.
+arm64_packages=(
+  crossbuild-essential-arm64 qemu-user dpkg-dev
+  libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64
+  libsdl2-mixer-dev:arm64 libjack-jackd2-dev:arm64
+  libpugixml-dev:arm64 libsqlite3-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64
+)
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+need_update=0
+if [ "$arm64" -eq 1 ]; then
+  packages+=("${arm64_packages[@]}")
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "Adding the arm64 architecture to dpkg"
+    "${sudo_cmd[@]}" dpkg --add-architecture arm64
+    need_update=1
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ "$need_update" -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -203,6 +203,10 @@ TEST_F(Runner, WindowModeMapsTheMouseAndPausesWhileMinimised) {
         EXPECT_FALSE(b->isHeadless());
         int w = 0, h = 0;
         b->windowSize(w, h);
+        // A window's frames advance by the clock: on a slow machine (or under
+        // emulation) the particles take long steps and can reach the pixel
+        // checked below, so they are hidden from the start.
+        if (frame == 1 && app.show && app.show->particles) app.show->particles->setVisible(false);
         if (frame == 5) SdlBackend::post(SdlBackend::SyntheticInput::MouseDown, w / 2.0f, h / 2.0f);
         if (frame == 6) SdlBackend::post(SdlBackend::SyntheticInput::MouseUp, w / 2.0f, h / 2.0f);
         if (frame == 10) SdlBackend::post(SdlBackend::SyntheticInput::Minimise);
