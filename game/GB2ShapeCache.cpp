@@ -1,6 +1,10 @@
 #include "game/GB2ShapeCache.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sstream>
 #include <cstdint>
 #include <iostream>
 #include <stdexcept>
@@ -86,6 +90,73 @@ b2Vec2 toMetres(eng::Vec2 p, float ptm, float contentScale) {
     return b2Vec2(p.x / ptm / contentScale, p.y / ptm / contentScale);
 }
 
+std::string describe(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// Where a value sits, for messages: `file: body "ball": "radius"`.
+struct Place {
+    const std::string& file;
+    const std::string& body;
+    std::string prefix() const { return file + ": " + (body.empty() ? std::string() : "body \"" + body + "\": "); }
+    [[noreturn]] void refuse(const std::string& key, const std::string& what) const {
+        throw MalformedShapeFile(prefix() + "\"" + key + "\" " + what);
+    }
+};
+
+// A scalar as a float within [lo, hi]; anything else makes the file malformed.
+float number(const eng::Value& value, const std::string& key, const Place& at, float lo, float hi) {
+    const double wide = value.asDouble();
+    const float v = static_cast<float>(wide);
+    if (!std::isfinite(wide) || !std::isfinite(v)) at.refuse(key, "is " + describe(wide) + ", not a finite number");
+    if (!(v >= lo && v <= hi))
+        at.refuse(key, "is " + describe(wide) + ", outside " + describe(lo) + " to " + describe(hi));
+    return v;
+}
+
+b2Vec2 point(const eng::Value& value, const std::string& key, const Place& at, float ptm, float contentScale) {
+    const std::string text = value.asString();
+    const std::optional<eng::Vec2> p = eng::tryPointFromString(text);
+    if (!p) at.refuse(key, "holds \"" + text + "\", not a point {x,y} of finite numbers");
+    const b2Vec2 m = toMetres(*p, ptm, contentScale);
+    const float limit = GB2ShapeCache::MaxCoordinate;
+    if (!(std::isfinite(m.x) && std::isfinite(m.y) && std::fabs(m.x) <= limit && std::fabs(m.y) <= limit))
+        at.refuse(key, "holds \"" + text + "\", beyond " + describe(limit) + " m from the body's origin once converted");
+    return m;
+}
+
+// Box2D's own mass sum for a dynamic body made of these fixtures (walked in
+// the order Box2D keeps them, newest first, so the float sums are the same),
+// then the centring of the inertia that Box2D asserts on.
+void checkMass(const GB2ShapeCache::BodyDef& body, const Place& at) {
+    std::vector<const GB2ShapeCache::FixtureDef*> fixtures;
+    for (const auto* f = body.m_fixtures.get(); f != nullptr; f = f->m_next.get()) fixtures.push_back(f);
+    float mass = 0, inertia = 0;
+    b2Vec2 centre(0, 0);
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
+        const b2FixtureDef& def = (*it)->m_fixture;
+        if (def.density == 0.0f) continue;
+        b2MassData data;
+        def.shape->ComputeMass(&data, def.density);
+        mass += data.mass;
+        centre += data.mass * data.center;
+        inertia += data.I;
+    }
+    if (mass == 0.0f) return;
+    if (!(mass >= GB2ShapeCache::MinMass && mass <= GB2ShapeCache::MaxMass))
+        throw MalformedShapeFile(at.prefix() + "its mass, " + describe(mass) + " kg, is outside " +
+                                 describe(GB2ShapeCache::MinMass) + " to " + describe(GB2ShapeCache::MaxMass) + " kg");
+    centre *= 1.0f / mass;
+    const float centred = inertia - mass * b2Dot(centre, centre);
+    // A wide margin over rounding: Box2D's own sums may differ in the last bits.
+    if (!(inertia > 0.0f) || !(centred > 1.0e-4f * inertia))
+        throw MalformedShapeFile(at.prefix() +
+                                 "its shapes are too small for their distance from the body's origin (Box2D loses "
+                                 "their rotational inertia to rounding)");
+}
+
 }  // namespace
 
 GB2ShapeCache::FixtureDef::~FixtureDef() {
@@ -137,17 +208,23 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
     m_lastError.clear();
     try {
         const eng::Value root(rootMap);
+        const std::string noBody;
+        const Place top{file, noBody};
         const eng::Value& metadata = require(root, "metadata", "", file);
         (void)require(metadata, "format", "\"metadata\"", file).asInt();  // read, not used
-        const float ptm = require(metadata, "ptm_ratio", "\"metadata\"", file).asFloat();
+        const float ptm = number(require(metadata, "ptm_ratio", "\"metadata\"", file), "ptm_ratio", top,
+                                 std::numeric_limits<float>::min(), std::numeric_limits<float>::max());
         const eng::Value& bodies = require(root, "bodies", "", file);
         const float contentScale = eng::Director::instance().getContentScaleFactor();
 
         for (const auto& [bodyName, bodyValue] : bodies.asValueMap()) {
             const std::string where = "body \"" + bodyName + "\"";
+            const Place at{file, bodyName};
             auto body = std::make_unique<BodyDef>();
-            body->m_anchorPoint =
-                eng::pointFromString(require(bodyValue, "anchorpoint", where, file).asString(), file);
+            const std::string anchor = require(bodyValue, "anchorpoint", where, file).asString();
+            const std::optional<eng::Vec2> anchorPoint = eng::tryPointFromString(anchor);
+            if (!anchorPoint) at.refuse("anchorpoint", "holds \"" + anchor + "\", not a point {x,y} of finite numbers");
+            body->m_anchorPoint = *anchorPoint;
 
             std::unique_ptr<FixtureDef>* tail = &body->m_fixtures;
             auto append = [&tail](std::unique_ptr<FixtureDef> def) {
@@ -162,9 +239,10 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
                 params.filter.maskBits = static_cast<uint16_t>(require(fixture, "filter_maskBits", where, file).asInt());
                 params.filter.groupIndex =
                     static_cast<int16_t>(require(fixture, "filter_groupIndex", where, file).asInt());
-                params.friction = require(fixture, "friction", where, file).asFloat();
-                params.density = require(fixture, "density", where, file).asFloat();
-                params.restitution = require(fixture, "restitution", where, file).asFloat();
+                params.friction = number(require(fixture, "friction", where, file), "friction", at, 0.0f, MaxFriction);
+                params.density = number(require(fixture, "density", where, file), "density", at, 0.0f, MaxDensity);
+                params.restitution =
+                    number(require(fixture, "restitution", where, file), "restitution", at, 0.0f, 1.0f);
                 params.isSensor = require(fixture, "isSensor", where, file).asBool();
                 const int callbackData = fixture.has("userdataCbValue") ? fixture["userdataCbValue"].asInt() : 0;
                 const std::string type = require(fixture, "fixture_type", where, file).asString();
@@ -181,8 +259,8 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
                 if (type == "POLYGON") {
                     for (const eng::Value& polygon : require(fixture, "polygons", where, file).asValueVector()) {
                         std::vector<b2Vec2> vertices;
-                        for (const eng::Value& point : polygon.asValueVector())
-                            vertices.push_back(toMetres(eng::pointFromString(point.asString(), file), ptm, contentScale));
+                        for (const eng::Value& vertex : polygon.asValueVector())
+                            vertices.push_back(point(vertex, "polygons", at, ptm, contentScale));
                         if (vertices.size() < 3)
                             throw MalformedShapeFile(file + ": a polygon of " + where + " has fewer than 3 vertices");
                         if (!spansArea(vertices))
@@ -198,14 +276,20 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
                 } else if (type == "CIRCLE") {
                     const eng::Value& circle = require(fixture, "circle", where, file);
                     auto shape = std::make_unique<b2CircleShape>();
-                    shape->m_radius = require(circle, "radius", where + " circle", file).asFloat() / ptm / contentScale;
-                    shape->m_p = toMetres(
-                        eng::pointFromString(require(circle, "position", where + " circle", file).asString(), file), ptm,
-                        contentScale);
+                    const float radius = number(require(circle, "radius", where + " circle", file), "radius", at,
+                                                -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+                    shape->m_radius = radius / ptm / contentScale;
+                    if (!(shape->m_radius >= MinRadius && shape->m_radius <= MaxCoordinate))
+                        at.refuse("radius", "is " + describe(radius) + ", " + describe(shape->m_radius) +
+                                                " m once converted, outside " + describe(MinRadius) + " to " +
+                                                describe(MaxCoordinate) + " m");
+                    shape->m_p = point(require(circle, "position", where + " circle", file), "position", at, ptm,
+                                       contentScale);
                     append(makeDef(std::move(shape)));
                 }
                 // Any other fixture type (the match is case-sensitive) is skipped.
             }
+            checkMass(*body, at);
             m_shapeObjects[bodyName] = std::move(body);
         }
     } catch (const std::exception& e) {
@@ -257,6 +341,12 @@ eng::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& name) {
         return eng::Vec2(0.5f, 0.5f);
     }
     return def->m_anchorPoint;
+}
+
+std::vector<std::string> GB2ShapeCache::shapeNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_shapeObjects) names.push_back(entry.first);
+    return names;
 }
 
 void GB2ShapeCache::reset() { m_shapeObjects.clear(); }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <box2d/b2_fixture.h>
 
@@ -39,9 +40,28 @@ public:
 
     // Loads every body of the file; a body already loaded under the same name
     // is replaced. A malformed file stops loading with a message naming the
-    // file and the missing key (lastError(), and standard error): the bodies
+    // file, the body and the key (lastError(), and standard error): the bodies
     // read before it stay loaded. A convex polygon of more than eight vertices
     // is split into a fan of pieces Box2D accepts.
+    //
+    // Numbers Box2D cannot take make the file malformed too, so that a shape
+    // the loader accepts never stops the program inside Box2D when it is
+    // added to a body and stepped:
+    // - every number must be finite, and "ptm_ratio" above 0;
+    // - vertex and circle-centre coordinates, in metres (after the ptm ratio
+    //   and the content scale), within +-MaxCoordinate;
+    // - circle radii, in metres, from MinRadius to MaxCoordinate;
+    // - "friction" from 0 to MaxFriction, "density" from 0 to MaxDensity,
+    //   "restitution" from 0 to 1 (above 1 a bounce adds speed without end);
+    // - a body's mass, when it has any, from MinMass to MaxMass, and its
+    //   rotational inertia about its centre of mass not lost to float
+    //   rounding (a small shape far from the body's origin: Box2D would stop).
+    static constexpr float MaxCoordinate = 1000.0f;  // metres; Box2D is tuned for worlds of a few km at most
+    static constexpr float MinRadius = 0.005f;       // metres, Box2D's linear slop
+    static constexpr float MaxFriction = 100.0f;
+    static constexpr float MaxDensity = 1.0e6f;  // kg/m2
+    static constexpr float MinMass = 1.0e-9f;    // kg
+    static constexpr float MaxMass = 1.0e15f;    // kg
     bool addShapesWithFile(const std::string& plist);
     // The same for a document in memory; `name` appears in messages.
     bool addShapesWithDocument(const std::string& xml, const std::string& name);
@@ -55,6 +75,7 @@ public:
     void reset();
 
     bool hasShape(const std::string& name) const { return m_shapeObjects.count(name) != 0; }
+    std::vector<std::string> shapeNames() const;
     const BodyDef* findShape(const std::string& name) const;
     const std::string& lastError() const { return m_lastError; }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,9 +69,12 @@ std::string trimmed(const char* s) {
     return t.substr(b, e - b + 1);
 }
 
-Value parseValue(const pugi::xml_node& node, const std::string& file, int depth);
+// `path` names the value in messages: bodies/ball/fixtures[0]/circle/radius.
+Value parseValue(const pugi::xml_node& node, const std::string& file, int depth, const std::string& path);
 
-ValueMap parseDict(const pugi::xml_node& node, const std::string& file, int depth) {
+std::string at(const std::string& path) { return path.empty() ? std::string() : " at " + path; }
+
+ValueMap parseDict(const pugi::xml_node& node, const std::string& file, int depth, const std::string& path) {
     ValueMap out;
     pugi::xml_node child = node.first_child();
     auto nextElement = [](pugi::xml_node n) {
@@ -80,25 +84,27 @@ ValueMap parseDict(const pugi::xml_node& node, const std::string& file, int dept
         return n;
     };
     for (child = nextElement(child); child; child = nextElement(child.next_sibling())) {
-        if (std::string(child.name()) != "key") fail(file, std::string("expected <key> in <dict>, found <") + child.name() + ">");
+        if (std::string(child.name()) != "key")
+            fail(file, std::string("expected <key> in <dict>") + at(path) + ", found <" + child.name() + ">");
         const std::string key = child.child_value();
         pugi::xml_node value = nextElement(child.next_sibling());
-        if (!value) fail(file, "key \"" + key + "\" has no value");
-        if (std::string(value.name()) == "key") fail(file, "key \"" + key + "\" has no value");
-        out[key] = parseValue(value, file, depth + 1);
+        const std::string keyPath = path.empty() ? key : path + "/" + key;
+        if (!value || std::string(value.name()) == "key") fail(file, "key " + keyPath + " has no value");
+        out[key] = parseValue(value, file, depth + 1, keyPath);
         child = value;
     }
     return out;
 }
 
-Value parseValue(const pugi::xml_node& node, const std::string& file, int depth) {
-    if (depth > 200) fail(file, "nesting too deep");
+Value parseValue(const pugi::xml_node& node, const std::string& file, int depth, const std::string& path) {
+    if (depth > 200) fail(file, "nesting too deep" + at(path));
     const std::string name = node.name();
-    if (name == "dict") return Value(parseDict(node, file, depth));
+    if (name == "dict") return Value(parseDict(node, file, depth, path));
     if (name == "array") {
         ValueVector v;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-            if (c.type() == pugi::node_element) v.push_back(parseValue(c, file, depth + 1));
+            if (c.type() == pugi::node_element)
+                v.push_back(parseValue(c, file, depth + 1, path + "[" + std::to_string(v.size()) + "]"));
         }
         return Value(std::move(v));
     }
@@ -110,7 +116,7 @@ Value parseValue(const pugi::xml_node& node, const std::string& file, int depth)
         char* end = nullptr;
         errno = 0;
         const long long v = std::strtoll(text.c_str(), &end, 10);
-        if (text.empty() || *end != '\0' || errno == ERANGE) fail(file, "bad <integer> \"" + text + "\"");
+        if (text.empty() || *end != '\0' || errno == ERANGE) fail(file, "bad <integer> \"" + text + "\"" + at(path));
         if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
             return Value(static_cast<double>(v));
         return Value(static_cast<int>(v));
@@ -119,10 +125,13 @@ Value parseValue(const pugi::xml_node& node, const std::string& file, int depth)
         const std::string text = trimmed(node.child_value());
         char* end = nullptr;
         const double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0') fail(file, "bad <real> \"" + text + "\"");
+        if (text.empty() || *end != '\0') fail(file, "bad <real> \"" + text + "\"" + at(path));
+        // Infinities and NaN (also a number too large for a double) are no use
+        // to any reader and poison whatever arithmetic they reach.
+        if (!std::isfinite(v)) fail(file, "<real> \"" + text + "\"" + at(path) + " is not a finite number");
         return Value(v);
     }
-    fail(file, "unknown element <" + name + ">");
+    fail(file, "unknown element <" + name + ">" + at(path));
 }
 
 }  // namespace
@@ -147,7 +156,7 @@ ValueMap FileUtils::parsePlist(const std::string& xml, const std::string& nameFo
         root = first;
     }
     if (!root || std::string(root.name()) != "dict") fail(nameForErrors, "the root is not a <dict>");
-    return parseDict(root, nameForErrors, 0);
+    return parseDict(root, nameForErrors, 0, "");
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
@@ -178,6 +187,7 @@ std::optional<Vec2> tryPointFromString(const std::string& text) {
                   *q == 'E'))
                 return false;
         out = static_cast<float>(v);
+        if (!std::isfinite(out)) return false;  // beyond float range
         p = end;
         skip();
         return true;

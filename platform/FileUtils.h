@@ -30,7 +30,8 @@ public:
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
     // Reads an XML property list whose root is a dictionary. Throws FileError
-    // naming the file when it is missing or malformed.
+    // naming the file when it is missing or malformed; a <real> that is not a
+    // finite number (nan, inf, beyond double range) is malformed.
     ValueMap getValueMapFromFile(const std::string& name) const;
     // Same for an in-memory document (tests, embedded data); `nameForErrors`
     // appears in messages.
@@ -41,8 +42,9 @@ private:
     unsigned m_generation = 0;
 };
 
-// "{x,y}" with decimal numbers (spaces allowed). Throws FileError for a
-// malformed text; `context` (a file name) appears in the message.
+// "{x,y}" with decimal numbers (spaces allowed), each within float range.
+// Throws FileError for a malformed text; `context` (a file name) appears in
+// the message.
 Vec2 pointFromString(const std::string& text, const std::string& context = "");
 // Non-throwing form.
 std::optional<Vec2> tryPointFromString(const std::string& text);

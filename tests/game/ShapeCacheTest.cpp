@@ -356,3 +356,82 @@ TEST_F(ShapeCacheTest, GameShapeFileDefinesEveryBodyTheObjectsAskFor) {
                              "PowerUp", "PowerUp2x", "bar2s", "bar_5", "bar2x"})
         EXPECT_TRUE(cache().hasShape(name)) << name;
 }
+
+// Numbers Box2D cannot take are refused before they reach it, with the file,
+// the body and the key named; the bodies before the bad one stay.
+TEST_F(ShapeCacheTest, NumbersBox2DCannotTakeAreRefusedByFileBodyAndKey) {
+    FixtureText good;
+    good.polygons = {Triangle};
+    struct Case {
+        const char* what;
+        std::string from, to;  // a replacement in the bad body's fixture text
+        FixtureText fixture;
+        std::string key;       // named in the message
+    };
+    FixtureText circle;
+    circle.type = "CIRCLE";
+    circle.circle = key("radius") + "<real>16</real>" + key("position") + "<string>{0,0}</string>";
+    const std::string realFriction = "<real>" + std::to_string(0.2f) + "</real>";
+    const Case cases[] = {
+        {"friction as the text nan", realFriction, "<string>nan</string>", good, "\"friction\""},
+        {"negative friction", realFriction, "<real>-0.5</real>", good, "\"friction\""},
+        {"friction far beyond any material", realFriction, "<real>1e30</real>", good, "\"friction\""},
+        {"restitution above 1", "<real>" + std::to_string(0.7f) + "</real>", "<real>1.5</real>", good,
+         "\"restitution\""},
+        {"negative density", "<real>" + std::to_string(1.5f) + "</real>", "<real>-1</real>", good, "\"density\""},
+        {"density beyond float", "<real>" + std::to_string(1.5f) + "</real>", "<real>1e39</real>", good,
+         "\"density\""},
+        {"a vertex beyond 1000 m", "{64,0}", "{32001,0}", good, "\"polygons\""},
+        {"a vertex as the text inf", "{64,0}", "{inf,0}", good, "\"polygons\""},
+        {"a zero radius", "<real>16</real>", "<real>0</real>", circle, "\"radius\""},
+        {"a negative radius", "<real>16</real>", "<real>-16</real>", circle, "\"radius\""},
+        {"a radius as the text nan", "<real>16</real>", "<string>nan</string>", circle, "\"radius\""},
+        {"a radius beyond 1000 m", "<real>16</real>", "<real>40000</real>", circle, "\"radius\""},
+        {"a small circle far from the origin", "<string>{0,0}</string>", "<string>{30000,0}</string>", circle,
+         "too small for their distance"},
+        {"an anchor beyond float", "{0.5,0.25}", "{1e40,0}", good, "\"anchorpoint\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache().reset();
+        std::string bad = body("b", {fixture(c.fixture)});
+        const auto at = bad.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from << " in " << bad;
+        bad.replace(at, c.from.size(), c.to);
+        EXPECT_FALSE(cache().addShapesWithDocument(document({body("a", {fixture(good)}), bad}), "odd.plist"));
+        const std::string& error = cache().lastError();
+        EXPECT_EQ(error.rfind("odd.plist: body \"b\": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        EXPECT_TRUE(cache().hasShape("a"));
+        EXPECT_FALSE(cache().hasShape("b"));
+    }
+    // ptm_ratio: above 0 and finite.
+    for (const char* ptm : {"0", "-32", "1e-30"}) {
+        cache().reset();
+        EXPECT_FALSE(cache().addShapesWithDocument(document({body("a", {fixture(good)})}, ptm), "ptm.plist")) << ptm;
+        EXPECT_NE(cache().lastError().find("ptm.plist"), std::string::npos) << cache().lastError();
+    }
+}
+
+// What the loader accepts at the edges of its ranges, Box2D takes and steps.
+TEST_F(ShapeCacheTest, ShapesAtTheEdgesOfTheRangesWorkInBox2D) {
+    FixtureText edge;
+    edge.polygons = {{"{-32000,-32000}", "{32000,-32000}", "{32000,32000}"}};  // corners at 1000 m
+    edge.friction = 100;
+    edge.restitution = 1;
+    FixtureText tiny;
+    tiny.type = "CIRCLE";
+    tiny.circle = key("radius") + "<real>0.16</real>" + key("position") + "<string>{0,0}</string>";  // 5 mm
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("edge", {fixture(edge)}), body("tiny", {fixture(tiny)})}),
+                                              "edges.plist"))
+        << cache().lastError();
+    for (const char* name : {"edge", "tiny"}) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        b2Body* b = world.CreateBody(&def);
+        ASSERT_TRUE(cache().addFixturesToBody(b, name, 1.0f));
+        EXPECT_GT(b->GetMass(), 0.0f);
+        EXPECT_GT(b->GetInertia(), 0.0f);
+    }
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60, 4, 1);
+}

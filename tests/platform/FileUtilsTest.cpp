@@ -118,6 +118,9 @@ TEST_F(FileUtilsTest, MalformedFilesRaiseAnErrorNamingTheFile) {
         {"badint.plist", "<plist><dict><key>a</key><integer>12abc</integer></dict></plist>"},
         {"badreal.plist", "<plist><dict><key>a</key><real>x</real></dict></plist>"},
         {"unknown.plist", "<plist><dict><key>a</key><blob/></dict></plist>"},
+        {"nan.plist", "<plist><dict><key>a</key><real>nan</real></dict></plist>"},
+        {"inf.plist", "<plist><dict><key>a</key><real>-inf</real></dict></plist>"},
+        {"huge.plist", "<plist><dict><key>a</key><real>1e400</real></dict></plist>"},
     };
     for (const auto& [name, content] : bad) {
         engine.assets.write(name, content);
@@ -147,7 +150,7 @@ TEST_F(FileUtilsTest, PointsFromText) {
     EXPECT_EQ(pointFromString("{ -0.5 , 3.25 }"), Vec2(-0.5f, 3.25f));
     EXPECT_EQ(pointFromString("{1e1,-2E-1}"), Vec2(10, -0.2f));
     for (const char* bad : {"", "{}", "{1}", "{1,}", "{,2}", "1,2", "{1,2", "1,2}", "{1;2}", "{a,b}", "{1,2}x",
-                            "{1,2,3}", "{0x10,1}", "{inf,1}", "{nan,1}"}) {
+                            "{1,2,3}", "{0x10,1}", "{inf,1}", "{nan,1}", "{1e39,0}", "{0,-4e38}"}) {
         EXPECT_FALSE(tryPointFromString(bad).has_value()) << bad;
         try {
             pointFromString(bad, "shapedefs.plist");
