@@ -1,7 +1,7 @@
 // Writes headless screenshots of the game's main moments on one device
 // profile, for review: splash, title, a running game with a paddle, each
 // power-down that shows in a picture, the dark hole, the pick-up, the white
-// ball, extreme mode and game over. Games are played by the autoplay player;
+// ball, extreme mode, game over and classic mode. Games are played by the autoplay player;
 // power-downs are applied through Disadvantage, one kind at a time.
 //
 //   fw_gallery --profile phone --out build/gallery
@@ -14,8 +14,10 @@
 
 #include <box2d/box2d.h>
 
+#include "autoplay/ClassicPlayer.h"
 #include "autoplay/HeadlessGame.h"
 #include "autoplay/Session.h"
+#include "classic/CTClassic.h"
 #include "game/Constants.h"
 #include "game/Disadvantage.h"
 #include "game/Game.h"
@@ -110,10 +112,37 @@ public:
         for (int i = 0; i < 6000 && !m_game->getGameOver(); ++i) m_headless->Frame(false);
         Frames(20, false);
         Shot("game-over");
+        Classic();
         WriteContactSheet();
     }
 
 private:
+    // Classic mode, entered as the title's Classic button does (it stays for
+    // the rest of the run): waiting, playing after a few points, the
+    // flashing background from 51 points, game over.
+    void Classic() {
+        CTClassic::EnterClassicMode();
+        auto* classic = dynamic_cast<CTClassic*>(eng::Director::instance().getRunningScene()->getChildren().front().get());
+        if (!classic) return;
+        for (int i = 0; i < 3; ++i) m_headless->Frame(true);
+        Shot("classic-waiting", false);
+        autoplay::ClassicPlayer player(*classic);
+        for (int i = 0; i < 3600 && CTClassic::getScore() < 4 && !classic->getGameOver(); ++i) {
+            player.Step();
+            m_headless->Frame(true);
+        }
+        Shot("classic-playing", false);
+        CTClassic::SetScore(51);
+        for (int i = 0; i < 20; ++i) {
+            player.Step();
+            m_headless->Frame(true);
+        }
+        Shot("classic-flashing-51", false);
+        for (int i = 0; i < 3600 && !classic->getGameOver(); ++i) m_headless->Frame(false);
+        for (int i = 0; i < 10; ++i) m_headless->Frame(true);
+        Shot("classic-game-over", false);
+    }
+
     void Frames(int n, bool play) {
         m_playing = play;
         for (int i = 0; i < n; ++i) {

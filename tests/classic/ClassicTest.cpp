@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "autoplay/ClassicPlayer.h"
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/GameHooks.h"
@@ -134,6 +135,34 @@ TEST_F(ClassicTest, EnteringSwitchesToTheDesignSpaceAndWaitsWithTheBallAtTheCent
     advance(30);
     EXPECT_EQ(Points(ball()), eng::Vec2(W / 2, H / 2));
     EXPECT_EQ(classic().getScoreLabel()->getString(), "0");
+}
+
+TEST_F(ClassicTest, BodiesCoverWhatTheirPicturesShow) {
+    // Shapes and pictures are both read at content scale 2; the spike rows
+    // are drawn twice as tall as their picture.
+    auto drawn = [](b2Body* body) {
+        auto* sprite = reinterpret_cast<eng::Sprite*>(body->GetUserData().pointer);
+        return eng::Size(sprite->getContentSize().width * std::abs(sprite->getScaleX()),
+                         sprite->getContentSize().height * std::abs(sprite->getScaleY()));
+    };
+    auto extent = [](b2Body* body) {
+        b2AABB box = body->GetFixtureList()->GetAABB(0);
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
+        // Polygons carry Box2D's skin on every side.
+        const float skin = body->GetFixtureList()->GetShape()->GetType() == b2Shape::e_polygon ? 2 * b2_polygonRadius : 0;
+        return eng::Size((box.upperBound.x - box.lowerBound.x - skin) * 32,
+                         (box.upperBound.y - box.lowerBound.y - skin) * 32);
+    };
+    tap(W / 2, 120);  // a level or tilted bar; level it to compare boxes
+    bar()->SetTransform(bar()->GetPosition(), 0);
+    for (b2Body* body : {ball(), bar(), classic().getSpikeBodies()[0], classic().getSpikeBodies()[1]}) {
+        const eng::Size picture = drawn(body), shape = extent(body);
+        EXPECT_GT(picture.width, 0);
+        EXPECT_NEAR(shape.width, picture.width, 0.05) << Points(body).x << "," << Points(body).y;
+        EXPECT_NEAR(shape.height, picture.height, 0.05) << Points(body).x << "," << Points(body).y;
+    }
+    EXPECT_NEAR(drawn(classic().getSpikeBodies()[0]).height, 24, 0.01);
+    EXPECT_NEAR(drawn(classic().getSpikeBodies()[0]).width, W, 0.01);  // the rows span the design width
 }
 
 TEST_F(ClassicTest, FirstTapParksThePicturesReleasesTheBallAndPlacesABarUnderTheFinger) {
@@ -484,6 +513,37 @@ TEST_F(ClassicTest, NothingIsWrittenToTheStore) {
                                  std::filesystem::path(file.string() + "-shm")})
         std::filesystem::remove(leftover);
     store.openInMemory();
+}
+
+TEST_F(ClassicTest, PlayedThroughTapsItScoresLosesRestartsOnADoubleTapAndLosesAgain) {
+    autoplay::ClassicPlayer player(classic());
+    int frames = 0;
+    while (CTClassic::getScore() < 5 && !classic().getGameOver() && frames++ < 60 * 60) {
+        player.Step();
+        advance();
+    }
+    ASSERT_EQ(CTClassic::getScore(), 5) << "after " << frames << " frames and " << player.taps() << " taps";
+    EXPECT_GE(PointSounds(), 5);
+    EXPECT_TRUE(m_ads.ads.empty());
+
+    // Hands off: sooner or later the ball meets the spikes.
+    for (frames = 0; !classic().getGameOver() && frames < 60 * 30; ++frames) advance();
+    ASSERT_TRUE(classic().getGameOver());
+    EXPECT_GE(eng::Audio::instance().playCount("boom.wav"), 1);
+    const size_t adsAfterFirst = m_ads.ads.size();
+    EXPECT_GE(adsAfterFirst, 1u);
+    EXPECT_EQ(static_cast<size_t>(eng::Audio::instance().playCount("boom.wav")), adsAfterFirst);
+
+    advance(30);
+    tap(200, 300);
+    advance(6);
+    tap(200, 300);
+    ASSERT_FALSE(classic().getGameOver());
+    advance();
+    EXPECT_EQ(classic().getScoreLabel()->getString(), "0");
+    for (frames = 0; !classic().getGameOver() && frames < 60 * 30; ++frames) advance();
+    ASSERT_TRUE(classic().getGameOver());
+    EXPECT_GT(m_ads.ads.size(), adsAfterFirst);
 }
 
 // ---- layout on every profile ----
