@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +68,84 @@ TEST_F(AssetFiles, EveryPictureDecodesAtTheSizeOfItsVariant) {
         }
         EXPECT_EQ(s->w, file.width) << file.file;
         EXPECT_EQ(s->h, file.height) << file.file;
+    }
+}
+
+// A background must never hold a colour that could pass for a wall or a ball:
+// saturation times value (which is max - min of the channels) stays under 0.35
+// on every pixel of every variant. It must also be opaque and show something.
+TEST_F(AssetFiles, BackgroundsAreDarkAndNearlyGreyEverywhere) {
+    int checked = 0;
+    for (const auto& file : assets::pictureFiles()) {
+        if (file.base.rfind("bg", 0) != 0) continue;
+        SurfacePtr loaded(IMG_Load((kAssetDir / file.file).c_str()));
+        ASSERT_TRUE(loaded) << file.file << ": " << IMG_GetError();
+        SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        ASSERT_TRUE(s) << SDL_GetError();
+        double worst = 0, brightest = 0;
+        int transparent = 0;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                const uint8_t* p = row + 4 * x;
+                const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+                const double value = hi / 255.0, saturation = hi ? (hi - lo) / static_cast<double>(hi) : 0;
+                worst = std::max(worst, saturation * value);
+                brightest = std::max(brightest, value);
+                transparent += p[3] != 255;
+            }
+        }
+        EXPECT_LT(worst, 0.35) << file.file;
+        EXPECT_EQ(transparent, 0) << file.file;
+        EXPECT_GT(brightest, 0.1) << file.file << " is plain black";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 12);  // four backgrounds in three sizes each
+}
+
+// How much each pixel differs from the mean of its 2x2 block: fine structure
+// that a picture scaled up from half its size does not have.
+template <class Pixel>
+double blockDetail(int w, int h, const Pixel& at) {
+    double detail = 0;
+    for (int y = 0; y + 1 < h; y += 2)
+        for (int x = 0; x + 1 < w; x += 2)
+            for (int c = 0; c < 3; ++c) {
+                const double a = at(x, y, c), b = at(x + 1, y, c), d = at(x, y + 1, c), e = at(x + 1, y + 1, c);
+                const double mean = (a + b + d + e) / 4;
+                detail += std::fabs(a - mean) + std::fabs(b - mean) + std::fabs(d - mean) + std::fabs(e - mean);
+            }
+    return detail / (static_cast<double>(w) * h);
+}
+
+// The variants of one background are drawn, not resampled: the large one has
+// clearly more fine detail than the normal one scaled up to its size.
+TEST_F(AssetFiles, BackgroundVariantsAreDrawnAtTheirOwnResolution) {
+    auto load = [](const std::string& name) {
+        SurfacePtr loaded(IMG_Load((kAssetDir / name).c_str()));
+        return SurfacePtr(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+    };
+    for (const char* base : {"bg3", "bg4", "bg5", "bg6"}) {
+        SurfacePtr normal = load(std::string(base) + ".png"), large = load(std::string(base) + "2x.png");
+        ASSERT_TRUE(normal && large) << base;
+        ASSERT_EQ(large->w, 2 * normal->w);
+        auto channel = [](const SDL_Surface* s, int x, int y, int c) {
+            x = std::clamp(x, 0, s->w - 1);
+            y = std::clamp(y, 0, s->h - 1);
+            return static_cast<const uint8_t*>(s->pixels)[static_cast<size_t>(y) * s->pitch + 4 * x + c] / 1.0;
+        };
+        const double drawn = blockDetail(large->w, large->h, [&](int x, int y, int c) { return channel(large.get(), x, y, c); });
+        // The normal picture scaled up bilinearly, as a resampled copy would be.
+        const double scaled = blockDetail(large->w, large->h, [&](int x, int y, int c) {
+            const double sx = (x + 0.5) / 2 - 0.5, sy = (y + 0.5) / 2 - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0, fy = sy - y0;
+            const SDL_Surface* n = normal.get();
+            const double top = channel(n, x0, y0, c) * (1 - fx) + channel(n, x0 + 1, y0, c) * fx;
+            const double bottom = channel(n, x0, y0 + 1, c) * (1 - fx) + channel(n, x0 + 1, y0 + 1, c) * fx;
+            return top * (1 - fy) + bottom * fy;
+        });
+        EXPECT_GT(drawn, 1.25 * scaled) << base << "2x.png: detail " << drawn << ", scaled copy " << scaled;
     }
 }
 
