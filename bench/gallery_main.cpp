@@ -55,6 +55,15 @@ public:
         PlayUntil([&] { return m_game->GetPaddle()->ShownBarCount() >= 3; }, 1200);
         Shot("game-running-paddle", false);
 
+        // Each background in play, as the background switch cycles them.
+        for (int index = 1; index <= 4; ++index) {
+            Start(false);
+            UseBackground(index);
+            Frames(60, true);
+            Shot("background-bg" + std::to_string(index + 2));
+        }
+        UseBackground(1);
+
         Start(false);
         ApplyOnly([](Disadvantage& d) {
             const auto m = d.GetWallsMatching();
@@ -81,11 +90,13 @@ public:
         Shot("paddle-full-length", false);
 
         Start(false);
+        UseBackground(3);
         ApplyOnly([](Disadvantage& d) { return d.IsDarkHoleActive(); }, 1);
         Frames(90, true);
         Shot("darkhole");
 
         Start(false);
+        UseBackground(2);
         m_game->GetPowerUp()->SetTimer(39.9f);
         Frames(60, true);
         Shot("pickup");
@@ -104,6 +115,7 @@ public:
         Shot("white-ball");
 
         Start(true);
+        UseBackground(4);
         Frames(60, true);
         Shot("extreme-after-3s");
 
@@ -162,6 +174,10 @@ private:
         m_game->BeginGame(extreme);
         m_headless->Frame(false);
     }
+    // Steps the background switch until background `index` (1 to 4) shows.
+    void UseBackground(int index) {
+        for (int i = 0; i < 5 && m_game->GetBackgroundSelected() != index; ++i) m_game->SetBackground(true);
+    }
     // Restarts the power-downs until `count` requests have applied the wanted
     // state and nothing else.
     void ApplyOnly(const std::function<bool(Disadvantage&)>& wanted, int count) {
@@ -218,20 +234,26 @@ private:
         }
     }
 
-    // All shots side by side, scaled down, in one picture.
+    // All shots side by side, scaled down, in one picture, each with its file
+    // name underneath.
     void WriteContactSheet() const {
-        constexpr int kTileWidth = 240, kColumns = 5;
+        constexpr int kTileWidth = 240, kColumns = 5, kLabel = 22, kGap = 6;
         const int factor = std::max(1, m_device.width / kTileWidth);
         const int tw = m_device.width / factor, th = m_device.height / factor;
+        const int cellW = tw + kGap, cellH = th + kLabel + kGap;
         const int rows = (static_cast<int>(m_paths.size()) + kColumns - 1) / kColumns;
         eng::Image sheet;
-        sheet.width = kColumns * (tw + 4);
-        sheet.height = rows * (th + 4);
-        sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 128);
+        sheet.width = kColumns * cellW + kGap;
+        sheet.height = rows * cellH + kGap;
+        sheet.rgba.resize(static_cast<size_t>(sheet.width) * sheet.height * 4);
+        for (size_t i = 0; i < sheet.rgba.size(); i += 4) {
+            sheet.rgba[i] = 34, sheet.rgba[i + 1] = 36, sheet.rgba[i + 2] = 42, sheet.rgba[i + 3] = 255;
+        }
+        const std::string font = std::string(FW_ASSET_DIR) + "/fonts/arial.ttf";
         for (size_t i = 0; i < m_paths.size(); ++i) {
             eng::Image shot;
             if (!eng::loadImageFile(m_paths[i], shot)) continue;
-            const int ox = static_cast<int>(i % kColumns) * (tw + 4) + 2, oy = static_cast<int>(i / kColumns) * (th + 4) + 2;
+            const int ox = static_cast<int>(i % kColumns) * cellW + kGap, oy = static_cast<int>(i / kColumns) * cellH + kGap;
             for (int y = 0; y < th; ++y)
                 for (int x = 0; x < tw; ++x) {
                     // Box filter over factor x factor source pixels.
@@ -244,6 +266,20 @@ private:
                     const size_t to = (static_cast<size_t>(oy + y) * sheet.width + ox + x) * 4;
                     for (int c = 0; c < 4; ++c) sheet.rgba[to + c] = static_cast<uint8_t>(sum[c] / (factor * factor));
                 }
+            const std::string name = std::filesystem::path(m_paths[i]).filename().string();
+            eng::Image text;
+            if (m_headless->backend()->renderText(font, 12, false, name, text)) {
+                const int tx = ox + std::max(0, (tw - text.width) / 2), ty = oy + th + (kLabel - text.height) / 2;
+                for (int y = 0; y < text.height; ++y)
+                    for (int x = 0; x < text.width && tx + x < ox + tw; ++x) {
+                        const int sy = ty + y, sx = tx + x;
+                        if (sy < 0 || sy >= sheet.height) continue;
+                        const uint8_t* src = &text.rgba[(static_cast<size_t>(y) * text.width + x) * 4];
+                        uint8_t* dst = &sheet.rgba[(static_cast<size_t>(sy) * sheet.width + sx) * 4];
+                        const int a = src[3];
+                        for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + dst[c] * (255 - a)) / 255);
+                    }
+            }
         }
         const std::string path = m_out + "/" + m_device.name + "-sheet.png";
         if (eng::savePNG(sheet, path)) std::printf("%s\n", path.c_str());

@@ -106,6 +106,8 @@ Ball::Ball(float x, float y) {
     const float sizeFactor = field::ByScreenClass(screenClass, 0.5f, 1.0f, 2.0f);
     m_trailParticles->setStartSize(m_trailParticles->getStartSize() * sizeFactor);
     m_explosionParticles->setStartSize(m_explosionParticles->getStartSize() * sizeFactor);
+    // The burst's reach (its speed over its drag) follows the field's size.
+    m_explosionParticles->setDrag(m_explosionParticles->getDrag() / sizeFactor);
     const float splashScale = field::ByScreenClass(screenClass, 1.0f, 2.0f, 4.0f);
     for (auto& splash : m_particleHitWall) splash->setScale(splashScale);
 

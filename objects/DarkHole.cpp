@@ -37,6 +37,13 @@ DarkHole::DarkHole() {
     shapes->addFixturesToBody(m_body, shape, 1.0f);
     m_texture->setAnchorPoint(shapes->anchorPointForShape(shape));
     if (screenClass == SCREEN_LARGE) m_particleSystem->setScale(2);
+    if (screenClass == SCREEN_SMALL) {
+        // The small field is half the size: so is the swirl around the half-size hole.
+        eng::ParticleSystem& swirl = *m_particleSystem;
+        swirl.setOrbitRadii(swirl.getStartRadius() / 2, 4, swirl.getEndRadius() / 2);
+        swirl.setStartSize(swirl.getStartSize() / 2);
+        swirl.setEndSize(swirl.getEndSize() / 2);
+    }
     m_textureHue = field::LoadSprite(PictureName("BlueBallHueBig", screenClass));
 
     m_textureHue->setPosition(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN);

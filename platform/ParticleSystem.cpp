@@ -13,6 +13,16 @@ uint32_t g_systemSerial = 0;
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// A clear, slightly light hue of the colour wheel (0 red, 1/3 green, 2/3 blue).
+Color4F rainbowColor(float hue) {
+    hue -= std::floor(hue);
+    auto channel = [&](float offset) {
+        const float t = std::fabs(std::fmod(hue * 6.0f + offset, 6.0f) - 3.0f) - 1.0f;
+        return 0.15f + 0.85f * clamp01(t);
+    };
+    return {channel(0), channel(4), channel(2), 1.0f};
+}
 }  // namespace
 
 Ref<ParticleSystem> ParticleSystem::create(ParticlePreset preset) { return make<ParticleSystem>(preset); }
@@ -23,30 +33,35 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
     if (m_rng == 0) m_rng = 1;
     switch (preset) {
         case ParticlePreset::Meteor:
-            // A fiery comet tail: hot orange-yellow glow drifting upwards; in
-            // parent space, so a moving emitter leaves a trail behind it.
-            m_capacity = 150;
+            // A comet tail: soft glows left behind the moving emitter that
+            // shrink and fade within about half a second. Smaller than the
+            // ball and drawn with plain alpha at part opacity, so the tail
+            // never outshines the ball it follows. White by default, so a
+            // trail whose colour is not set (the white ball's) stays white.
+            m_capacity = 80;
             m_duration = -1;
-            m_gravity = {0, 60};
+            m_gravity = {0, 0};
             m_angle = 90;
             m_angleVar = 360;
-            m_speed = 15;
-            m_speedVar = 5;
-            // About a second of glow: a tail, not a line across the field.
-            m_life = 1.0f;
-            m_lifeVar = 0.3f;
-            m_startSize = 60;
-            m_startSizeVar = 10;
+            m_speed = 6;
+            m_speedVar = 3;
+            m_life = 0.6f;
+            m_lifeVar = 0.1f;
+            m_startSize = 30;
+            m_startSizeVar = 3;
             m_endSize = -1;
-            m_startColor = {1.0f, 0.45f, 0.1f, 1.0f};
-            m_startColorVar = {0.0f, 0.15f, 0.05f, 0.1f};
-            m_endColor = {0.2f, 0.0f, 0.0f, 0.0f};
+            m_startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+            m_startColorVar = {0, 0, 0, 0};
+            m_endColor = {1.0f, 1.0f, 1.0f, 1.0f};
             m_endColorVar = {0, 0, 0, 0};
             m_emissionRate = m_capacity / m_life;
-            m_additive = true;
+            m_fadeOut = 0.7f;
+            m_additive = false;
+            setOpacity(200);
             break;
         case ParticlePreset::Explosion:
-            // A radial burst: everything is emitted within a tenth of a second.
+            // A radial burst: everything is emitted within a tenth of a second,
+            // flies out fast, is braked by drag into a ring and fades.
             m_capacity = 700;
             m_duration = 0.1f;
             m_gravity = {0, 0};
@@ -54,16 +69,20 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_angleVar = 360;
             m_speed = 70;
             m_speedVar = 40;
-            m_life = 1.5f;
-            m_lifeVar = 0.5f;
+            m_life = 0.9f;
+            m_lifeVar = 0.3f;
             m_startSize = 15;
-            m_startSizeVar = 10;
-            m_endSize = -1;
+            m_startSizeVar = 8;
+            m_endSize = 2;
+            m_endSizeVar = 1;
             m_startColor = {0.7f, 0.1f, 0.2f, 1.0f};
-            m_startColorVar = {0.5f, 0.5f, 0.5f, 0.0f};
-            m_endColor = {0.5f, 0.5f, 0.5f, 0.0f};
-            m_endColorVar = {0.5f, 0.5f, 0.5f, 0.0f};
+            m_startColorVar = {0.12f, 0.12f, 0.12f, 0.0f};
+            m_endColor = {1.0f, 1.0f, 1.0f, 0.0f};
+            m_endColorVar = {0, 0, 0, 0};
             m_emissionRate = m_capacity / m_duration;
+            m_drag = 9;
+            m_fadeOut = 0.5f;
+            m_additive = true;
             break;
         case ParticlePreset::Fireworks:
             // An upward fountain that falls back under gravity.
@@ -86,57 +105,71 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_emissionRate = m_capacity / m_life;
             break;
         case ParticlePreset::Galaxy:
-            // A blue swirl: particles leave the centre and are pulled back in
-            // while turning around it.
+            // A vortex: glowing motes are born on three spiral arms at the rim
+            // and drawn into the middle while they turn, the arms themselves
+            // slowly wheeling round. Fades in at the rim and out at the
+            // centre, blue turning violet.
             m_capacity = 200;
             m_duration = -1;
             m_gravity = {0, 0};
             m_angle = 90;
-            m_angleVar = 360;
-            m_speed = 60;
-            m_speedVar = 10;
-            m_radialAccel = -80;
-            m_tangentialAccel = 80;
-            m_life = 4;
-            m_lifeVar = 1;
-            m_startSize = 37;
-            m_startSizeVar = 10;
-            m_endSize = -1;
-            m_startColor = {0.12f, 0.25f, 0.76f, 1.0f};
-            m_startColorVar = {0, 0, 0, 0};
-            m_endColor = {0, 0, 0, 1};
+            m_angleVar = 14;
+            m_life = 1.6f;
+            m_lifeVar = 0.3f;
+            m_startSize = 15;
+            m_startSizeVar = 4;
+            m_endSize = 4;
+            m_endSizeVar = 1;
+            m_startColor = {0.25f, 0.5f, 1.0f, 0.9f};
+            m_startColorVar = {0.05f, 0.1f, 0, 0.1f};
+            m_endColor = {0.45f, 0.2f, 0.95f, 0.8f};
             m_endColorVar = {0, 0, 0, 0};
             m_emissionRate = 100;  // more than 65 live particles within a second
+            m_orbit = true;
+            m_startRadius = 68;
+            m_startRadiusVar = 8;
+            m_endRadius = 4;
+            m_orbitSpeed = 170;
+            m_orbitSpeedVar = 25;
+            m_arms = 3;
+            m_armTurn = 60;
+            m_fadeIn = 0.2f;
+            m_fadeOut = 0.3f;
             m_additive = true;
             break;
         case ParticlePreset::Flower:
-            // Turning pastel petals of every colour circling a centre.
-            m_capacity = 250;
+            // A rainbow flower: petals of eight hues open out from the middle
+            // along eight rays, growing as they go, the whole bloom turning
+            // slowly. Drawn with plain alpha, so the colours stay clear
+            // instead of adding up to white.
+            m_capacity = 170;
             m_duration = -1;
             m_gravity = {0, 0};
             m_angle = 90;
-            m_angleVar = 360;
-            m_speed = 80;
-            m_speedVar = 10;
-            m_radialAccel = -60;
-            m_tangentialAccel = 15;
-            m_life = 4;
-            m_lifeVar = 1;
-            m_startSize = 26;
-            m_startSizeVar = 8;
-            m_endSize = -1;
-            // Every channel anywhere from 0 to 1 gives petals of every hue;
-            // drawn with plain alpha, so a dense bloom keeps its colours
-            // instead of adding up to white.
-            m_startColor = {0.5f, 0.5f, 0.5f, 0.95f};
-            m_startColorVar = {0.5f, 0.5f, 0.5f, 0.05f};
-            m_endColor = {0.5f, 0.5f, 0.5f, 0.0f};
-            m_endColorVar = {0.5f, 0.5f, 0.5f, 0.0f};
-            m_startSpin = 0;
-            m_startSpinVar = 180;
-            m_endSpin = 360;
-            m_endSpinVar = 180;
-            m_emissionRate = m_capacity / m_life;
+            m_angleVar = 3;
+            m_life = 1.1f;
+            m_lifeVar = 0.1f;
+            m_startSize = 10;
+            m_startSizeVar = 2;
+            m_endSize = 30;
+            m_endSizeVar = 3;
+            m_startColor = {1.0f, 1.0f, 1.0f, 0.95f};
+            m_startColorVar = {0, 0, 0, 0};
+            m_endColor = {1.0f, 1.0f, 1.0f, 0.85f};
+            m_endColorVar = {0, 0, 0, 0};
+            m_emissionRate = 140;
+            m_orbit = true;
+            m_startRadius = 4;
+            m_startRadiusVar = 2;
+            m_endRadius = 36;
+            m_orbitSpeed = 30;
+            m_orbitSpeedVar = 0;
+            m_arms = 8;
+            m_armTurn = 30;
+            m_faceOutwards = true;
+            m_rainbow = true;
+            m_fadeIn = 0.15f;
+            m_fadeOut = 0.35f;
             m_additive = false;
             break;
     }
@@ -177,6 +210,16 @@ void ParticleSystem::resetSystem() {
     m_particles.clear();
 }
 
+float ParticleSystem::fade(const Particle& p) const {
+    if (m_fadeIn <= 0 && m_fadeOut <= 0) return 1.0f;
+    const float age = p.life > 0 ? 1.0f - p.timeToLive / p.life : 1.0f;
+    float f = 1.0f;
+    if (m_fadeIn > 0) f = std::min(f, age / m_fadeIn);
+    if (m_fadeOut > 0) f = std::min(f, (1.0f - age) / m_fadeOut);
+    f = clamp01(f);
+    return f * f * (3 - 2 * f);  // eased, so neither end shows a step
+}
+
 float ParticleSystem::rand11() {
     // xorshift32
     uint32_t x = m_rng;
@@ -191,9 +234,21 @@ void ParticleSystem::emitOne() {
     if (static_cast<int>(m_particles.size()) >= m_capacity) return;
     Particle p{};
     p.timeToLive = std::max(0.0f, m_life + m_lifeVar * rand11());
+    p.life = p.timeToLive;
     // Position: an offset from the emitter, which is remembered in parent space.
     p.pos = {m_posVar.x * rand11(), m_posVar.y * rand11()};
     p.start = getPosition();
+    // Orbit mode: the ray the particle is born on.
+    int arm = -1;
+    float birthAngle = 0;
+    if (m_orbit) {
+        if (m_arms > 0) {
+            arm = std::min(m_arms - 1, static_cast<int>((rand11() + 1) * 0.5f * m_arms));
+            birthAngle = m_armAngle + arm * 360.0f / m_arms + m_angleVar * rand11();
+        } else {
+            birthAngle = m_angle + m_angleVar * rand11();
+        }
+    }
 
     Color4F s{clamp01(m_startColor.r + m_startColorVar.r * rand11()),
               clamp01(m_startColor.g + m_startColorVar.g * rand11()),
@@ -201,6 +256,12 @@ void ParticleSystem::emitOne() {
               clamp01(m_startColor.a + m_startColorVar.a * rand11())};
     Color4F e{clamp01(m_endColor.r + m_endColorVar.r * rand11()), clamp01(m_endColor.g + m_endColorVar.g * rand11()),
               clamp01(m_endColor.b + m_endColorVar.b * rand11()), clamp01(m_endColor.a + m_endColorVar.a * rand11())};
+    if (m_rainbow) {
+        const float hue = arm >= 0 ? static_cast<float>(arm) / m_arms : birthAngle / 360.0f;
+        const Color4F c = rainbowColor(hue);
+        s = {c.r, c.g, c.b, s.a};
+        e = {c.r, c.g, c.b, e.a};
+    }
     const float life = std::max(p.timeToLive, 1e-4f);
     p.color = s;
     p.deltaColor = {(e.r - s.r) / life, (e.g - s.g) / life, (e.b - s.b) / life, (e.a - s.a) / life};
@@ -219,6 +280,20 @@ void ParticleSystem::emitOne() {
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / life;
 
+    if (m_orbit) {
+        p.orbitAngle = birthAngle;
+        p.orbitSpeed = m_orbitSpeed + m_orbitSpeedVar * rand11();
+        p.radius = std::max(0.0f, m_startRadius + m_startRadiusVar * rand11());
+        p.deltaRadius = (m_endRadius - p.radius) / life;
+        const float rad = birthAngle * kDegToRad;
+        p.pos = {std::cos(rad) * p.radius, std::sin(rad) * p.radius};
+        if (m_faceOutwards) {
+            p.rotation = -birthAngle;
+            p.deltaRotation = -p.orbitSpeed;
+        }
+        m_particles.push_back(p);
+        return;
+    }
     const float a = (m_angle + m_angleVar * rand11()) * kDegToRad;
     const float speed = m_speed + m_speedVar * rand11();
     p.dir = {std::cos(a) * speed, std::sin(a) * speed};
@@ -238,6 +313,8 @@ void ParticleSystem::update(float dt) {
         m_elapsed += dt;
         if (m_duration >= 0 && m_elapsed > m_duration) stopSystem();
     }
+    if (m_orbit) m_armAngle = std::fmod(m_armAngle + m_armTurn * dt, 360.0f);
+    const float keep = m_drag > 0 ? std::exp(-m_drag * dt) : 1.0f;
 
     for (size_t i = 0; i < m_particles.size();) {
         Particle& p = m_particles[i];
@@ -247,13 +324,20 @@ void ParticleSystem::update(float dt) {
             m_particles.pop_back();
             continue;
         }
-        Vec2 radial;
-        const float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
-        if (len > 1e-6f) radial = {p.pos.x / len, p.pos.y / len};
-        const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
-        const Vec2 accel = radial * p.radialAccel + tangential + m_gravity;
-        p.dir = p.dir + accel * dt;
-        p.pos = p.pos + p.dir * dt;
+        if (m_orbit) {
+            p.orbitAngle += p.orbitSpeed * dt;
+            p.radius = std::max(0.0f, p.radius + p.deltaRadius * dt);
+            const float rad = p.orbitAngle * kDegToRad;
+            p.pos = {std::cos(rad) * p.radius, std::sin(rad) * p.radius};
+        } else {
+            Vec2 radial;
+            const float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            if (len > 1e-6f) radial = {p.pos.x / len, p.pos.y / len};
+            const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
+            const Vec2 accel = radial * p.radialAccel + tangential + m_gravity;
+            p.dir = (p.dir + accel * dt) * keep;
+            p.pos = p.pos + p.dir * dt;
+        }
         p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
         p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
         p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
@@ -301,7 +385,7 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
         }
         const Vec2 ax = ux * hx, ay = uy * hy;
         const Color4B c{byte(p.color.r * tint.r), byte(p.color.g * tint.g), byte(p.color.b * tint.b),
-                        byte(p.color.a * 255.0f * opacity)};
+                        byte(p.color.a * 255.0f * opacity * fade(p))};
         const Vertex q[4] = {{centre.x - ax.x - ay.x, centre.y - ax.y - ay.y, 0, 1, c},
                              {centre.x + ax.x - ay.x, centre.y + ax.y - ay.y, 1, 1, c},
                              {centre.x + ax.x + ay.x, centre.y + ax.y + ay.y, 1, 0, c},

@@ -28,7 +28,10 @@ public:
     void setTotalParticles(int capacity);
 
     // Parameters (all may be changed at any time).
-    void setStartColor(Color4F c) { m_startColor = c; }
+    void setStartColor(Color4F c) {
+        m_startColor = c;
+        m_rainbow = false;
+    }
     void setStartColorVar(Color4F c) { m_startColorVar = c; }
     void setEndColor(Color4F c) { m_endColor = c; }
     void setEndColorVar(Color4F c) { m_endColorVar = c; }
@@ -60,6 +63,52 @@ public:
     void setEndSpin(float deg) { m_endSpin = deg; }
     void setEndSpinVar(float deg) { m_endSpinVar = deg; }
     void setBlendAdditive(bool on) { m_additive = on; }
+    // Drag slows every particle by this fraction of its speed per second, so a
+    // fast burst spreads to speed / drag points and then hangs there.
+    void setDrag(float perSecond) { m_drag = perSecond; }
+    float getDrag() const { return m_drag; }
+    // Alpha rises over the first `in` and falls over the last `out` fraction of
+    // each particle's life, on top of its colour; 0 and 0 turn this off.
+    void setFade(float in, float out) {
+        m_fadeIn = in;
+        m_fadeOut = out;
+    }
+    // Orbit mode: instead of flying, each particle sits on a circle around the
+    // emitter whose radius goes from the start to the end radius over its life
+    // while it turns `degreesPerSecond` (counter-clockwise when positive). A
+    // start radius above the end radius is a vortex pulled into the middle.
+    void setOrbit(float startRadius, float startRadiusVar, float endRadius, float degreesPerSecond,
+                  float degreesPerSecondVar) {
+        m_orbit = true;
+        m_startRadius = startRadius;
+        m_startRadiusVar = startRadiusVar;
+        m_endRadius = endRadius;
+        m_orbitSpeed = degreesPerSecond;
+        m_orbitSpeedVar = degreesPerSecondVar;
+    }
+    void setOrbitRadii(float startRadius, float startRadiusVar, float endRadius) {
+        m_startRadius = startRadius;
+        m_startRadiusVar = startRadiusVar;
+        m_endRadius = endRadius;
+    }
+    bool isOrbit() const { return m_orbit; }
+    float getStartRadius() const { return m_startRadius; }
+    float getEndRadius() const { return m_endRadius; }
+    float getOrbitSpeed() const { return m_orbitSpeed; }
+    // Orbit mode: particles are born on `arms` evenly spaced rays (0: at any
+    // angle), the rays turning `degreesPerSecond`, spread by the angle spread.
+    void setArms(int arms, float degreesPerSecond) {
+        m_arms = arms;
+        m_armTurn = degreesPerSecond;
+    }
+    // Orbit mode: each particle is turned to face away from the middle, so a
+    // long texture points outwards like a petal.
+    void setFaceOutwards(bool on) { m_faceOutwards = on; }
+    // Each arm (or, without arms, each angle) takes its own hue of the colour
+    // wheel, at the start colour's alpha. A start colour set afterwards
+    // replaces the rainbow.
+    void setRainbow(bool on) { m_rainbow = on; }
+    bool isRainbow() const { return m_rainbow; }
     bool isBlendAdditive() const { return m_additive; }
     Texture* getTexture() const;
 
@@ -94,11 +143,13 @@ private:
         float radialAccel, tangentialAccel;
         Color4F color, deltaColor;
         float size, deltaSize;
-        float timeToLive;
+        float timeToLive, life;
         float rotation, deltaRotation;
+        float orbitAngle, orbitSpeed, radius, deltaRadius;  // orbit mode, degrees and points
     };
     void emitOne();
     float rand11();  // uniform in [-1, 1], deterministic per system
+    float fade(const Particle& p) const;  // the alpha envelope over the particle's life
 
     ParticlePreset m_preset;
     std::vector<Particle> m_particles;
@@ -113,6 +164,11 @@ private:
     float m_emissionRate = 10, m_life = 1, m_lifeVar = 0, m_duration = -1;
     float m_startSpin = 0, m_startSpinVar = 0, m_endSpin = 0, m_endSpinVar = 0;
     bool m_additive = false;
+    float m_drag = 0, m_fadeIn = 0, m_fadeOut = 0;
+    bool m_orbit = false, m_faceOutwards = false, m_rainbow = false;
+    float m_startRadius = 0, m_startRadiusVar = 0, m_endRadius = 0, m_orbitSpeed = 0, m_orbitSpeedVar = 0;
+    int m_arms = 0;
+    float m_armTurn = 0, m_armAngle = 0;
     Ref<Texture> m_texture;  // set by setTexture; null: the built-in dot / petal
     uint32_t m_rng = 0x2545F491u;
 };

@@ -20,28 +20,46 @@ Image whiteImage() {
     return im;
 }
 
-// White with an alpha that falls off smoothly from the centre.
-Image softImage(int w, int h) {
+Image whiteAlpha(int w, int h, float (*alphaAt)(float x, float y)) {
     Image im;
     im.width = w;
     im.height = h;
     im.rgba.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
+            // -1 to 1 across the picture, sampled at pixel centres.
             const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float t = std::clamp(1.0f - r, 0.0f, 1.0f);
-            const uint8_t a = static_cast<uint8_t>(std::lround(255.0f * t * t * (3 - 2 * t)));
             uint8_t* p = &im.rgba[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = p[1] = p[2] = 255;
-            p[3] = a;
+            p[3] = static_cast<uint8_t>(std::lround(255.0f * std::clamp(alphaAt(dx, dy), 0.0f, 1.0f)));
         }
     }
     return im;
 }
 
-Image dotImage() { return softImage(32, 32); }
-Image petalImage() { return softImage(32, 14); }
+// A round glow: a bell-shaped fall-off that reaches nothing exactly at the
+// rim, so neither a bright core nor an edge shows.
+float glowAlpha(float dx, float dy) {
+    const float r2 = dx * dx + dy * dy;
+    if (r2 >= 1.0f) return 0.0f;
+    const float window = (1.0f - r2) * (1.0f - r2);
+    return std::exp(-3.2f * r2) * window;
+}
+
+// A petal pointing along +x: a soft-edged leaf, broad towards its tip and
+// narrow at the base, with a brighter middle.
+float petalAlpha(float dx, float dy) {
+    const float along = (dx + 1.0f) / 2.0f;  // 0 at the base, 1 at the tip
+    const float halfWidth = 0.95f * std::sin(3.14159265f * std::pow(along, 0.8f));
+    if (halfWidth <= 0.0f) return 0.0f;
+    const float across = std::fabs(dy) / halfWidth;
+    if (across >= 1.0f) return 0.0f;
+    const float edge = std::clamp((1.0f - across) * 4.0f, 0.0f, 1.0f);
+    return edge * (0.75f + 0.25f * (1.0f - across));
+}
+
+Image dotImage() { return whiteAlpha(64, 64, glowAlpha); }
+Image petalImage() { return whiteAlpha(64, 32, petalAlpha); }
 }  // namespace
 
 Texture::Texture(std::shared_ptr<void> handle, int pixelWidth, int pixelHeight, std::string name)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Writes headless screenshots of the game's main moments (splash, title, a
 # running game, the power-downs that show, the dark hole, the pick-up, the
-# white ball, extreme mode, game over) on the small, phone and phone-hd
-# profiles, plus one contact sheet per profile, for review.
+# white ball, extreme mode, game over) on the small, phone, phone-hd and tablet-xl
+# profiles, plus one contact sheet per profile with the file name under each
+# frame, for review.
 #
-#   bash scripts/gallery.sh [--out DIR] [--profiles "small phone phone-hd"]
+#   bash scripts/gallery.sh [--out DIR] [--profiles "small phone phone-hd tablet-xl"]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/gallery
-profiles="small phone phone-hd"
+profiles="small phone phone-hd tablet-xl"
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) out="$2"; shift 2 ;;

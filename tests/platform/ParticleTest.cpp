@@ -1,7 +1,11 @@
 // Particle systems: presets, duration, live count, stop and restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
 
 #include "FakeBackend.h"
 #include "platform/Director.h"
@@ -118,13 +122,106 @@ TEST_F(ParticleTest, ExplosionIsAShortRadialBurstOfManyParticles) {
 TEST_F(ParticleTest, GalaxyHasMoreThan65LiveParticlesWithinASecond) {
     auto s = add(ParticlePreset::Galaxy);
     EXPECT_EQ(s->getTotalParticles(), 200);
-    EXPECT_GT(s->getTangentialAccel(), 0);
-    EXPECT_LT(s->getRadialAccel(), 0);
     EXPECT_GT(s->getStartColor().b, s->getStartColor().r);  // blue-ish
     frames(60);
     EXPECT_GE(s->getParticleCount(), 65);
     frames(600);
     EXPECT_LE(s->getParticleCount(), 200);
+}
+
+namespace {
+// Centres of the quads drawn for one system, in world space.
+std::vector<Vec2> quadCentres(Node& scene) {
+    Renderer r;
+    scene.visit(r, Affine::identity(), 0);
+    std::vector<Vec2> centres;
+    const auto& v = r.vertices();
+    for (size_t q = 0; q + 3 < v.size(); q += 4) centres.push_back({(v[q].x + v[q + 2].x) / 2, (v[q].y + v[q + 2].y) / 2});
+    return centres;
+}
+}  // namespace
+
+// The swirl is a vortex: one particle followed through its life keeps turning
+// the same way round the emitter while it is drawn in towards the middle.
+TEST_F(ParticleTest, GalaxyParticlesSpiralIntoTheMiddle) {
+    auto s = add(ParticlePreset::Galaxy);
+    s->setPosition(200, 200);
+    s->setTotalParticles(1);
+    s->setLifeVar(0);
+    frames(1);
+    std::vector<Vec2> path;
+    for (int i = 0; i < 80; ++i) {
+        const auto c = quadCentres(*scene);
+        ASSERT_EQ(c.size(), 1u) << "frame " << i;
+        path.push_back(c[0] - Vec2(200, 200));
+        frames(1);
+    }
+    const float startRadius = std::hypot(path.front().x, path.front().y);
+    const float endRadius = std::hypot(path.back().x, path.back().y);
+    EXPECT_GT(startRadius, 40);
+    EXPECT_LT(endRadius, startRadius / 2);
+    float turned = 0;
+    for (size_t i = 1; i < path.size(); ++i) {
+        float step = std::atan2(path[i].y, path[i].x) - std::atan2(path[i - 1].y, path[i - 1].x);
+        if (step > std::numbers::pi_v<float>) step -= 2 * std::numbers::pi_v<float>;
+        if (step < -std::numbers::pi_v<float>) step += 2 * std::numbers::pi_v<float>;
+        EXPECT_GT(step, 0) << "frame " << i << " turns back";
+        turned += step;
+    }
+    EXPECT_GT(turned, std::numbers::pi_v<float> / 2);  // a good part of a turn in 80 frames
+}
+
+// A burst is braked by its drag: however fast it starts, it reaches about its
+// speed over its drag and no further.
+TEST_F(ParticleTest, ExplosionDragLimitsTheBurstsReach) {
+    auto s = add(ParticlePreset::Explosion);
+    s->setSpeed(1000);
+    const float reach = (1000 + 40) / s->getDrag();
+    frames(30);
+    const auto c = quadCentres(*scene);
+    ASSERT_GT(c.size(), 300u);
+    float farthest = 0;
+    for (const Vec2& p : c) farthest = std::max(farthest, std::hypot(p.x, p.y));
+    EXPECT_LE(farthest, reach);
+    EXPECT_GT(farthest, reach * 0.7f);  // but it does spread
+    s->setDrag(s->getDrag() * 2);
+    s->resetSystem();
+    frames(30);
+    farthest = 0;
+    for (const Vec2& p : quadCentres(*scene)) farthest = std::max(farthest, std::hypot(p.x, p.y));
+    EXPECT_LE(farthest, reach / 2);
+}
+
+// The pickup is a rainbow flower: its petals come in clear, distinct hues,
+// each petal pointing away from the middle.
+TEST_F(ParticleTest, FlowerPetalsAreClearHuesPointingOutwards) {
+    auto s = add(ParticlePreset::Flower);
+    EXPECT_TRUE(s->isRainbow());
+    frames(90);
+    Renderer r;
+    scene->visit(r, Affine::identity(), 0);
+    const auto& v = r.vertices();
+    ASSERT_GT(v.size(), 40u);
+    std::set<int> hues;
+    int outwards = 0, quads = 0;
+    for (size_t q = 0; q + 3 < v.size(); q += 4, ++quads) {
+        const Color4B c = v[q].color;
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        EXPECT_GT(hi - lo, 150) << "a muddy petal";
+        // Hue in twelfths of the wheel.
+        const float h = std::atan2(std::sqrt(3.0f) * (c.g - c.b), 2.0f * c.r - c.g - c.b);
+        hues.insert(static_cast<int>(std::lround((h + std::numbers::pi_v<float>) / (2 * std::numbers::pi_v<float>) * 12)) % 12);
+        // The quad's long axis (corner 0 to 1) against the direction from the middle.
+        const Vec2 centre{(v[q].x + v[q + 2].x) / 2, (v[q].y + v[q + 2].y) / 2};
+        const Vec2 axis{v[q + 1].x - v[q].x, v[q + 1].y - v[q].y};
+        const float len = std::hypot(centre.x, centre.y) * std::hypot(axis.x, axis.y);
+        if (len > 0 && std::fabs(centre.x * axis.x + centre.y * axis.y) / len > 0.95f) ++outwards;
+    }
+    EXPECT_GE(hues.size(), 6u);
+    EXPECT_GT(outwards, quads * 9 / 10);
+    // A colour of the game's own replaces the rainbow.
+    s->setStartColor({1, 0, 0, 1});
+    EXPECT_FALSE(s->isRainbow());
 }
 
 TEST_F(ParticleTest, FireworksRiseThenFall) {
