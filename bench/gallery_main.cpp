@@ -122,6 +122,8 @@ public:
         // Let the ball run into a wrong wall.
         Start(false);
         for (int i = 0; i < 6000 && !m_game->getGameOver(); ++i) m_headless->Frame(false);
+        PlayUntil([] { return false; }, 14);
+        Shot("ball-lost-burst", false);
         Frames(20, false);
         Shot("game-over");
         Classic();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Director.h"
 #include "platform/Renderer.h"
 
 namespace eng {
@@ -45,9 +46,9 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_angleVar = 360;
             m_speed = 6;
             m_speedVar = 3;
-            m_life = 0.6f;
+            m_life = 0.7f;
             m_lifeVar = 0.1f;
-            m_startSize = 30;
+            m_startSize = 42;
             m_startSizeVar = 3;
             m_endSize = -1;
             m_startColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -55,9 +56,9 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_endColor = {1.0f, 1.0f, 1.0f, 1.0f};
             m_endColorVar = {0, 0, 0, 0};
             m_emissionRate = m_capacity / m_life;
-            m_fadeOut = 0.7f;
+            m_fadeOut = 0.55f;
             m_additive = false;
-            setOpacity(200);
+            setOpacity(210);
             break;
         case ParticlePreset::Explosion:
             // A radial burst: everything is emitted within a tenth of a second,
@@ -68,7 +69,8 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_angle = 90;
             m_angleVar = 360;
             m_speed = 70;
-            m_speedVar = 40;
+            // A wide spread of speeds fills the burst instead of drawing a ring.
+            m_speedVar = 600;
             m_life = 0.9f;
             m_lifeVar = 0.3f;
             m_startSize = 15;
@@ -114,11 +116,11 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_gravity = {0, 0};
             m_angle = 90;
             m_angleVar = 14;
-            m_life = 1.6f;
-            m_lifeVar = 0.3f;
-            m_startSize = 15;
-            m_startSizeVar = 4;
-            m_endSize = 4;
+            m_life = 2.0f;
+            m_lifeVar = 0.2f;
+            m_startSize = 24;
+            m_startSizeVar = 5;
+            m_endSize = 6;
             m_endSizeVar = 1;
             m_startColor = {0.25f, 0.5f, 1.0f, 0.9f};
             m_startColorVar = {0.05f, 0.1f, 0, 0.1f};
@@ -126,13 +128,13 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_endColorVar = {0, 0, 0, 0};
             m_emissionRate = 100;  // more than 65 live particles within a second
             m_orbit = true;
-            m_startRadius = 68;
-            m_startRadiusVar = 8;
-            m_endRadius = 4;
-            m_orbitSpeed = 170;
-            m_orbitSpeedVar = 25;
+            m_startRadius = 76;
+            m_startRadiusVar = 6;
+            m_endRadius = 6;
+            m_orbitSpeed = 130;
+            m_orbitSpeedVar = 15;
             m_arms = 3;
-            m_armTurn = 60;
+            m_armTurn = 45;
             m_fadeIn = 0.2f;
             m_fadeOut = 0.3f;
             m_additive = true;
@@ -149,9 +151,9 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_angleVar = 3;
             m_life = 1.1f;
             m_lifeVar = 0.1f;
-            m_startSize = 10;
+            m_startSize = 12;
             m_startSizeVar = 2;
-            m_endSize = 30;
+            m_endSize = 46;
             m_endSizeVar = 3;
             m_startColor = {1.0f, 1.0f, 1.0f, 0.95f};
             m_startColorVar = {0, 0, 0, 0};
@@ -161,7 +163,7 @@ ParticleSystem::ParticleSystem(ParticlePreset preset) : m_preset(preset) {
             m_orbit = true;
             m_startRadius = 4;
             m_startRadiusVar = 2;
-            m_endRadius = 36;
+            m_endRadius = 34;
             m_orbitSpeed = 30;
             m_orbitSpeedVar = 0;
             m_arms = 8;
@@ -369,9 +371,18 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
     // the quad's corners (particle sizes scale with the node).
     const Affine corners = parentWorld * linear;
     auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+    // Particles far outside the window (more than a window away) are left
+    // out: a trail parked off-screen with its object would otherwise still be
+    // drawn, at coordinates no rasteriser handles well.
+    const Size window = Director::instance().getWinSize();
+    const float reach = std::max(std::hypot(corners.a, corners.b), std::hypot(corners.c, corners.d)) *
+                        std::max(1.0f, aspect) * 0.75f;
     renderer.breakBatch();
     for (const Particle& p : m_particles) {
         const Vec2 centre = parentWorld.apply(p.start + linear.apply(p.pos));
+        const float mx = p.size * reach + window.width, my = p.size * reach + window.height;
+        if (centre.x < -mx || centre.y < -my || centre.x > window.width + mx || centre.y > window.height + my)
+            continue;
         const float hx = p.size / 2, hy = hx * aspect;
         // The quad's half-axes in world space, turned by the particle's spin
         // (clockwise degrees) before the node's transform.

@@ -119,6 +119,7 @@ public:
     Vec2 getGravity() const { return m_gravity; }
     float getAngle() const { return m_angle; }
     float getSpeed() const { return m_speed; }
+    float getSpeedVar() const { return m_speedVar; }
     float getEmissionRate() const { return m_emissionRate; }
     float getLife() const { return m_life; }
     float getDuration() const { return m_duration; }

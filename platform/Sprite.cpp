@@ -1,5 +1,8 @@
 #include "platform/Sprite.h"
 
+#include <cmath>
+
+#include "platform/Director.h"
 #include "platform/Renderer.h"
 
 namespace eng {
@@ -31,6 +34,15 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::draw(Renderer& renderer, const Affine& transform, uint32_t) {
     if (!m_texture) return;
     const Size s = getContentSize();
+    // A sprite parked far off-screen (more than a window away) is left out:
+    // its corners would reach the rasteriser at coordinates it cannot handle.
+    const Vec2 centre = transform.apply(Vec2(s.width / 2, s.height / 2));
+    const Size window = Director::instance().getWinSize();
+    const float reach = (std::fabs(transform.a) + std::fabs(transform.c)) * s.width +
+                        (std::fabs(transform.b) + std::fabs(transform.d)) * s.height;
+    if (std::fabs(centre.x - window.width / 2) > 1.5f * window.width + reach ||
+        std::fabs(centre.y - window.height / 2) > 1.5f * window.height + reach)
+        return;
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
     if (m_flipX) std::swap(u0, u1);
     if (m_flipY) std::swap(v0, v1);

@@ -59,7 +59,7 @@ float petalAlpha(float dx, float dy) {
 }
 
 Image dotImage() { return whiteAlpha(64, 64, glowAlpha); }
-Image petalImage() { return whiteAlpha(64, 32, petalAlpha); }
+Image petalImage() { return whiteAlpha(64, 36, petalAlpha); }
 }  // namespace
 
 Texture::Texture(std::shared_ptr<void> handle, int pixelWidth, int pixelHeight, std::string name)

@@ -165,10 +165,10 @@ void auroraBand(cairo_t* cr, double w, double h, double y, double amplitude, dou
 void aurora(cairo_t* cr, double w, double h) {
     verticalWash(cr, h, {0.02, 0.04, 0.06}, {0.02, 0.035, 0.05}, {0.012, 0.015, 0.03});
     stars(cr, w, h, 51, 380, 0, 0.45, 0.45);
-    auroraBand(cr, w, h, h * 0.2, h * 0.05, 1.3, 0.1, h * 0.16, {0.1, 0.36, 0.3}, 0.9);
-    auroraBand(cr, w, h, h * 0.34, h * 0.04, 1.7, 0.55, h * 0.12, {0.2, 0.16, 0.36}, 0.8);
-    auroraBand(cr, w, h, h * 0.52, h * 0.06, 1.1, 0.3, h * 0.14, {0.08, 0.26, 0.3}, 0.65);
-    auroraBand(cr, w, h, h * 0.72, h * 0.035, 2.0, 0.8, h * 0.1, {0.18, 0.14, 0.3}, 0.5);
+    auroraBand(cr, w, h, h * 0.2, h * 0.05, 1.3, 0.1, h * 0.16, {0.1, 0.36, 0.3}, 0.75);
+    auroraBand(cr, w, h, h * 0.34, h * 0.04, 1.7, 0.55, h * 0.12, {0.2, 0.16, 0.36}, 0.65);
+    auroraBand(cr, w, h, h * 0.52, h * 0.06, 1.1, 0.3, h * 0.14, {0.08, 0.26, 0.3}, 0.5);
+    auroraBand(cr, w, h, h * 0.72, h * 0.035, 2.0, 0.8, h * 0.1, {0.18, 0.14, 0.3}, 0.4);
     vignette(cr, w, h);
 }
 

@@ -176,7 +176,7 @@ TEST_F(ParticleTest, GalaxyParticlesSpiralIntoTheMiddle) {
 TEST_F(ParticleTest, ExplosionDragLimitsTheBurstsReach) {
     auto s = add(ParticlePreset::Explosion);
     s->setSpeed(1000);
-    const float reach = (1000 + 40) / s->getDrag();
+    const float reach = (1000 + s->getSpeedVar()) / s->getDrag();
     frames(30);
     const auto c = quadCentres(*scene);
     ASSERT_GT(c.size(), 300u);
@@ -357,4 +357,22 @@ TEST_F(ParticleTest, TheParticleTextureIsASoftDotMadeOnce) {
     EXPECT_EQ(engine.backend.created, created);
     const eng::Image& im = engine.backend.lastCreated;
     ASSERT_GT(im.width, 4);
+}
+
+// A system parked far off-screen with its object draws nothing, however its
+// particles are spread: such coordinates are no use to any rasteriser.
+TEST_F(ParticleTest, ParticlesFarOutsideTheWindowAreNotDrawn) {
+    auto s = add(ParticlePreset::Meteor);
+    s->setPosition(-16000000, -16000000);
+    frames(20);
+    ASSERT_GT(s->getParticleCount(), 10);
+    Renderer r;
+    scene->visit(r, Affine::identity(), 0);
+    EXPECT_EQ(r.quadCount(), 0u);
+    s->setPosition(100, 100);
+    s->resetSystem();
+    frames(20);
+    Renderer near;
+    scene->visit(near, Affine::identity(), 0);
+    EXPECT_GT(near.quadCount(), 10u);
 }

@@ -42,6 +42,24 @@ TEST_F(RendererTest, QuadsOfOneTextureFormOneBatch) {
     EXPECT_EQ(engine.backend.lastDrawCalls(), 1);
 }
 
+// Objects park their sprites far off-screen while unused; those are left out
+// of the draw list, while one just past the window's edge is still drawn.
+TEST_F(RendererTest, ASpriteParkedFarOffScreenIsLeftOut) {
+    const Size win = Director::instance().getWinSize();
+    const Vec2 places[] = {{-500000, -500000}, {-16000000, -16000000}, {win.width * 3, win.height / 2}};
+    for (const Vec2& at : places) {
+        auto s = Sprite::create("ball.png");
+        s->setPosition(at);
+        s->setRotation(30);
+        scene->addChild(s);
+    }
+    auto edge = Sprite::create("ball.png");
+    edge->setPosition(-10, win.height + 10);
+    scene->addChild(edge);
+    Renderer r = frame();
+    EXPECT_EQ(r.quadCount(), 1u);
+}
+
 TEST_F(RendererTest, TextureChangesAndBlendChangesStartNewBatches) {
     scene->addChild(Sprite::create("ball.png"));
     scene->addChild(Sprite::create("ball.png"));
