@@ -8,6 +8,7 @@
 #include "game/Constants.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/Ball.h"
 #include "objects/DarkHole.h"
 #include "objects/Paddle.h"
@@ -339,7 +340,7 @@ void Disadvantage::PlaceDarkHole() {
     const int y = ballY > h * 0.5f
                       ? data->randomSelection(static_cast<int>(h / 6), static_cast<int>(h * 0.5f))
                       : data->randomSelection(static_cast<int>(h * 0.5f), static_cast<int>(h - h / 6));
-    hole->getBody()->SetTransform(b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
+    physics::MoveBody(*hole->getBody(), b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
     m_darkHoleTimer = TIME_TO_CREATE_BAD_OBJECT;
 }
 
@@ -354,11 +355,11 @@ void Disadvantage::ShrinkWalls() {
         if (topOrBottom) {
             // The band loses its right end; the body follows it.
             wall->SetXDestination(wall->GetXDestination() + v / -10);
-            body->SetTransform(b2Vec2(at.x - WALL_MOVE_BODY_X_OFFSET * v, at.y), 0);
+            physics::MoveBody(*body, b2Vec2(at.x - WALL_MOVE_BODY_X_OFFSET * v, at.y), 0);
         } else {
             // The band loses its top end; the body follows it.
             wall->SetYDestination(wall->GetYDestination() + v * -2 / 10);
-            body->SetTransform(b2Vec2(at.x, at.y - WALL_MOVE_BODY_Y_OFFSET * v), 0);
+            physics::MoveBody(*body, b2Vec2(at.x, at.y - WALL_MOVE_BODY_Y_OFFSET * v), 0);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "game/PhysicsLock.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 
@@ -310,7 +311,7 @@ bool GB2ShapeCache::addFixturesToBody(b2Body* body, const std::string& name, flo
 
     for (const FixtureDef* f = def->m_fixtures.get(); f != nullptr; f = f->m_next.get()) {
         if (scale == 1.0f) {
-            body->CreateFixture(&f->m_fixture);  // Box2D copies the shape
+            physics::CreateFixture(*body, f->m_fixture);  // Box2D copies the shape
             continue;
         }
         b2FixtureDef scaled = f->m_fixture;
@@ -321,14 +322,14 @@ bool GB2ShapeCache::addFixturesToBody(b2Body* body, const std::string& name, flo
             b2PolygonShape polygon;
             polygon.Set(vertices, original.m_count);
             scaled.shape = &polygon;
-            body->CreateFixture(&scaled);
+            physics::CreateFixture(*body, scaled);
         } else {
             const auto& original = static_cast<const b2CircleShape&>(*f->m_shape);
             b2CircleShape circle;
             circle.m_radius = original.m_radius * scale;
             circle.m_p = scale * original.m_p;
             scaled.shape = &circle;
-            body->CreateFixture(&scaled);
+            physics::CreateFixture(*body, scaled);
         }
     }
     return true;

@@ -13,6 +13,7 @@
 #include "game/GameData.h"
 #include "game/GameHooks.h"
 #include "game/GameObject.h"
+#include "game/PhysicsLock.h"
 #include "objects/Ball.h"
 #include "objects/BallGhost.h"
 #include "objects/DarkHole.h"
@@ -226,6 +227,8 @@ void Game::draw(eng::Renderer&, const eng::Affine&, uint32_t) {
 
 void Game::destroyPhysicsBody(b2Body* body) {
     if (body == nullptr) return;
+    if (!physics::WorldMayChange(*body->GetWorld(), "Game::destroyPhysicsBody inside b2World::Step (a contact callback)"))
+        return;
     b2Fixture* fixture = body->GetFixtureList();
     while (fixture != nullptr) {
         b2Fixture* next = fixture->GetNext();

@@ -76,7 +76,8 @@ public:
     void SetBackground(bool advance);
     void ShowGDPR(float elapsed);
 
-    // Destroys the body's fixtures, then the body. Null does nothing.
+    // Destroys the body's fixtures, then the body. Null does nothing. Locked
+    // while the world steps (game/PhysicsLock.h).
     void destroyPhysicsBody(b2Body* body);
 
     // Accessors.

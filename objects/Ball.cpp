@@ -6,6 +6,7 @@
 #include "game/GB2ShapeCache.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/DarkHole.h"
 #include "objects/FieldHelpers.h"
 #include "platform/Director.h"
@@ -120,12 +121,12 @@ Ball::Ball(float x, float y) {
     def.awake = true;
     def.enabled = true;
     def.position.Set(x / PTM_RATIO, y / PTM_RATIO);
-    m_body = m_game->getWorld()->CreateBody(&def);
+    m_body = physics::CreateBody(*m_game->getWorld(), def);
     AttachTo(m_body, this);
     m_game->addChild(m_texture.get(), kBallZ);
     m_game->addChild(m_hueSprite.get(), kHaloZ);
     const eng::Vec2 at = m_texture->getPosition();
-    m_body->SetTransform(b2Vec2(at.x / PTM_RATIO, at.y / PTM_RATIO), 0);
+    physics::MoveBody(*m_body, b2Vec2(at.x / PTM_RATIO, at.y / PTM_RATIO), 0);
 
     FixAchorPoint();
 
@@ -178,7 +179,7 @@ void Ball::FixAchorPoint() {
     const std::string shape = BallShapeName(screenClass);
     // The shape replaces whatever the body had: adding it again at every
     // teleport would pile up identical fixtures, each reporting its own contacts.
-    while (b2Fixture* fixture = m_body->GetFixtureList()) m_body->DestroyFixture(fixture);
+    while (b2Fixture* fixture = m_body->GetFixtureList()) physics::DestroyFixture(*m_body, fixture);
     GB2ShapeCache* shapes = GB2ShapeCache::getInstance();
     shapes->addFixturesToBody(m_body, shape, 1.0f);
     const eng::Vec2 anchor = shapes->anchorPointForShape(shape);
@@ -191,7 +192,7 @@ void Ball::Restart() {
     const float w = window.width;
     const float h = window.height;
     m_texture->setPosition(w / 2, h / 2);
-    m_body->SetTransform(b2Vec2(w / 2 / PTM_RATIO, h / 2 / PTM_RATIO), 0);
+    physics::MoveBody(*m_body, b2Vec2(w / 2 / PTM_RATIO, h / 2 / PTM_RATIO), 0);
 
     GameData* data = GameData::Instance();
     const float dpi = static_cast<float>(data->GetDpi());
@@ -248,7 +249,7 @@ void Ball::Tick(float dt) {
         if (m_stuckCounter >= STUCK_TIMER_MAX) {
             const eng::Vec2 middle{m_screenSize.width / 2, m_screenSize.height / 2};
             m_texture->setPosition(middle);
-            m_body->SetTransform(b2Vec2(middle.x / PTM_RATIO, middle.y / PTM_RATIO), 0);
+            physics::MoveBody(*m_body, b2Vec2(middle.x / PTM_RATIO, middle.y / PTM_RATIO), 0);
             v = b2Vec2(-m_speed, -m_speed);
             SetVelocity(v);
             m_stuckCounter = 0;
@@ -298,7 +299,7 @@ void Ball::Teleport() {
     GameData* data = GameData::Instance();
     const int x = data->randomSelection(static_cast<int>(w * 0.25f), static_cast<int>(w - w * 0.25f));
     const int y = data->randomSelection(static_cast<int>(h / 6), static_cast<int>(h - h / 6));
-    m_body->SetTransform(b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
+    physics::MoveBody(*m_body, b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
     RandomDirection(-1);
     m_teleport = false;
     if (DarkHole* hole = m_game->GetDarkHole()) {

@@ -6,6 +6,7 @@
 #include "game/GB2ShapeCache.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/Ball.h"
 #include "objects/DarkHole.h"
 #include "objects/FieldHelpers.h"
@@ -44,7 +45,7 @@ BallGhost::BallGhost() {
     def.enabled = true;
     def.gravityScale = 1;
     def.position.Set(POSITION_OUTSIDE_SCREEN / PTM_RATIO, POSITION_OUTSIDE_SCREEN / PTM_RATIO);
-    m_body = m_game->getWorld()->CreateBody(&def);
+    m_body = physics::CreateBody(*m_game->getWorld(), def);
     AttachTo(m_body, this);
 
     const std::string shape = field::ByScreenClass<std::string>(screenClass, "ball2s", "ball", "ball2x");
@@ -65,14 +66,14 @@ void BallGhost::SetVelocity(b2Vec2 v) {
 
 void BallGhost::Park() {
     SetVelocity(b2Vec2(0, 0));
-    m_body->SetTransform(b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
+    physics::MoveBody(*m_body, b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
 }
 
 void BallGhost::Tick(float dt) {
     if (m_isInGame) {
         m_timer += dt;
         if (m_timer >= kLaunchDelay) {
-            m_body->SetTransform(b2Vec2(m_x, m_y), 0);
+            physics::MoveBody(*m_body, b2Vec2(m_x, m_y), 0);
             m_body->SetGravityScale(0);
             SetVelocity(b2Vec2(-m_speed, -m_speed));
             m_isInGame = false;

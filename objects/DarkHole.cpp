@@ -8,6 +8,7 @@
 #include "game/GB2ShapeCache.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/FieldHelpers.h"
 #include "platform/Director.h"
 
@@ -64,7 +65,7 @@ DarkHole::~DarkHole() = default;
 void DarkHole::Retire() {
     m_texture->setVisible(false);
     m_textureHue->setVisible(false);
-    m_body->SetTransform(b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
+    physics::MoveBody(*m_body, b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
     m_particleSystem->stopSystem();
     m_timerForCollision = 0;
 }
@@ -105,7 +106,7 @@ void DarkHole::Restart() {
     m_lifeSpan = 0;
     m_texture->setVisible(false);
     m_textureHue->setVisible(false);
-    m_body->SetTransform(b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
+    physics::MoveBody(*m_body, b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
     m_texture->setPosition(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN);
     m_textureHue->setPosition(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN);
     // Reset then stop: clears the live particles and leaves the swirl idle.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/Constants.h"
+#include "game/PhysicsLock.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
@@ -42,7 +43,7 @@ inline b2Body* CreateStaticBody(b2World& world, b2Vec2 position) {
     def.awake = true;
     def.enabled = true;
     def.gravityScale = 1;
-    return world.CreateBody(&def);
+    return physics::CreateBody(world, def);
 }
 
 // The body's position in points.

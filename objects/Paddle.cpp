@@ -9,6 +9,7 @@
 #include "game/GB2ShapeCache.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/FieldHelpers.h"
 #include "progress/Keys.h"
 
@@ -129,7 +130,7 @@ int Paddle::ShownBarCount() const {
 void Paddle::Tick(float dt) {
     if (m_game->GetScreenIsBeingTouched()) {
         const float angle = PADDLE_ANGLE_OFFSET - SwipeAtan(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch);
-        m_body->SetTransform(b2Vec2(m_firstXTouch / PTM_RATIO, m_firstYTouch / PTM_RATIO), angle);
+        physics::MoveBody(*m_body, b2Vec2(m_firstXTouch / PTM_RATIO, m_firstYTouch / PTM_RATIO), angle);
         std::printf("%4.2f %s\n", angle, "paddle_angle");
         m_angle = angle;
 

@@ -8,6 +8,7 @@
 #include "game/GB2ShapeCache.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/DarkHole.h"
 #include "objects/FieldHelpers.h"
 #include "platform/Director.h"
@@ -58,7 +59,7 @@ void PowerUp::Place() {
     const float ballY = m_game->getBall()->getBody()->GetPosition().y * PTM_RATIO;
     const int y = ballY > h / 2 ? data->randomSelection(static_cast<int>(h / 6), static_cast<int>(h / 2))
                                 : data->randomSelection(static_cast<int>(h / 2), static_cast<int>(h - h / 6));
-    m_body->SetTransform(b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
+    physics::MoveBody(*m_body, b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
     m_particlesEffect->setPosition(field::BodyPoint(*m_body));
 
     if (DarkHole* hole = m_game->GetDarkHole()) hole->SetLifeSpan(0);
@@ -70,7 +71,7 @@ void PowerUp::Tick(float dt) {
     m_timer += dt;
     if (m_timer < TIME_TO_CREATE_POWERUP) {
         if (field::StrictlyInside(field::BodyPoint(*m_body), m_screenSize))
-            m_body->SetTransform(b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
+            physics::MoveBody(*m_body, b2Vec2(POSITION_OUTSIDE_SCREEN, POSITION_OUTSIDE_SCREEN), 0);
     } else if (IsActive()) {
         // No dark hole lives while the pickup is on the field.
         if (DarkHole* hole = m_game->GetDarkHole()) hole->SetLifeSpan(0);

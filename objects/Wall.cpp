@@ -5,6 +5,7 @@
 #include "game/Constants.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/PhysicsLock.h"
 #include "objects/Ball.h"
 #include "objects/FieldHelpers.h"
 #include "platform/Director.h"
@@ -51,7 +52,7 @@ Wall::Wall(int side, Ball* ball) {
         case SIDE_TOP: m_shape.SetAsBox(w / p, flatT / p / 2, b2Vec2(0, (h - flatT) / p + flatT / p / 2), 0); break;
         default: hasBox = false; break;
     }
-    if (hasBox) m_fixture = m_body->CreateFixture(&m_shape, 0.0f);
+    if (hasBox) m_fixture = physics::CreateFixture(*m_body, &m_shape, 0.0f);
 
     m_startPosition = m_body->GetPosition();
     m_resetBody = false;
@@ -99,7 +100,7 @@ void Wall::Tick(float /*dt*/) {
     }
 
     if (m_resetBody) {
-        m_body->SetTransform(m_startPosition, 0);
+        physics::MoveBody(*m_body, m_startPosition, 0);
         m_resetBody = false;
     }
 }

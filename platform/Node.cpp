@@ -7,6 +7,7 @@
 #include "platform/Director.h"
 #include "platform/Scheduler.h"
 #include "platform/Touch.h"
+#include "platform/UsageCheck.h"
 
 namespace eng {
 
@@ -24,8 +25,16 @@ Node::~Node() {
 
 // ---- tree ----
 
+bool Node::childListMayChange(const char* message) const {
+    return CheckUsage(m_visitingChildren == 0, message);
+}
+
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this) return;
+    if (!childListMayChange("Node::addChild on a node whose children are being visited")) return;
+    if (child->m_parent && !child->m_parent->childListMayChange(
+                               "Node::addChild moves a child out of a node whose children are being visited"))
+        return;
     Ref<Node> hold(child);
     if (child->m_parent) child->removeFromParent(false);
     child->m_parent = this;
@@ -47,6 +56,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->m_parent != this) return;
     auto it = std::find_if(m_children.begin(), m_children.end(), [&](const Ref<Node>& c) { return c.get() == child; });
     if (it == m_children.end()) return;
+    if (!childListMayChange("Node::removeChild on a node whose children are being visited")) return;
     Ref<Node> hold(child);  // stays alive until the bookkeeping is done
     if (child->m_running) child->onExit();
     if (cleanup) child->cleanupRecursive();
@@ -60,6 +70,8 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
 
 void Node::removeAllChildren(bool cleanup) {
+    if (m_children.empty()) return;
+    if (!childListMayChange("Node::removeAllChildren on a node whose children are being visited")) return;
     std::vector<Ref<Node>> old;
     old.swap(m_children);
     m_sortDirty = true;
@@ -214,10 +226,16 @@ void Node::visit(Renderer& renderer, const Affine& parentTransform, uint32_t par
         draw(renderer, world, flags);
         return;
     }
-    // Draw callbacks must not add or remove children of this node.
+    // The walk runs over the sorted cache itself, so draw callbacks must not
+    // add or remove children of this node (checked builds refuse it).
     const std::vector<Node*>& kids = sortedRef();
     size_t i = 0;
     const size_t n = kids.size();
+    struct Visiting {
+        int& depth;
+        explicit Visiting(int& d) : depth(d) { ++depth; }
+        ~Visiting() { --depth; }
+    } visiting(m_visitingChildren);
     for (; i < n && kids[i]->m_z < 0; ++i) kids[i]->visit(renderer, world, flags);
     draw(renderer, world, flags);
     for (; i < n; ++i) kids[i]->visit(renderer, world, flags);

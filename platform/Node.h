@@ -24,7 +24,9 @@ public:
     ~Node() override;
 
     // Tree. addChild retains the child; removeChild with cleanup also stops every
-    // scheduled call of the child and of its descendants.
+    // scheduled call of the child and of its descendants. Neither may touch the
+    // child list of a node whose children are being visited (drawn): checked
+    // builds refuse that with a usage error (UsageCheck.h).
     void addChild(Node* child, int localZOrder = 0, int tag = -1);
     void addChild(const Ref<Node>& child, int localZOrder = 0, int tag = -1) { addChild(child.get(), localZOrder, tag); }
     Node* getChildByTag(int tag) const;
@@ -129,9 +131,11 @@ private:
     bool m_cascadeOpacity = false;
     bool m_cascadeColor = false;
     bool m_running = false;
+    int m_visitingChildren = 0;  // visits of this node's children in progress
     int m_scheduledCount = 0;  // entries in the Scheduler (fast path on destruction)
     void cleanupRecursive();
     const std::vector<Node*>& sortedRef() const;
+    bool childListMayChange(const char* message) const;
 };
 
 // A node that can receive touches through listeners (Touch.h) and is meant to be

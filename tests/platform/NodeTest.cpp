@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "FakeBackend.h"
 #include "platform/Director.h"
@@ -12,6 +13,7 @@
 #include "platform/Node.h"
 #include "platform/Renderer.h"
 #include "platform/Sprite.h"
+#include "platform/UsageCheck.h"
 
 using namespace eng;
 
@@ -306,4 +308,93 @@ TEST_F(NodeTest, LabelWithoutBackendEstimatesItsSizeAndRendersLater) {
     EXPECT_EQ(engine.backend.texts, 1);
     EXPECT_EQ(r.quadCount(), 1u);
     EXPECT_EQ(l->getContentSize(), Size(10, 20));  // fake backend: 5 px per char at 10 pt, 10 pt per line
+}
+
+namespace {
+
+// Runs an action from its draw callback, that is, while its parent's children
+// (and every ancestor's) are being visited.
+class DrawAction : public Node {
+public:
+    std::function<void()> action;
+    void draw(Renderer&, const Affine&, uint32_t) override {
+        if (action) action();
+    }
+};
+
+class ChildListDuringVisit : public NodeTest {
+public:  // the cases below reach the tree through a reference to the fixture
+    void SetUp() override {
+        if (!UsageChecksOn) GTEST_SKIP() << "usage checks are compiled out of this build";
+        SetUsageErrorHandler([this](const std::string& m) { errors.push_back(m); });
+        scene->addChild(parent);
+        parent->addChild(actor);
+        parent->addChild(sibling);
+        scene->addChild(elsewhere);
+        Director::instance().runWithScene(scene.get());
+    }
+    void TearDown() override { SetUsageErrorHandler({}); }
+    void frame() {
+        Renderer r;
+        Director::instance().mainLoop(1 / 60.f, &r);
+    }
+
+    std::vector<std::string> errors;
+    Ref<Scene> scene = make<Scene>();
+    Ref<Node> parent = make<Node>();
+    Ref<DrawAction> actor = make<DrawAction>();
+    Ref<Node> sibling = make<Node>();
+    Ref<Node> elsewhere = make<Node>();  // a leaf: no child walk of its own
+};
+
+}  // namespace
+
+TEST_F(ChildListDuringVisit, ChangesToAListBeingWalkedAreRefusedWithAnError) {
+    struct Case {
+        const char* name;
+        std::function<void(ChildListDuringVisit&)> change;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"add to the parent", [](ChildListDuringVisit& t) { t.parent->addChild(make<Node>()); }, "addChild"},
+        {"remove a sibling", [](ChildListDuringVisit& t) { t.parent->removeChild(t.sibling.get()); }, "removeChild"},
+        {"remove itself", [](ChildListDuringVisit& t) { t.actor->removeFromParent(); }, "removeChild"},
+        {"clear the scene", [](ChildListDuringVisit& t) { t.scene->removeAllChildren(); }, "removeAllChildren"},
+        {"move a sibling away", [](ChildListDuringVisit& t) { t.elsewhere->addChild(t.sibling.get()); },
+         "moves a child out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        actor->action = [&] { c.change(*this); };
+        frame();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_EQ(scene->getChildren().size(), 2u);
+        ASSERT_EQ(parent->getChildren().size(), 2u);
+        EXPECT_EQ(actor->getParent(), parent.get());
+        EXPECT_EQ(sibling->getParent(), parent.get());
+        EXPECT_TRUE(elsewhere->getChildren().empty());
+    }
+
+    // The same change outside the walk goes through.
+    errors.clear();
+    actor->action = nullptr;
+    frame();
+    elsewhere->addChild(sibling.get());
+    parent->removeChild(actor.get());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(parent->getChildren().empty());
+    EXPECT_EQ(sibling->getParent(), elsewhere.get());
+}
+
+TEST_F(ChildListDuringVisit, ALeafMayChangeItsOwnChildrenWhileDrawn) {
+    // The actor has no children yet, so no walk of its list is in progress.
+    Ref<Node> added = make<Node>();
+    actor->action = [&] {
+        if (!added->getParent()) actor->addChild(added);
+    };
+    frame();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(added->getParent(), actor.get());
 }
