@@ -1,18 +1,57 @@
 #include "platform/Ads.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace eng {
 
 namespace {
+
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
+
+// Parses the file into `out`; on the first problem returns what is wrong,
+// prefixed by the line number.
+std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::string at = std::to_string(lineNo) + ": ";
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) return at + "expected \"key = value\"";
+        const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+        if (key == "app_id") {
+            out.appId = value;
+        } else if (key == "interstitial_id") {
+            out.interstitialId = value;
+        } else if (key == "seconds_until_ready") {
+            char* end = nullptr;
+            const float s = std::strtof(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(s) || s < 0)
+                return at + "seconds_until_ready is not a number of seconds";
+            out.secondsUntilReady = s;
+        } else if (key == "privacy_page") {
+            if (value.empty()) return at + "privacy_page is empty";
+            out.privacyPage = value;
+        } else {
+            return at + "unknown key \"" + key + "\"";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 AdPlugin& AdPlugin::instance() {
@@ -21,41 +60,16 @@ AdPlugin& AdPlugin::instance() {
 }
 
 bool AdPlugin::loadConfig(const std::string& path) {
+    m_config = AdConfig{};
     std::ifstream in(path);
     if (!in) {
-        m_config = AdConfig{};
-        return true;  // no file: the defaults
+        std::cerr << "fourwalls: the ad configuration " << path << " cannot be read; using the defaults\n";
+        return false;
     }
     AdConfig c;
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        line = trim(line);
-        if (line.empty()) continue;
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) {
-            std::cerr << "fourwalls: " << path << ":" << lineNo << ": expected \"key = value\"\n";
-            return false;
-        }
-        const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
-        if (key == "app_id") {
-            c.appId = value;
-        } else if (key == "interstitial_id") {
-            c.interstitialId = value;
-        } else if (key == "seconds_until_ready") {
-            char* end = nullptr;
-            const float s = std::strtof(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || s < 0) {
-                std::cerr << "fourwalls: " << path << ":" << lineNo << ": seconds_until_ready is not a number\n";
-                return false;
-            }
-            c.secondsUntilReady = s;
-        } else {
-            std::cerr << "fourwalls: " << path << ":" << lineNo << ": unknown key \"" << key << "\" ignored\n";
-        }
+    if (const auto problem = parseConfig(in, c)) {
+        std::cerr << "fourwalls: " << path << ":" << *problem << "; using the ad configuration's defaults\n";
+        return false;
     }
     m_config = c;
     return true;
@@ -67,13 +81,25 @@ void AdPlugin::setGDPR(bool personalisedAdsRefused) {
 }
 
 void AdPlugin::init() {
+    if (!m_gdprSet) {
+        // The network must know about consent before it serves anything.
+        m_calls.push_back("init refused: no GDPR flag");
+        if (!m_refusalReported) {
+            m_refusalReported = true;
+            std::cerr << "fourwalls: the ad plugin was initialised before its GDPR flag was set; refused\n";
+        }
+        return;
+    }
+    if (m_initialised) {
+        m_calls.push_back("init ignored: already initialised");
+        return;
+    }
     m_calls.push_back("init");
-    if (m_initialised) return;
     m_initialised = true;
     m_readyIn = m_config.secondsUntilReady;
     if (m_readyIn <= 0) {
         m_readyIn = 0;
-        if (m_listener) m_listener->onAdReceived("interstitial");
+        if (m_listener) m_listener->adViewDidReceiveAd("interstitial");
     }
 }
 
@@ -98,35 +124,39 @@ void AdPlugin::show(const std::string& placement) {
     if (!m_initialised || m_showing || m_readyIn != 0 || !isInterstitial(placement, m_config)) return;
     m_showing = true;
     m_shownPlacement = placement;
-    m_readyIn = -1;
-    if (m_listener) m_listener->onAdWillPresent(placement);
+    // The next interstitial starts loading now; it can be shown once this one is closed.
+    m_readyIn = m_config.secondsUntilReady > 0 ? m_config.secondsUntilReady : -1;
+    if (m_listener) m_listener->adViewWillPresentScreen(placement);
 }
 
 void AdPlugin::update(float dt) {
-    if (!m_initialised || m_showing || m_readyIn <= 0) return;
+    if (!m_initialised || m_readyIn <= 0) return;
     m_readyIn -= dt;
     if (m_readyIn <= 0) {
         m_readyIn = 0;
-        if (m_listener) m_listener->onAdReceived("interstitial");
+        if (m_listener) m_listener->adViewDidReceiveAd("interstitial");
     }
 }
 
 void AdPlugin::closeShownAd() {
     if (!m_showing) return;
     const std::string placement = m_shownPlacement;
-    if (m_listener) m_listener->onAdWillDismiss(placement);
+    if (m_listener) m_listener->adViewWillDismissScreen(placement);
     m_showing = false;
     m_shownPlacement.clear();
-    // The next interstitial starts loading.
-    m_readyIn = m_config.secondsUntilReady > 0 ? m_config.secondsUntilReady : 0;
-    if (m_listener) m_listener->onAdDidDismiss(placement);
+    if (m_listener) m_listener->adViewDidDismissScreen(placement);
+    if (m_readyIn < 0) {  // no delay configured: the next one is there at once
+        m_readyIn = 0;
+        if (m_listener) m_listener->adViewDidReceiveAd("interstitial");
+    }
 }
 
-void AdPlugin::resetForTests() {
+void AdPlugin::reset() {
     m_config = AdConfig{};
     m_listener = nullptr;
     m_initialised = false;
     m_gdprSet = false;
+    m_refusalReported = false;
     m_showing = false;
     m_readyIn = -1;
     m_shownPlacement.clear();

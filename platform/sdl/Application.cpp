@@ -159,12 +159,11 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
             return false;
         }
     }
+    // A fresh ad plugin for every run; a configuration that cannot be used is
+    // reported by the plugin and the game runs with its defaults.
     AdPlugin& ads = AdPlugin::instance();
-    if (!options.adConfig.empty() && !ads.loadConfig(options.adConfig)) {
-        std::cerr << "fourwalls: cannot use the ad configuration " << options.adConfig << "\n";
-        m_startStatus = 2;
-        return false;
-    }
+    ads.reset();
+    if (!options.adConfig.empty()) ads.loadConfig(options.adConfig);
 
     SdlBackend::Config config;
     config.headless = options.headless;

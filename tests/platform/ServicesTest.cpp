@@ -1,4 +1,6 @@
 // Ad simulation, audio, device and web pages.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "FakeBackend.h"
@@ -14,38 +16,89 @@ namespace {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AdPlugin::instance().resetForTests();
+        AdPlugin::instance().reset();
         Audio::instance().resetCounters();
     }
-    void TearDown() override { AdPlugin::instance().resetForTests(); }
+    void TearDown() override { AdPlugin::instance().reset(); }
     fwtest::EngineFixtureState engine;
 };
 
 struct RecordingListener : AdListener {
     std::vector<std::string> events;
-    void onAdReceived(const std::string& p) override { events.push_back("received " + p); }
-    void onAdWillPresent(const std::string& p) override { events.push_back("will present " + p); }
-    void onAdWillDismiss(const std::string& p) override { events.push_back("will dismiss " + p); }
-    void onAdDidDismiss(const std::string& p) override { events.push_back("did dismiss " + p); }
+    void adViewDidReceiveAd(const std::string& p) override { events.push_back("received " + p); }
+    void adViewWillPresentScreen(const std::string& p) override { events.push_back("will present " + p); }
+    void adViewWillDismissScreen(const std::string& p) override { events.push_back("will dismiss " + p); }
+    void adViewDidDismissScreen(const std::string& p) override { events.push_back("did dismiss " + p); }
 };
 
 }  // namespace
 
 TEST_F(ServicesTest, AdConfigurationFile) {
     AdPlugin& ads = AdPlugin::instance();
-    engine.assets.write("ads.conf", "# simulated network\napp_id = ca-app-1\n interstitial_id=inter-7 \nseconds_until_ready = 1.5\n");
+    engine.assets.write("ads.conf",
+                        "# simulated network\napp_id = ca-app-1\n interstitial_id=inter-7 \nseconds_until_ready = 1.5\n"
+                        "privacy_page = https://example.org/privacy\n");
     ASSERT_TRUE(ads.loadConfig(engine.assets.file("ads.conf")));
     EXPECT_EQ(ads.config().appId, "ca-app-1");
     EXPECT_EQ(ads.config().interstitialId, "inter-7");
     EXPECT_FLOAT_EQ(ads.config().secondsUntilReady, 1.5f);
-    engine.assets.write("bad.conf", "app_id ca-app-1\n");
+    EXPECT_EQ(ads.config().privacyPage, "https://example.org/privacy");
+}
+
+TEST_F(ServicesTest, AMissingOrMalformedAdConfigurationIsSaidInOneLineAndTheDefaultsAreUsed) {
+    AdPlugin& ads = AdPlugin::instance();
+    const AdConfig defaults;
+    const struct {
+        const char* name;
+        const char* text;  // null: no such file
+    } cases[] = {
+        {"no-such-file.conf", nullptr},
+        {"no-equals.conf", "app_id = a\napp_id ca-app-1\n"},
+        {"not-seconds.conf", "seconds_until_ready = soon\n"},
+        {"negative.conf", "seconds_until_ready = -2\n"},
+        {"endless.conf", "seconds_until_ready = inf\n"},
+        {"typo.conf", "app_id = a\nsecond_until_ready = 1\n"},
+        {"empty-page.conf", "privacy_page =\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.text) engine.assets.write(c.name, c.text);
+        engine.assets.write("good.conf", "app_id = earlier\nseconds_until_ready = 9\n");
+        ASSERT_TRUE(ads.loadConfig(engine.assets.file("good.conf")));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ads.loadConfig(engine.assets.file(c.name))) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.name), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(ads.config().appId, defaults.appId) << c.name;  // nothing of the earlier file is kept
+        EXPECT_FLOAT_EQ(ads.config().secondsUntilReady, defaults.secondsUntilReady) << c.name;
+        EXPECT_EQ(ads.config().privacyPage, defaults.privacyPage) << c.name;
+    }
+}
+
+TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
+    AdPlugin& ads = AdPlugin::instance();
+    ads.setConfig(AdConfig{"app", "inter", 0.0f});
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ads.loadConfig(engine.assets.file("bad.conf")));
-    engine.assets.write("bad2.conf", "seconds_until_ready = soon\n");
-    EXPECT_FALSE(ads.loadConfig(engine.assets.file("bad2.conf")));
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(ads.loadConfig(engine.assets.file("no-such-file.conf")));
-    EXPECT_FLOAT_EQ(ads.config().secondsUntilReady, AdConfig{}.secondsUntilReady);
+    ads.init();
+    ads.init();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // reported once
+    EXPECT_FALSE(ads.isInitialised());
+    EXPECT_FALSE(ads.isAvailable("interstitial"));
+
+    ads.setGDPR(true);
+    ads.init();
+    EXPECT_TRUE(ads.isInitialised());
+    ASSERT_TRUE(ads.isAvailable("interstitial"));
+    ads.show("interstitial");
+    ads.init();  // a second init neither resets the shown ad nor readies another
+    EXPECT_TRUE(ads.isShowing());
+    EXPECT_FALSE(ads.isAvailable("interstitial"));
+    const std::vector<std::string> calls = {"init refused: no GDPR flag", "init refused: no GDPR flag",
+                                            "isAvailable(interstitial)", "setGDPR(true)", "init",
+                                            "isAvailable(interstitial)", "show(interstitial)",
+                                            "init ignored: already initialised", "isAvailable(interstitial)"};
+    EXPECT_EQ(ads.calls(), calls);
 }
 
 TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
@@ -127,4 +180,25 @@ TEST_F(ServicesTest, DpiAndWebPages) {
     setBackend(nullptr);
     EXPECT_TRUE(Device::openURL("http://example.org/"));  // recorded, headless
     EXPECT_EQ(Device::openedURLs().size(), before + 2);
+}
+
+TEST_F(ServicesTest, APageIsAWebAddressOrAPageShippedAmongTheAssets) {
+    engine.assets.write("privacy page.html", "<html></html>");
+    const size_t before = engine.backend.urls.size();
+    ASSERT_TRUE(Device::openPage("privacy page.html"));
+    ASSERT_EQ(engine.backend.urls.size(), before + 1);
+    const std::string opened = engine.backend.urls.back();
+    EXPECT_EQ(opened.rfind("file:///", 0), 0u) << opened;
+    EXPECT_NE(opened.find("/privacy%20page.html"), std::string::npos) << opened;  // never a raw space
+    EXPECT_TRUE(Device::openPage("https://example.org/privacy"));
+    EXPECT_EQ(engine.backend.urls.back(), "https://example.org/privacy");
+
+    engine.assets.write("secret.txt", "x");
+    for (const std::string& refused :
+         {std::string("missing.html"), std::string(""), engine.assets.file("secret.txt"), std::string("../secret.txt"),
+          std::string("javascript:alert(1)"), std::string("file:///etc/passwd"), std::string("ftp://example.org/")})
+        EXPECT_FALSE(Device::openPage(refused)) << refused;
+    EXPECT_EQ(engine.backend.urls.size(), before + 2);
+
+    EXPECT_EQ(fileURL("/a b/c\"d;e$(f).html"), "file:///a%20b/c%22d%3Be%24%28f%29.html");
 }

@@ -38,7 +38,7 @@ protected:
         layer->addChild(menu);
         Director::instance().runWithScene(scene.get());
     }
-    void TearDown() override { AdPlugin::instance().resetForTests(); }
+    void TearDown() override { AdPlugin::instance().reset(); }
 
     // View coordinates: top-left origin; GL y = 1280 - view y.
     static Touch at(int id, float glX, float glY) {
@@ -202,7 +202,7 @@ TEST_F(TouchTest, ListenerOfADestroyedNodeIsRemoved) {
 
 TEST_F(TouchTest, TheFirstTouchWhileAnAdIsShownClosesIt) {
     auto& ads = AdPlugin::instance();
-    ads.resetForTests();
+    ads.reset();
     ads.setConfig(AdConfig{"a", "b", 0.0f});
     ads.setGDPR(false);
     ads.init();

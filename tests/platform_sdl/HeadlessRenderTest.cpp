@@ -60,7 +60,7 @@ protected:
     void TearDown() override {
         Director::instance().reset();
         show.reset();
-        AdPlugin::instance().resetForTests();
+        AdPlugin::instance().reset();
         backend.reset();
     }
     void frames(int n) {

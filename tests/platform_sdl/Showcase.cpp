@@ -30,7 +30,7 @@ void resetEngine(const std::string& assetDir) {
     d.setFrameSize(eng::Size(320, 480));
     d.setContentScaleFactor(1.0f);
     eng::TextureCache::instance().removeAll();
-    eng::AdPlugin::instance().resetForTests();
+    eng::AdPlugin::instance().reset();
     eng::FileUtils::instance().setSearchPaths({assetDir});
 }
 

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         Director::instance().reset();
         Director::instance().setFrameSize(Size(320, 480));
-        AdPlugin::instance().resetForTests();
+        AdPlugin::instance().reset();
         scene = make<Scene>();
         layer = make<Layer>();
         scene->addChild(layer.get());
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         Director::instance().reset();
-        AdPlugin::instance().resetForTests();
+        AdPlugin::instance().reset();
     }
     Ref<Scene> scene;
     Ref<Layer> layer;

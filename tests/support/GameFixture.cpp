@@ -18,7 +18,7 @@ void ResetEngineSingletons() {
     eng::Director::instance().reset();
     eng::TextureCache::instance().removeAll();  // textures belong to the backend that loaded them
     eng::Audio::instance().resetCounters();
-    eng::AdPlugin::instance().resetForTests();
+    eng::AdPlugin::instance().reset();
     GB2ShapeCache::getInstance()->reset();
     GameHooks::Install(nullptr);
 }
@@ -29,7 +29,8 @@ autoplay::HeadlessOptions HeadlessOptionsFor(const FixtureOptions& options) {
     h.seed = options.seed;
     h.assetDir = FW_ASSET_DIR;
     h.backend = options.backend;
-    return h;  // no store path: an in-memory store
+    h.storePath = options.storePath;  // empty: an in-memory store
+    return h;
 }
 
 }  // namespace
