@@ -64,12 +64,15 @@ void EventDispatcher::dispatch(TouchEvent::Phase phase, const std::vector<Touch>
     std::vector<Touch> free;  // touches no menu owns
     free.reserve(touches.size());
 
+    const bool ending = phase == TouchEvent::Phase::Ended || phase == TouchEvent::Phase::Cancelled;
+    AdPlugin& ads = AdPlugin::instance();
     for (const Touch& t : touches) {
         auto claim = std::find_if(m_claimedByMenu.begin(), m_claimedByMenu.end(),
                                   [&](const Claim& c) { return c.id == t.id; });
+        auto origin = std::find_if(m_beganIn.begin(), m_beganIn.end(), [&](const Origin& o) { return o.id == t.id; });
         if (phase == TouchEvent::Phase::Began) {
             if (claim != m_claimedByMenu.end()) m_claimedByMenu.erase(claim);  // a stale id is reused
-            AdPlugin& ads = AdPlugin::instance();
+            if (origin != m_beganIn.end()) m_beganIn.erase(origin);
             if (ads.isShowing()) {
                 // The interstitial covers the screen: the first tap closes it.
                 ads.closeShownAd();
@@ -87,15 +90,29 @@ void EventDispatcher::dispatch(TouchEvent::Phase phase, const std::vector<Touch>
                     }
                 }
             }
-            if (!claimed) free.push_back(t);
+            if (!claimed) {
+                if (running) m_beganIn.push_back(Origin{t.id, Ref<RefCounted>(running)});
+                free.push_back(t);
+            }
             continue;
         }
         if (claim == m_claimedByMenu.end()) {
-            free.push_back(t);
+            const bool elsewhere = origin != m_beganIn.end() && origin->scene.get() != running;
+            if (ending && origin != m_beganIn.end()) m_beganIn.erase(origin);
+            if (ads.isShowing()) {
+                // Under the cover nothing reaches the game; a finger that
+                // moves there stays the cover's until it is lifted.
+                if (!ending) m_claimedByMenu.push_back(Claim{t.id, nullptr});
+                continue;
+            }
+            if (!elsewhere) free.push_back(t);
             continue;
         }
         Ref<RefCounted> owner = claim->menu;
-        if (phase == TouchEvent::Phase::Ended || phase == TouchEvent::Phase::Cancelled) m_claimedByMenu.erase(claim);
+        if (ending) {
+            if (origin != m_beganIn.end()) m_beganIn.erase(origin);
+            m_claimedByMenu.erase(claim);
+        }
         if (auto* m = static_cast<Menu*>(owner.get())) {
             switch (phase) {
                 case TouchEvent::Phase::Moved: m->touchMoved(t.id, t.getLocation()); break;

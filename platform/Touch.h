@@ -52,8 +52,12 @@ public:
     void touchesCancelled(const std::vector<Touch>& touches);
 
     size_t listenerCount() const { return m_listeners.size(); }
-    // Forgets which touches menus own (the director's reset calls it).
-    void resetClaims() { m_claimedByMenu.clear(); }
+    // Forgets which touches menus own and where touches began (the
+    // director's reset calls it).
+    void resetClaims() {
+        m_claimedByMenu.clear();
+        m_beganIn.clear();
+    }
 
 private:
     void dispatch(TouchEvent::Phase phase, const std::vector<Touch>& touches);
@@ -65,6 +69,14 @@ private:
     };
     std::vector<Ref<TouchListenerAllAtOnce>> m_listeners;
     std::vector<Claim> m_claimedByMenu;
+    // The scene each free touch began in: its moves and its end reach that
+    // scene's listeners only, so a finger put down on a dialog never turns
+    // into a half gesture in the game beneath once the dialog is gone.
+    struct Origin {
+        int id;
+        Ref<RefCounted> scene;
+    };
+    std::vector<Origin> m_beganIn;
 };
 
 }  // namespace eng
