@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/Backend.h"
+#include "platform/FileUtils.h"
 
 namespace eng {
 
@@ -19,6 +21,13 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     });
 }
+bool isWebAddress(const std::string& s) { return startsWithNoCase(s, "http://") || startsWithNoCase(s, "https://"); }
+
+bool hand(const std::string& url) {
+    urls().push_back(url);
+    if (Backend* b = backend()) return b->openURL(url);
+    return true;
+}
 }  // namespace
 
 int Device::getDPI() { return g_dpi; }
@@ -26,13 +35,42 @@ void Device::setDPI(int dpi) { g_dpi = dpi; }
 
 bool Device::openURL(const std::string& url) {
     // Only web addresses: nothing else may reach the platform's opener.
-    if (!(startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"))) return false;
+    if (!isWebAddress(url)) return false;
     if (url.find_first_of(" \t\r\n\"'`") != std::string::npos) return false;
-    urls().push_back(url);
-    if (Backend* b = backend()) return b->openURL(url);
-    return true;
+    return hand(url);
+}
+
+bool Device::openPage(const std::string& address) {
+    if (isWebAddress(address)) return openURL(address);
+    // A shipped page: looked up in the asset folders only, never as an
+    // arbitrary path on the machine.
+    const std::filesystem::path name(address);
+    if (address.empty() || name.is_absolute() || address.find(':') != std::string::npos) return false;
+    for (const auto& part : name)
+        if (part == "..") return false;
+    const std::string found = FileUtils::instance().fullPathForFilename(address);
+    if (found.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(found, ec);
+    if (ec) return false;
+    return hand(fileURL(absolute.lexically_normal().string()));
 }
 
 const std::vector<std::string>& Device::openedURLs() { return urls(); }
+
+std::string fileURL(const std::string& absolutePath) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : absolutePath) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
 
 }  // namespace eng

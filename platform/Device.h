@@ -12,7 +12,16 @@ public:
     // Opens the address in the platform's browser (desktop) or records it
     // (headless). Only http and https addresses are opened.
     static bool openURL(const std::string& url);
+    // Opens a page: a web address (as openURL), or else the name of a page
+    // shipped among the assets (a plain relative name found through the asset
+    // search path), opened from its file. False when neither.
+    static bool openPage(const std::string& address);
+    // Every address handed to the platform, in order.
     static const std::vector<std::string>& openedURLs();
 };
+
+// A file:// address for a local file, with everything outside the unreserved
+// characters and '/' percent-encoded.
+std::string fileURL(const std::string& absolutePath);
 
 }  // namespace eng

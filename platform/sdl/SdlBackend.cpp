@@ -794,7 +794,13 @@ bool SdlBackend::readPixels(Image& out) {
 }
 
 bool SdlBackend::openURL(const std::string& url) {
-    if (m_config.headless) return true;  // recorded by Device, never opened
+    if (m_config.headless) {
+        // Recorded by Device, never opened; said once so a scripted run shows it happened.
+        if (!m_toldOfURL) std::fprintf(stderr, "fourwalls: headless: not opening %s\n", url.c_str());
+        m_toldOfURL = true;
+        return true;
+    }
+    // SDL starts the desktop's opener directly (no shell sees the address).
     return SDL_OpenURL(url.c_str()) == 0;
 }
 

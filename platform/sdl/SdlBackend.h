@@ -94,6 +94,7 @@ private:
     Config m_config;
     int m_lastDrawCalls = 0;
     bool m_rasterizing = true;
+    bool m_toldOfURL = false;  // headless: the first address not opened was said
 };
 
 // Writes an RGBA image as a PNG file (SDL2_image). False on failure, with a
