@@ -5,6 +5,7 @@
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/Game.h"
+#include "game/GameHooks.h"
 #include "platform/Director.h"
 
 namespace {
@@ -87,6 +88,10 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
 
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
+AppDelegate::~AppDelegate() {
+    if (&GameHooks::Installed() == &m_hooks) GameHooks::Install(nullptr);
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();
     if (!director.hasView()) director.createView("Four Walls", eng::GLContextAttrs{8, 8, 8, 8, 24, 8, 0});
@@ -98,6 +103,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         GDRandom::SetClock(GDRandom::FrameClock(seed));
     }
 
+    // The Game takes its hooks when it is built.
+    GameHooks::Install(&m_hooks);
     eng::Ref<eng::Scene> scene = Game::scene();
     if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) {
         if (m_options.startExtreme) scheduleQuickStart(game, *m_options.startExtreme);

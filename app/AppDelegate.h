@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/PromptHooks.h"
 #include "platform/Application.h"
 
 struct GameRunOptions {
@@ -30,6 +31,7 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra);
 class AppDelegate : public eng::AppDelegate {
 public:
     explicit AppDelegate(GameRunOptions options = {});
+    ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -37,4 +39,6 @@ public:
 
 private:
     GameRunOptions m_options;
+    // The prompt dialog and the ads, until a menu manager takes them over.
+    PromptHooks m_hooks;
 };

@@ -19,6 +19,7 @@ public:
     virtual void SetScoreLabel(const std::string& /*text*/) {}
     // Tutorial: on/off and the step on screen (-1: none).
     virtual bool GetShowTutorial() { return false; }
+    virtual void SetShowTutorial(bool /*show*/) {}
     virtual int GetTutorialIndex() { return -1; }
     virtual void Tutorial(int /*step*/) {}
     // HUD nodes; null while no menu exists.
@@ -29,8 +30,9 @@ public:
     virtual eng::Node* GetPauseButton() { return nullptr; }
     virtual eng::Node* GetRestartButton() { return nullptr; }
     virtual eng::Node* GetBackButton() { return nullptr; }
-    // The text the next prompt dialog shows.
+    // The text the next prompt dialog shows (the dialog reads it back).
     virtual void SetMenuSceneMainText(const std::string& /*text*/) {}
+    virtual std::string GetMenuSceneMainText() { return ""; }
 
     // Prompt dialog: push it above the game scene (it reads "WhatToUnlock").
     // Returns false when there is no dialog to show.

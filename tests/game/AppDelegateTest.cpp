@@ -8,6 +8,7 @@
 #include "game/GDRandom.h"
 #include "game/Game.h"
 #include "platform/Director.h"
+#include "progress/Keys.h"
 #include "tests/support/GameFixture.h"
 
 TEST(GameRunOptionsTest, ReadsStartAndSeedInBothSpellings) {
@@ -48,6 +49,8 @@ protected:
         o.createGame = false;
         return o;
     }
+    // Consent answered in an earlier run: no prompt covers the game.
+    void BeforeGame() override { progress::Set(progress::FirstGDPRPrompt, 1); }
 };
 
 Game* runningGame() {
@@ -124,4 +127,24 @@ TEST_F(AppDelegateTest, StartClassicEntersClassicModeAfterTheSplash) {
     EXPECT_NE(dynamic_cast<CTClassic*>(top->getChildren().front().get()), nullptr);
     EXPECT_EQ(director.getWinSize(), eng::Size(320, 480));
     EXPECT_EQ(director.getContentScaleFactor(), 2.0f);
+}
+
+namespace {
+class FirstLaunchTest : public AppDelegateTest {
+protected:
+    void BeforeGame() override {}  // a fresh store
+};
+}  // namespace
+
+TEST_F(FirstLaunchTest, TheConsentPromptCoversTheGameAtOnce) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    Game* game = runningGame();
+    ASSERT_NE(game, nullptr);
+    harness().step(10);
+    eng::Scene* top = eng::Director::instance().getRunningScene();
+    ASSERT_NE(top, game->getScene()) << "the prompt dialog is pushed above the game";
+    EXPECT_EQ(eng::Director::instance().sceneCount(), 2u);
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 3030303);
+    EXPECT_LT(game->GetSplashFrames(), 10);  // the game waits beneath
 }

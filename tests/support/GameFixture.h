@@ -23,6 +23,7 @@
 // events through the engine's event dispatcher, as the backends do.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ struct FixtureOptions {
     unsigned seed = 20240101u;
     bool createGame = true;  // build and run Game::scene() in SetUp
     bool backend = true;     // install the headless backend (pictures load, screenshots work)
+    std::string storePath;   // a store file (kept between harnesses); empty: in memory
 };
 
 // The shared headless game, plus what tests need on top of it: every engine

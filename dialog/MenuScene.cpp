@@ -1,0 +1,190 @@
+#include "dialog/MenuScene.h"
+
+#include <algorithm>
+
+#include "game/Constants.h"
+#include "game/GameData.h"
+#include "game/GameHooks.h"
+#include "platform/Ads.h"
+#include "platform/Device.h"
+#include "platform/Director.h"
+#include "platform/Sprite.h"
+#include "platform/Texture.h"
+#include "progress/Keys.h"
+
+namespace {
+
+constexpr int ButtonZOrder = 1;
+constexpr int LabelZOrder = 1;
+constexpr int BackgroundZOrder = -4;
+constexpr float LabelHeightDivisor = 35.0f;
+constexpr float LargeBackgroundScale = 1.35f;
+constexpr float LargeBackgroundMinWidth = 1668.0f;
+constexpr float LargeBackgroundMinHeight = 2224.0f;
+const char* const PauseText = "PAUSED";
+
+// A menu at (0, 0) holding one button, so the button's position is its screen position.
+eng::Ref<eng::Menu> buttonMenu(const std::string& normal, const std::string& pressed,
+                               eng::MenuItemImage::Handler handler, eng::Vec2 position) {
+    auto menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    if (auto item = eng::MenuItemImage::create(normal, pressed, std::move(handler))) {
+        item->setPosition(position);
+        menu->addItem(item.get());
+    }
+    return menu;
+}
+
+}  // namespace
+
+eng::Ref<eng::Scene> MenuScene::scene() {
+    auto scene = eng::make<eng::Scene>();
+    auto layer = eng::make<MenuScene>();
+    if (layer->init()) scene->addChild(layer.get());
+    return scene;
+}
+
+MenuScene::~MenuScene() = default;
+
+std::string MenuScene::ButtonSuffix(int screenProportion, float winWidth, float winHeight) {
+    switch (screenProportion) {
+    case SCREEN_SMALL: return "2s.png";
+    case SCREEN_NORMAL: {
+        const float larger = std::max(winWidth, winHeight);
+        return larger > MIN_SCREEN_WIDTH_NORMAL && larger <= 800.0f ? "2s.png" : ".png";
+    }
+    default: return ".png";
+    }
+}
+
+bool MenuScene::init() {
+    if (!eng::Layer::init()) return false;
+
+    eng::Director& director = eng::Director::instance();
+    const eng::Size visible = director.getVisibleSize();
+    const eng::Vec2 origin = director.getVisibleOrigin();
+    const eng::Size win = director.getWinSize();
+    const float W = win.width, H = win.height;
+    const int proportion = GameData::Instance()->GetScreenProportion();
+    const std::string suffix = ButtonSuffix(proportion, W, H);
+
+    // 1. The play arrow, in the bottom-right corner of the visible area.
+    const bool large = proportion == SCREEN_LARGE;
+    auto arrow = buttonMenu(large ? "PlayArrow_Default2x.png" : "PlayArrow_Default.png",
+                            large ? "PlayArrow_Selected2x.png" : "PlayArrow_Selected.png",
+                            [this](eng::MenuItemImage* b) { menuCloseCallback(b); }, {});
+    if (!arrow->getChildren().empty()) {
+        eng::Node* item = arrow->getChildren().front().get();
+        const eng::Size s = item->getContentSize();
+        item->setPosition(origin.x + visible.width - s.width / 2, origin.y + s.height / 2);
+    }
+    addChild(arrow.get(), ButtonZOrder, PlayArrowTag);
+
+    // 2 to 4. Yes, No and Privacy.
+    m_yesMenu = buttonMenu("ButtonYes" + suffix, "ButtonYes_Selected" + suffix,
+                           [this](eng::MenuItemImage* b) { menuButtonYes(b); }, {0.5f * W - W / 5, 0.5f * H - H / 5});
+    addChild(m_yesMenu.get(), ButtonZOrder);
+    m_noMenu = buttonMenu("ButtonNo" + suffix, "ButtonNo_Selected" + suffix,
+                          [this](eng::MenuItemImage* b) { menuButtonNo(b); }, {0.5f * W + W / 5, 0.5f * H - H / 5});
+    addChild(m_noMenu.get(), ButtonZOrder);
+    m_privacyMenu = buttonMenu("ButtonPrivacy" + suffix, "ButtonPrivacy_Selected" + suffix,
+                               [this](eng::MenuItemImage* b) { menuButtonPrivacy(b); }, {0.5f * W, 0.5f * H - H / 3});
+    addChild(m_privacyMenu.get(), ButtonZOrder);
+    if (progress::Get(progress::FirstGDPRPrompt) != 0) m_privacyMenu->setVisible(false);
+
+    // 5. The text.
+    const std::string text = GameHooks::Installed().GetMenuSceneMainText();
+    m_mainLabel = eng::Label::createWithTTF(PauseText, "fonts/arial.ttf", visible.height / LabelHeightDivisor);
+    if (m_mainLabel) {
+        m_mainLabel->setPosition(visible.width / 2, visible.height / 2);
+        addChild(m_mainLabel.get(), LabelZOrder);
+        m_mainLabel->setString(text);
+    }
+
+    // 6. The pause screen has only the play arrow; every other dialog hides it.
+    if (text == PauseText) {
+        m_yesMenu->setVisible(false);
+        m_noMenu->setVisible(false);
+    } else {
+        arrow->setVisible(false);
+    }
+
+    // 7. The notices.
+    const int code = progress::Get(progress::WhatToUnlock);
+    if (code == ExtremeNoticeRequest) {
+        m_noMenu->setVisible(false);
+        m_yesMenu->setPositionX(m_yesMenu->getPositionX() + W / 5);
+    } else if (code == RestartNoticeRequest) {
+        m_noMenu->setVisible(false);
+        m_yesMenu->setVisible(false);
+    }
+
+    // 8. The background picture over the whole visible area.
+    m_backgroundFile = proportion == SCREEN_SMALL ? "bg32s.png" : proportion == SCREEN_NORMAL ? "bg3.png" : "bg32x.png";
+    if (auto background = eng::Sprite::create(m_backgroundFile)) {
+        background->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        addChild(background.get(), BackgroundZOrder, BackgroundTag);
+        if (W >= LargeBackgroundMinWidth && H >= LargeBackgroundMinHeight) background->setScale(LargeBackgroundScale);
+    }
+    return true;
+}
+
+eng::Menu* MenuScene::GetPlayArrowMenu() const { return static_cast<eng::Menu*>(getChildByTag(PlayArrowTag)); }
+
+void MenuScene::deleteBackground() {
+    eng::Node* background = getChildByTag(BackgroundTag);
+    if (background == nullptr) return;
+    removeChild(background, true);
+    eng::TextureCache::instance().removeTextureForKey(m_backgroundFile);
+}
+
+void MenuScene::close() {
+    // Held: popping releases the scene that holds this layer.
+    eng::Ref<MenuScene> hold(this);
+    deleteBackground();
+    eng::Director::instance().popScene();
+}
+
+void MenuScene::menuCloseCallback(eng::MenuItemImage*) { close(); }
+
+namespace {
+// The answer to the consent prompt: stored first, then the ad plugin hears it
+// (the flag always before its initialisation).
+void answerConsent(bool agreed) {
+    progress::Set(progress::FirstGDPRPrompt, agreed ? 1 : 2);
+    eng::AdPlugin& ads = eng::AdPlugin::instance();
+    ads.setGDPR(!agreed);
+    ads.init();
+}
+}  // namespace
+
+void MenuScene::menuButtonYes(eng::MenuItemImage*) {
+    GameHooks& menus = GameHooks::Installed();
+    switch (progress::Get(progress::WhatToUnlock)) {
+    case ConsentRequest: answerConsent(true); break;
+    case TutorialRequest:
+        menus.SetShowTutorial(true);
+        progress::Set(progress::ShownTutorial, true, progress::Flush::Later);
+        menus.Tutorial(0);
+        break;
+    case ExtremeNoticeRequest: break;
+    // The purchase confirmations (codes 0 to 21) belong to the unlock screen,
+    // which is not built yet: until then Yes only closes them.
+    default: break;
+    }
+    close();
+}
+
+void MenuScene::menuButtonNo(eng::MenuItemImage*) {
+    switch (progress::Get(progress::WhatToUnlock)) {
+    case TutorialRequest: progress::Set(progress::ShownTutorial, true); break;
+    case ConsentRequest: answerConsent(false); break;
+    default: break;
+    }
+    close();
+}
+
+void MenuScene::menuButtonPrivacy(eng::MenuItemImage*) {
+    // The dialog stays open: the player still has to answer.
+    eng::Device::openPage(eng::AdPlugin::instance().config().privacyPage);
+}

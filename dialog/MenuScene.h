@@ -1,0 +1,71 @@
+#pragma once
+// The prompt dialog: one modal layer on a scene of its own, pushed above the
+// running game. It serves as the pause screen, the consent prompt, the
+// tutorial question, the notices and the purchase confirmations.
+//
+// The requester prepares it: the main text through the game hooks
+// (SetMenuSceneMainText) and the request code under "WhatToUnlock"; then it
+// pushes MenuScene::scene(). The text and the code decide which buttons show
+// and what Yes and No do:
+//
+//   "PAUSED" (exactly)  the play arrow only, whatever the stored code
+//   3030303             consent: Yes, No, Privacy; Yes agrees, No refuses
+//   22                  tutorial question: Yes turns it on, No declines
+//   -1                  extreme-mode notice: one centred Yes that closes
+//   2030303             restart notice: no button, stays until the app ends
+//
+// Privacy shows on any dialog while the consent was never answered.
+#include <string>
+
+#include "platform/Label.h"
+#include "platform/Menu.h"
+#include "platform/Node.h"
+
+class MenuScene : public eng::Layer {
+public:
+    // Tag of the background picture, and of the play arrow's menu.
+    static constexpr int BackgroundTag = 2000;
+    static constexpr int PlayArrowTag = 2001;
+    // Request codes owned by the dialog itself.
+    static constexpr int ConsentRequest = 3030303;
+    static constexpr int TutorialRequest = 22;
+    static constexpr int ExtremeNoticeRequest = -1;
+    static constexpr int RestartNoticeRequest = 2030303;
+
+    // An empty scene holding an initialised dialog (or nothing, if init failed).
+    static eng::Ref<eng::Scene> scene();
+
+    MenuScene() = default;
+    ~MenuScene() override;
+
+    bool init() override;
+
+    // Button handlers; the pressed button is not used.
+    void menuCloseCallback(eng::MenuItemImage* sender);
+    void menuButtonYes(eng::MenuItemImage* sender);
+    void menuButtonNo(eng::MenuItemImage* sender);
+    void menuButtonPrivacy(eng::MenuItemImage* sender);
+
+    // Removes the background picture and its texture; safe when already gone.
+    void deleteBackground();
+
+    // Picture suffix of the Yes, No and Privacy buttons for a size class and a
+    // window size: "2s.png" or ".png".
+    static std::string ButtonSuffix(int screenProportion, float winWidth, float winHeight);
+
+    eng::Label* GetMainLabel() const { return m_mainLabel.get(); }
+    eng::Menu* GetYesMenu() const { return m_yesMenu.get(); }
+    eng::Menu* GetNoMenu() const { return m_noMenu.get(); }
+    eng::Menu* GetPrivacyMenu() const { return m_privacyMenu.get(); }
+    eng::Menu* GetPlayArrowMenu() const;
+    const std::string& GetBackgroundFile() const { return m_backgroundFile; }
+
+private:
+    void close();
+
+    eng::Ref<eng::Label> m_mainLabel;
+    eng::Ref<eng::Menu> m_yesMenu;
+    eng::Ref<eng::Menu> m_noMenu;
+    eng::Ref<eng::Menu> m_privacyMenu;
+    std::string m_backgroundFile;
+};

@@ -1,0 +1,124 @@
+// The interstitial at game over: asked for every time, shown when ready,
+// covering the screen until a tap that never reaches the game.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "ads/AdsManager.h"
+#include "dialog/PromptHooks.h"
+#include "platform/Ads.h"
+#include "progress/Keys.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+long CountCalls(const std::string& call) {
+    const auto& calls = eng::AdPlugin::instance().calls();
+    return std::count(calls.begin(), calls.end(), call);
+}
+
+class AdsManagerTest : public fwtest::GameFixture {
+protected:
+    void BeforeGame() override {
+        delete AdsManager::GetInstance();  // a manager of this test's plugin, made on first use
+        eng::AdPlugin::instance().reset();
+        GameHooks::Install(&hooks);
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        eng::AdConfig config;
+        config.secondsUntilReady = SecondsUntilReady();
+        eng::AdPlugin::instance().setConfig(config);
+    }
+    virtual float SecondsUntilReady() const { return 0; }
+    // Plays a game to its end with the given score.
+    void GameOver(int score) {
+        StartGame();
+        step(5);
+        game().SetScore(score);
+        game().InitGameOver();
+        step(1);
+    }
+    PromptHooks hooks;
+};
+
+class AdsManagerNoAdTest : public AdsManagerTest {
+protected:
+    float SecondsUntilReady() const override { return 1000; }
+};
+
+}  // namespace
+
+TEST_F(AdsManagerTest, TheListenerIsRegisteredOnceAtConstruction) {
+    AdsManager* manager = AdsManager::GetInstance();
+    EXPECT_EQ(AdsManager::GetInstance(), manager);
+    EXPECT_EQ(eng::AdPlugin::instance().listener(), manager->GetListener());
+    EXPECT_EQ(CountCalls("setListener"), 1);
+    delete manager;
+    EXPECT_EQ(eng::AdPlugin::instance().listener(), nullptr);  // never left dangling
+}
+
+TEST_F(AdsManagerTest, EveryGameOverShowsAnInterstitialWithNoCap) {
+    step(150);
+    eng::AdPlugin& ads = eng::AdPlugin::instance();
+    for (int round = 1; round <= 3; ++round) {
+        GameOver(round);
+        EXPECT_TRUE(ads.isShowing()) << "game over " << round;
+        EXPECT_EQ(CountCalls("show(interstitial)"), round);
+        // The player closes it.
+        touchBegan(360, 640);
+        touchEnded(360, 640);
+        EXPECT_FALSE(ads.isShowing());
+    }
+    // Any argument does the same.
+    EXPECT_TRUE(AdsManager::GetInstance()->ShowAd("whatever"));
+    EXPECT_EQ(CountCalls("show(interstitial)"), 4);
+}
+
+TEST_F(AdsManagerTest, TouchesUnderTheCoverNeverReachTheGame) {
+    step(150);
+    GameOver(3);
+    ASSERT_TRUE(eng::AdPlugin::instance().isShowing());
+    Game& g = game();
+    ASSERT_FALSE(g.GetScreenIsBeingTouched());
+    touchBegan(100, 200);  // closes the cover
+    EXPECT_FALSE(eng::AdPlugin::instance().isShowing());
+    EXPECT_FALSE(g.GetScreenIsBeingTouched());
+    touchMoved(150, 250);
+    touchEnded(150, 250);
+    step(1);
+
+    // A finger already down when the cover appears is the cover's while it shows.
+    StartGame();
+    touchBegan(300, 300, 2);
+    EXPECT_TRUE(g.GetScreenIsBeingTouched());
+    g.InitGameOver();
+    ASSERT_TRUE(eng::AdPlugin::instance().isShowing());
+    touchEnded(300, 300, 2);
+    EXPECT_TRUE(g.GetScreenIsBeingTouched());  // the game never heard the lift
+    touchBegan(100, 200);
+    touchEnded(100, 200);
+    EXPECT_FALSE(eng::AdPlugin::instance().isShowing());
+
+    // The next tap after closing plays.
+    touchBegan(100, 200);
+    touchEnded(120, 220);
+    EXPECT_FALSE(g.GetScreenIsBeingTouched());
+    touchBegan(100, 200);
+    EXPECT_TRUE(g.GetScreenIsBeingTouched());
+}
+
+TEST_F(AdsManagerNoAdTest, WithNoAdReadyAGameOverShowsNothingAndChangesNothingElse) {
+    step(150);
+    GameOver(7);
+    EXPECT_FALSE(eng::AdPlugin::instance().isShowing());
+    EXPECT_EQ(CountCalls("isAvailable(interstitial)"), 1);
+    EXPECT_EQ(CountCalls("show(interstitial)"), 0);
+    EXPECT_FALSE(AdsManager::GetInstance()->ShowAd(""));
+    // The game over itself is the usual one.
+    EXPECT_TRUE(game().getGameOver());
+    EXPECT_EQ(progress::Get(progress::TotalScore), 7);
+    EXPECT_EQ(progress::Get(progress::TopNormalScore), 7);
+    EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), 1);
+    // And the next tap reaches the game at once.
+    touchBegan(100, 200);
+    EXPECT_TRUE(game().GetScreenIsBeingTouched());
+}
