@@ -50,8 +50,6 @@ unsigned drawThisSecond(unsigned n) {
 
 eng::Sprite* spriteOf(b2Body* body) { return reinterpret_cast<eng::Sprite*>(body->GetUserData().pointer); }
 
-void attachSprite(b2BodyDef& def, eng::Sprite* sprite) { def.userData.pointer = reinterpret_cast<uintptr_t>(sprite); }
-
 // A zero-thickness box, as Box2D's SetAsBox builds it with one half extent 0.
 void addLine(b2Body* body, float halfWidth, float halfHeight, b2Vec2 centre) {
     b2PolygonShape line;
@@ -221,15 +219,8 @@ void CTClassic::addNewSpriteWithCoords(eng::Vec2 p) {
     addChild(m_titleSprite.get(), 0);
 
     // 4. The ball waits, static, at the centre.
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = toMetres(p);
-    attachSprite(def, m_ballSprite.get());
-    m_ballBody = m_world->CreateBody(&def);
+    m_ballBody = CreateShapedBody(m_ballSprite.get(), b2_staticBody, toMetres(p), BallShape);
     m_ballBody->SetTransform(toMetres({w / 2, h / 2}), 0.0f);
-    GB2ShapeCache* shapes = GB2ShapeCache::getInstance();
-    shapes->addFixturesToBody(m_ballBody, BallShape, 1.0f);
-    m_ballSprite->setAnchorPoint(shapes->anchorPointForShape(BallShape));
 }
 
 void CTClassic::addNewBarWithCoords(eng::Vec2 p) {
@@ -237,16 +228,7 @@ void CTClassic::addNewBarWithCoords(eng::Vec2 p) {
     if (!bar) bar = eng::make<eng::Sprite>();
     bar->setPosition(p);
     addChild(bar.get());
-
-    b2BodyDef def;
-    def.type = b2_kinematicBody;
-    def.position.Set(BarParkX, BarParkY);
-    def.angle = 0.0f;
-    attachSprite(def, bar.get());
-    m_barBody = m_world->CreateBody(&def);
-    GB2ShapeCache* shapes = GB2ShapeCache::getInstance();
-    shapes->addFixturesToBody(m_barBody, BarShape, 1.0f);
-    bar->setAnchorPoint(shapes->anchorPointForShape(BarShape));
+    m_barBody = CreateShapedBody(bar.get(), b2_kinematicBody, {BarParkX, BarParkY}, BarShape);
 }
 
 void CTClassic::addNewSpikesWithCoords(eng::Vec2 p) {
@@ -255,17 +237,20 @@ void CTClassic::addNewSpikesWithCoords(eng::Vec2 p) {
     spikes->setPosition(p);
     spikes->setScaleY(2.0f);
     addChild(spikes.get());
+    m_spikeBodies.push_back(CreateShapedBody(spikes.get(), b2_staticBody, toMetres(p), SpikesShape));
+}
 
+b2Body* CTClassic::CreateShapedBody(eng::Sprite* sprite, b2BodyType type, b2Vec2 position, const char* shape) {
     b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = toMetres(p);
+    def.type = type;
+    def.position = position;
     def.angle = 0.0f;
-    attachSprite(def, spikes.get());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
     b2Body* body = m_world->CreateBody(&def);
     GB2ShapeCache* shapes = GB2ShapeCache::getInstance();
-    shapes->addFixturesToBody(body, SpikesShape, 1.0f);
-    spikes->setAnchorPoint(shapes->anchorPointForShape(SpikesShape));
-    m_spikeBodies.push_back(body);
+    shapes->addFixturesToBody(body, shape, 1.0f);
+    sprite->setAnchorPoint(shapes->anchorPointForShape(shape));
+    return body;
 }
 
 // ---- every frame ----

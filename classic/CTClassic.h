@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
@@ -91,6 +92,9 @@ private:
     void FitToVisibleWidth(eng::Sprite* sprite) const;
     void Restart();
     void GameOverContact();
+    // A body at `position` (metres) carrying `sprite`, with the fixtures of
+    // `shape` from the shape cache; the sprite hangs on the shape's anchor.
+    b2Body* CreateShapedBody(eng::Sprite* sprite, b2BodyType type, b2Vec2 position, const char* shape);
 
     std::unique_ptr<b2World> m_world;  // destroyed before the layer lets its sprites go
     b2Body* m_barBody = nullptr;
