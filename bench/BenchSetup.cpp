@@ -4,7 +4,13 @@
 #include <stdexcept>
 
 #include "game/Game.h"
+#include "game/Constants.h"
 #include "game/GameData.h"
+#include "objects/Ball.h"
+#include "objects/BallGhost.h"
+#include "objects/PowerUp.h"
+#include "platform/Director.h"
+#include "platform/ParticleSystem.h"
 
 namespace bench {
 
@@ -28,6 +34,36 @@ std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool ext
     while (game.GetSplashFrames() <= Game::SplashFrameCount) played->Frame(render);  // it stops counting at 151
     for (int i = 0; i < warmFrames; ++i) played->Frame(render);
     return played;
+}
+
+void LaunchWhiteBall(Game& game) {
+    BallGhost* ghost = game.GetBallGhost();
+    PowerUp* pickup = game.GetPowerUp();
+    // From the pick-up's place when it shows, else from the middle of the field.
+    b2Vec2 at = pickup->getBody()->GetPosition();
+    const eng::Size win = eng::Director::instance().getWinSize();
+    if (!pickup->isVisible() || at.x < 0 || at.y < 0 || at.x * PTM_RATIO > win.width || at.y * PTM_RATIO > win.height)
+        at = b2Vec2(win.width / 2 / PTM_RATIO, win.height / 2 / PTM_RATIO);
+    ghost->SetX(at.x);
+    ghost->SetY(at.y);
+    ghost->SetIsInGame(true);
+    ghost->SetSpeed(game.GetBallObject()->GetSpeed());
+    pickup->SetTimer(0);
+    pickup->setVisible(false);
+    pickup->GetParticlesEffect()->stopSystem();
+}
+
+bool PlayWithWhiteBall(PlayedGame& played, int inPlayFrames, int limit) {
+    Game& game = played.headless->game();
+    int inPlay = 0;
+    for (int i = 0; i < limit; ++i) {
+        BallGhost* ghost = game.GetBallGhost();
+        if (!ghost->GetIsInGame() && !ghost->IsInPlay() && !game.getGameOver()) LaunchWhiteBall(game);
+        played.Frame(false);
+        inPlay = ghost->IsInPlay() && !game.getGameOver() ? inPlay + 1 : 0;
+        if (inPlay >= inPlayFrames) return true;
+    }
+    return false;
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include "autoplay/HeadlessGame.h"
 #include "autoplay/Session.h"
 
+class Game;
+
 namespace bench {
 
 struct PlayedGame {
@@ -26,6 +28,14 @@ struct PlayedGame {
 // follow so the field is in a typical state.
 std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames,
                                             unsigned seed = 1, bool render = false);
+
+// Puts the white ball in play from the pick-up's place, as when the ball
+// takes the pick-up (the white ball then enters about a second later).
+void LaunchWhiteBall(Game& game);
+// Plays on (launching the white ball again whenever a new game has none)
+// until the white ball has been in play for `inPlayFrames` frames; false if
+// that does not happen within `limit` frames.
+bool PlayWithWhiteBall(PlayedGame& played, int inPlayFrames, int limit = 3600);
 
 // Resident set size and its peak (VmRSS, VmHWM), in kilobytes.
 long ResidentKb();

@@ -1,43 +1,48 @@
 #pragma once
-// The reference for the cost of a rendered frame: a bare SDL loop on a
-// software renderer drawing off-screen exactly the quads of one captured game
-// frame, with the same pictures, one SDL_RenderGeometry call per batch.
+// The references for the cost of a drawn frame. Each draws one captured draw
+// list with bare SDL calls on the game's own renderer, target and textures
+// (so the render target format and the pictures are the same by
+// construction), and is timed beside the game's backend drawing that same
+// list, interleaved:
+//   - Floor: the cheapest way SDL draws that picture. Every quad is looked at
+//     once, ahead of time: nothing is drawn for a quad of alpha 0, a solid
+//     rectangle is a fill (without blending when opaque), a straight
+//     rectangle of a picture is a copy (without blending when the picture and
+//     its colour are opaque), anything else is triangles; runs of the same
+//     fill or texture are one call. Timing it measures SDL alone.
+//   - PerBatch: a plain loop, one SDL_RenderGeometry per batch with every
+//     quad split the same way, what a first backend would write.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/Renderer.h"
 #include "platform/Types.h"
 
+namespace eng {
+class SdlBackend;
+}
+
 namespace bench {
 
 class RefSdlLoop {
 public:
-    // Copies the draw list (vertices in target pixels) and loads every
-    // texture it uses from its picture file. A texture without a file (text,
-    // the 1x1 white) becomes a white picture of the same pixel size.
-    RefSdlLoop(const eng::Renderer& list, const eng::Affine& glToPixels, int width, int height);
+    enum class Kind { Floor, PerBatch };
+    // Prepares the list (vertices in the backend's target pixels). The list
+    // and the backend must outlive the loop; the list is not read again.
+    RefSdlLoop(Kind kind, eng::SdlBackend& backend, const eng::Renderer& list, const eng::Affine& glToPixels);
     ~RefSdlLoop();
     RefSdlLoop(const RefSdlLoop&) = delete;
     RefSdlLoop& operator=(const RefSdlLoop&) = delete;
 
-    // Clears to black, draws every batch and presents.
+    // Clears the target to black, draws the list and flushes.
     void drawFrame();
-    int drawCalls() const { return static_cast<int>(m_batches.size()); }
-    int texturesFromFiles() const { return m_fromFiles; }
-    int texturesStandIn() const { return m_standIns; }
+    int drawCalls() const;
 
 private:
     struct Impl;
-    struct Batch {
-        int texture;  // index into the loaded textures
-        bool additive;
-        unsigned firstVertex, vertexCount;
-    };
+    struct Command;
     std::unique_ptr<Impl> m_impl;
-    std::vector<Batch> m_batches;
-    std::vector<int> m_indices;
-    int m_fromFiles = 0, m_standIns = 0;
+    std::vector<Command> m_commands;
 };
 
 }  // namespace bench

@@ -1,19 +1,25 @@
 // The game's benchmarks, each beside the reference it is judged against:
 //   tick             vs a bare Box2D world with the same bodies, stepped alike
-//   rendered frame   vs a bare SDL loop drawing the same quads and pictures
-// plus draw calls per frame over a minute of play, start-up to the first
-// frame and peak memory (both measured in a fresh child process).
+//   drawn frame      vs the floor (the cheapest SDL calls for the same picture)
+//                    and a plain per-batch SDL loop, all three drawing one
+//                    captured draw list on the same renderer, interleaved
+// plus building and drawing a frame, draw calls per frame over a minute of
+// play, start-up to the first frame and peak memory (both measured in a
+// fresh child process). Cases: phone and phone-hd, in normal mode, extreme
+// mode, and extreme mode with the white ball in play.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,7 @@
 #include "bench/RefWorld.h"
 #include "game/Game.h"
 #include "platform/Director.h"
+#include "platform/sdl/SdlBackend.h"
 
 extern char** environ;
 
@@ -32,22 +39,28 @@ const char* const kProfiles[] = {"phone", "phone-hd"};
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmFrames = 600;  // ten seconds of play before measuring
 
+const char* const kModes[] = {" normal", " extreme", " extreme, white ball"};
+
 std::string Label(const benchmark::State& state) {
-    return std::string(kProfiles[state.range(0)]) + (state.range(1) ? " extreme" : " normal");
+    return std::string(kProfiles[state.range(0)]) + kModes[state.range(1)];
 }
 
 // One played game at a time (the engine is a set of singletons); kept between
-// the repeated calls benchmark makes of the same case.
+// the repeated calls benchmark makes of the same case, and taken down by main
+// before the engine's own statics are destroyed.
+std::unique_ptr<bench::PlayedGame> g_played;
+std::string g_playedKey;
+
 bench::PlayedGame& Played(const benchmark::State& state) {
-    static std::unique_ptr<bench::PlayedGame> current;
-    static std::string currentKey;
     const std::string key = Label(state);
-    if (!current || key != currentKey) {
-        current.reset();
-        current = bench::StartPlayedGame(kProfiles[state.range(0)], state.range(1) != 0, kWarmFrames);
-        currentKey = key;
+    if (!g_played || key != g_playedKey) {
+        g_played.reset();
+        g_played = bench::StartPlayedGame(kProfiles[state.range(0)], state.range(1) != 0, kWarmFrames);
+        if (state.range(1) == 2 && !bench::PlayWithWhiteBall(*g_played, 60))
+            throw std::runtime_error("the white ball never stayed in play");
+        g_playedKey = key;
     }
-    return *current;
+    return *g_played;
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -100,7 +113,8 @@ void BM_RefWorldStep(benchmark::State& state) {
     state.SetLabel(Label(state));
 }
 
-// Building and drawing one frame off-screen, on a frozen moment of play.
+// Building and drawing one frame off-screen, on a frozen moment of play
+// (each draw advances the wall flash, as the game's frames do).
 void BM_RenderFrame(benchmark::State& state) {
     bench::PlayedGame& played = Played(state);
     for (auto _ : state) played.headless->RenderOnly();
@@ -109,16 +123,50 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetLabel(Label(state));
 }
 
-// The reference for the frame: the same quads, the same pictures, bare SDL.
-void BM_RefSdlFrame(benchmark::State& state) {
+// One captured draw list drawn by the game's backend, by the floor and by a
+// plain per-batch loop, in turn on every iteration, on the same renderer and
+// target. Capturing the list once keeps the moment identical for all three
+// (the game's own frames advance visual state such as the wall flash).
+void BM_DrawnFrameVsFloor(benchmark::State& state) {
     bench::PlayedGame& played = Played(state);
     played.headless->RenderOnly();
-    const eng::Size frame = eng::Director::instance().getFrameSize();
-    bench::RefSdlLoop ref(played.headless->drawList(), eng::Director::instance().glToFramePixels(),
-                          static_cast<int>(frame.width), static_cast<int>(frame.height));
-    for (auto _ : state) ref.drawFrame();
-    state.counters["draw_calls"] = ref.drawCalls();
-    state.counters["stand_in_textures"] = ref.texturesStandIn();
+    const eng::Renderer list = played.headless->drawList();
+    eng::SdlBackend& backend = *played.headless->backend();
+    const eng::Affine toPixels = eng::Director::instance().glToFramePixels();
+    bench::RefSdlLoop floor(bench::RefSdlLoop::Kind::Floor, backend, list, toPixels);
+    bench::RefSdlLoop perBatch(bench::RefSdlLoop::Kind::PerBatch, backend, list, toPixels);
+    std::vector<double> game, floorTimes, perBatchTimes;
+    auto timed = [](auto&& draw) {
+        const auto t0 = Clock::now();
+        draw();
+        return Seconds(Clock::now() - t0);
+    };
+    bool gameFirst = true;
+    for (auto _ : state) {
+        // Alternate who goes first, so neither always finds the caches warm.
+        double g = 0;
+        if (gameFirst) g = timed([&] { backend.drawFrame(list, toPixels); });
+        floorTimes.push_back(timed([&] { floor.drawFrame(); }));
+        perBatchTimes.push_back(timed([&] { perBatch.drawFrame(); }));
+        if (!gameFirst) g = timed([&] { backend.drawFrame(list, toPixels); });
+        game.push_back(g);
+        gameFirst = !gameFirst;
+        state.SetIterationTime(g);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double g = median(game), f = median(floorTimes), p = median(perBatchTimes);
+    state.counters["game_ms"] = g * 1e3;
+    state.counters["floor_ms"] = f * 1e3;
+    state.counters["per_batch_ms"] = p * 1e3;
+    state.counters["game_vs_floor"] = f > 0 ? g / f : 0;
+    state.counters["game_vs_per_batch"] = p > 0 ? g / p : 0;
+    state.counters["draw_calls"] = backend.lastDrawCalls();
+    state.counters["floor_calls"] = floor.drawCalls();
+    state.counters["quads"] = static_cast<double>(list.quadCount());
     state.SetLabel(Label(state));
 }
 
@@ -251,13 +299,18 @@ void Cases(benchmark::internal::Benchmark* b) {
         for (int m = 0; m < 2; ++m) b->Args({p, m});
 }
 
+void DrawCases(benchmark::internal::Benchmark* b) {
+    for (int p = 0; p < 2; ++p)
+        for (int m = 0; m < 3; ++m) b->Args({p, m});
+}
+
 }  // namespace
 
 BENCHMARK(BM_GameTick)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNoDraw)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefWorldStep)->Apply(Cases)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenderFrame)->Apply(Cases)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefSdlFrame)->Apply(Cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->Apply(DrawCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrameVsFloor)->Apply(DrawCases)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCallsOverPlay)->Apply(Cases)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -268,5 +321,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_played.reset();  // while the director and the texture cache still live
     return 0;
 }

@@ -4,9 +4,15 @@
 // count Game::tick alone.
 //
 //   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--list]
+//             [--white-ball] [--draw game|floor|per-batch --repeat N]
 //
 // --list prints the last frame's draw list (one line per batch), to see what
-// a frame costs the backend.
+// a frame costs the backend. --white-ball then plays on, with the white ball
+// put in play, until it has been in play for a second. --draw captures the
+// last frame's draw list and draws that same list N more times, by the game's
+// backend or by one of the references in bench/RefSdlLoop.h, so that
+// instruction counts of the drawing alone can be compared on one picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +20,9 @@
 #include <string>
 
 #include "bench/BenchSetup.h"
+#include "bench/RefSdlLoop.h"
+#include "game/Game.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/Director.h"
 #include "platform/Texture.h"
 
@@ -42,8 +51,9 @@ void PrintDrawList(const eng::Renderer& list) {
 
 int main(int argc, char** argv) {
     std::string profile = "phone";
-    bool extreme = false, render = false, list = false;
-    long frames = 1000, warm = 600;
+    bool extreme = false, render = false, list = false, whiteBall = false;
+    long frames = 1000, warm = 600, repeat = 0;
+    std::string draw;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
@@ -53,14 +63,53 @@ int main(int argc, char** argv) {
         else if (a == "--warm") warm = std::atol(next());
         else if (a == "--render") render = true;
         else if (a == "--list") list = true;
+        else if (a == "--white-ball") whiteBall = true;
+        else if (a == "--draw") draw = next();
+        else if (a == "--repeat") repeat = std::atol(next());
         else {
             std::fprintf(stderr, "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
-                                 "[--warm N] [--render] [--list]\n");
+                                 "[--warm N] [--render] [--list] [--white-ball] [--draw game|floor|per-batch --repeat N]\n");
             return 2;
         }
     }
     auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false);  // only the counted frames are drawn
+    if (!draw.empty() && draw != "game" && draw != "floor" && draw != "per-batch") {
+        std::fprintf(stderr, "fw_frames: --draw takes game, floor or per-batch\n");
+        return 2;
+    }
     for (long i = 0; i < frames; ++i) played->Frame(render);
+    if (whiteBall && !bench::PlayWithWhiteBall(*played, 60)) {
+        std::fprintf(stderr, "fw_frames: the white ball never stayed in play\n");
+        return 1;
+    }
+    if (!draw.empty()) {
+        played->headless->RenderOnly();
+        const eng::Renderer captured = played->headless->drawList();
+        eng::SdlBackend& backend = *played->headless->backend();
+        const eng::Affine toPixels = eng::Director::instance().glToFramePixels();
+        if (draw == "game") {
+            for (long i = 0; i < repeat; ++i) backend.drawFrame(captured, toPixels);
+        } else {
+            bench::RefSdlLoop ref(draw == "floor" ? bench::RefSdlLoop::Kind::Floor : bench::RefSdlLoop::Kind::PerBatch,
+                                  backend, captured, toPixels);
+            for (long i = 0; i < repeat; ++i) ref.drawFrame();
+            // The reference must draw the game's picture: compare the two.
+            eng::Image theirs, ours;
+            ref.drawFrame();
+            backend.readPixels(theirs);
+            backend.drawFrame(captured, toPixels);
+            backend.readPixels(ours);
+            long differ = 0;
+            int most = 0;
+            for (size_t i = 0; i < ours.rgba.size() && ours.rgba.size() == theirs.rgba.size(); ++i) {
+                const int d = std::abs(static_cast<int>(ours.rgba[i]) - theirs.rgba[i]);
+                differ += d > 0;
+                most = std::max(most, d);
+            }
+            std::printf("%s: %d draw calls; %ld of %zu channel values differ from the game's picture (most by %d)\n",
+                        draw.c_str(), ref.drawCalls(), differ, ours.rgba.size(), most);
+        }
+    }
     if (list) {
         played->headless->RenderOnly();
         PrintDrawList(played->headless->drawList());

@@ -16,13 +16,13 @@
 
 #include "autoplay/ClassicPlayer.h"
 #include "autoplay/HeadlessGame.h"
+#include "bench/BenchSetup.h"
 #include "autoplay/Session.h"
 #include "classic/CTClassic.h"
 #include "game/Constants.h"
 #include "game/Disadvantage.h"
 #include "game/Game.h"
 #include "objects/Ball.h"
-#include "objects/BallGhost.h"
 #include "objects/DarkHole.h"
 #include "objects/Paddle.h"
 #include "objects/PowerUp.h"
@@ -102,15 +102,7 @@ public:
         Shot("pickup");
 
         // The ball takes the pick-up: the white ball comes a second later.
-        BallGhost* ghost = m_game->GetBallGhost();
-        const b2Vec2 at = m_game->GetPowerUp()->getBody()->GetPosition();
-        ghost->SetX(at.x);
-        ghost->SetY(at.y);
-        ghost->SetIsInGame(true);
-        ghost->SetSpeed(m_game->GetBallObject()->GetSpeed());
-        m_game->GetPowerUp()->SetTimer(0);
-        m_game->GetPowerUp()->setVisible(false);
-        m_game->GetPowerUp()->GetParticlesEffect()->stopSystem();
+        bench::LaunchWhiteBall(*m_game);
         Frames(90, true);
         Shot("white-ball");
 

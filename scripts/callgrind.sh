@@ -5,19 +5,32 @@
 # warm-up cancel out. Also counts Game::tick alone (callgrind toggle-collect).
 #
 #   bash scripts/callgrind.sh [--profile phone] [--mode extreme] [--frames 600] [--render]
+#   bash scripts/callgrind.sh --draw [--profile phone-hd] [--mode extreme] [--white-ball] [--repeat 10]
+#
+# With --draw it counts the drawing of one frame alone instead: the draw list
+# of one moment of play is captured and drawn --repeat more times by the
+# game's backend, by the floor (the cheapest SDL calls for that picture) and
+# by a plain per-batch loop (bench/RefSdlLoop.h), each counted as the
+# difference between N and 2N draws.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 profile=phone
 mode=extreme
 frames=600
 render=
+draw=
+white=
+repeat=10
 while [ $# -gt 0 ]; do
   case "$1" in
+    --draw) draw=1; shift ;;
+    --white-ball) white=--white-ball; shift ;;
+    --repeat) repeat="$2"; shift 2 ;;
     --profile) profile="$2"; shift 2 ;;
     --mode) mode="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --render) render=--render; shift ;;
-    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] | --draw [--white-ball] [--repeat N]" >&2; exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh
@@ -36,6 +49,26 @@ run() {  # $1: frames, $2: output file, rest: extra valgrind options
   valgrind --tool=callgrind --callgrind-out-file="$file" "$@" \
     build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames "$n" --warm 300 $render >/dev/null 2>&1
 }
+
+if [ -n "$draw" ]; then
+  count() {  # $1: game|floor|per-batch, $2: draws; prints the total
+    valgrind --tool=callgrind --callgrind-out-file="$work/$1-$2.out" \
+      build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames 60 --warm 300 $white \
+      --draw "$1" --repeat "$2" >/dev/null 2>&1
+    total "$work/$1-$2.out"
+  }
+  declare -A per
+  for kind in game floor per-batch; do
+    a=$(count "$kind" "$repeat")
+    b=$(count "$kind" $((repeat * 2)))
+    per[$kind]=$(( (b - a) / repeat ))
+  done
+  echo "profile $profile, $mode mode${white:+, white ball}: instructions to draw one captured frame:" \
+       "game ${per[game]}, floor ${per[floor]}, per-batch loop ${per[per-batch]};" \
+       "game / floor $(awk -v g="${per[game]}" -v f="${per[floor]}" 'BEGIN { printf "%.3f", g / f }')," \
+       "game / per-batch $(awk -v g="${per[game]}" -v f="${per[per-batch]}" 'BEGIN { printf "%.3f", g / f }')"
+  exit 0
+fi
 
 run "$frames" "$work/a.out"
 run $((frames * 2)) "$work/b.out"

@@ -793,6 +793,13 @@ bool SdlBackend::readPixels(Image& out) {
     return true;
 }
 
+void* SdlBackend::sdlRenderer() const { return m_impl->renderer; }
+
+void* SdlBackend::sdlTexture(const Texture& texture) const {
+    auto* h = static_cast<TextureHandle*>(texture.handle());
+    return h && h->owner == m_impl->owner ? h->texture : nullptr;
+}
+
 bool SdlBackend::openURL(const std::string& url) {
     if (m_config.headless) {
         // Recorded by Device, never opened; said once so a scripted run shows it happened.

@@ -20,6 +20,8 @@
 
 namespace eng {
 
+class Texture;
+
 class SdlBackend : public Backend {
 public:
     struct Config {
@@ -49,6 +51,12 @@ public:
     // Reads the last frame at the profile's pixel size. A window redraws the
     // list last given to drawFrame for it, so that list must still be alive.
     bool readPixels(Image& out) override;
+
+    // The SDL objects behind the backend (SDL_Renderer*, SDL_Texture*), for
+    // code that draws with SDL itself beside it: the benchmarks' reference
+    // loops. A texture not made by this backend gives null.
+    void* sdlRenderer() const;
+    void* sdlTexture(const Texture& texture) const;
 
     // Off: drawFrame builds nothing and touches no pixel (it still counts
     // the draw calls the list would take), for runs nobody looks at. On by default.
