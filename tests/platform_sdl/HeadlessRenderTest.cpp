@@ -322,3 +322,62 @@ TEST(SdlBackendLifetime, GLPointsMapToTargetPixelsBottomUp) {
     EXPECT_TRUE(isColour(im, 5, 5, 0, 0, 0, 0));
     EXPECT_TRUE(isColour(im, 15, 45, 0, 0, 0, 0));
 }
+
+// Rectangles go to SDL's fills and copies; their pictures must match what
+// triangles drew: an edge covers the pixels whose centres it covers, an
+// opaque fill or picture replaces what is below, a translucent one (or an
+// opaque picture at part opacity) blends. With rasterising off, nothing is
+// touched but the draw calls are still counted.
+TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
+    fwsdltest::resetEngine(testing::TempDir());
+    auto b = SdlBackend::createHeadless(64, 48);
+    ASSERT_TRUE(b);
+    setBackend(b.get());
+    Image checker;
+    checker.width = checker.height = 2;
+    checker.rgba = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};  // red blue / blue red
+    Ref<Texture> opaque = TextureCache::fromImage(checker, "checker");
+    Renderer list;
+    auto rect = [&](Texture* t, float x0, float y0, float x1, float y1, Color4B c) {
+        // Pixel coordinates with y down, as the identity transform leaves them.
+        const Vertex q[4] = {{x0, y1, 0, 1, c}, {x1, y1, 1, 1, c}, {x1, y0, 1, 0, c}, {x0, y0, 0, 0, c}};
+        list.addQuad(t, q);
+    };
+    rect(nullptr, 0, 0, 64, 48, {0, 255, 0, 255});        // green ground, opaque fill
+    rect(nullptr, 10.4f, 5.6f, 30.5f, 20.49f, {255, 255, 255, 255});  // fractional edges
+    rect(nullptr, 40, 4, 50, 14, {255, 0, 0, 128});        // half red over green
+    rect(opaque.get(), 4, 30, 8, 34, {255, 255, 255, 255});  // the checker, twice its size
+    rect(opaque.get(), 20, 30, 24, 34, {255, 255, 255, 128});  // the same at half opacity
+    b->drawFrame(list, Affine::identity());
+    Image im;
+    ASSERT_TRUE(b->readPixels(im));
+    // x from 10.4 to 30.5 covers the centres 10.5 .. 29.5; y from 5.6 to 20.49 covers 6.5 .. 19.5.
+    EXPECT_TRUE(isColour(im, 9, 10, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 10, 10, 255, 255, 255, 0));
+    EXPECT_TRUE(isColour(im, 29, 10, 255, 255, 255, 0));
+    EXPECT_TRUE(isColour(im, 30, 10, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 20, 5, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 20, 6, 255, 255, 255, 0));
+    EXPECT_TRUE(isColour(im, 20, 19, 255, 255, 255, 0));
+    EXPECT_TRUE(isColour(im, 20, 20, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 45, 9, 128, 127, 0, 2));
+    // The checker's texels, each 2 x 2 pixels, exactly; at half opacity, blended with the green.
+    EXPECT_TRUE(isColour(im, 4, 30, 255, 0, 0, 0));
+    EXPECT_TRUE(isColour(im, 7, 30, 0, 0, 255, 0));
+    EXPECT_TRUE(isColour(im, 4, 33, 0, 0, 255, 0));
+    EXPECT_TRUE(isColour(im, 7, 33, 255, 0, 0, 0));
+    EXPECT_TRUE(isColour(im, 8, 30, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 20, 30, 128, 127, 0, 2));
+    EXPECT_TRUE(isColour(im, 23, 30, 0, 127, 128, 2));
+
+    EXPECT_GE(b->lastDrawCalls(), 3);
+    b->setRasterizing(false);
+    list.clear();
+    rect(nullptr, 0, 0, 64, 48, {0, 0, 0, 255});
+    b->drawFrame(list, Affine::identity());
+    EXPECT_EQ(b->lastDrawCalls(), static_cast<int>(list.batches().size()));
+    ASSERT_TRUE(b->readPixels(im));
+    EXPECT_TRUE(isColour(im, 30, 10, 0, 255, 0, 0));  // the last drawn frame, untouched
+    opaque = nullptr;
+    setBackend(nullptr);
+}
