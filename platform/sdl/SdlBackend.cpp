@@ -82,6 +82,29 @@ bool allOpaque(const uint8_t* rgba, int width, int height, int pitch) {
     return true;
 }
 
+// Whether a decoded picture is opaque everywhere: no alpha channel (and no
+// palette or colour key that could make pixels clear), or 32-bit pixels
+// whose alpha is 255 throughout, read in place.
+bool surfaceOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->palette || SDL_HasColorKey(s)) return false;
+    if (!f->Amask) return true;
+    if (f->BytesPerPixel != 4) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
+                                                          static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 // The corners of a core quad (bottom-left, bottom-right, top-right, top-left
 // in GL points) as an axis-aligned rectangle in target pixels, when they are one.
 bool asRect(const SDL_Vertex* v, SDL_FRect& out) {
@@ -301,16 +324,7 @@ std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& 
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     width = surface->w;
     height = surface->h;
-    bool opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette;
-    if (!opaque) {
-        SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
-        if (rgba) {
-            SDL_LockSurface(rgba.get());
-            opaque = allOpaque(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
-            SDL_UnlockSurface(rgba.get());
-        }
-    }
-    return wrapTexture(texture, m_impl->owner, m_impl->alive, opaque);
+    return wrapTexture(texture, m_impl->owner, m_impl->alive, surfaceOpaque(surface.get()));
 }
 
 std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
