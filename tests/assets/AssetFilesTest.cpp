@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
+#include "tests/support/TempDir.h"
 #include "tools/AssetNames.h"
 
 namespace fs = std::filesystem;
@@ -257,7 +257,8 @@ TEST_F(AssetFiles, FontsOpenUnderTheNamesTheGameUses) {
 }
 
 TEST_F(AssetFiles, GeneratingAgainGivesTheSameBytes) {
-    fs::path again = fs::temp_directory_path() / ("fw-assets-again-" + std::to_string(::getpid()));
+    const fwtest::TempDir temp("assets-again");
+    const fs::path& again = temp.path();
     std::string command = std::string("\"") + FW_TEST_ASSETGEN + "\" --out \"" + again.string() + "\" --wav-dir \"" +
                           (again / "wav").string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -269,7 +270,6 @@ TEST_F(AssetFiles, GeneratingAgainGivesTheSameBytes) {
         ++compared;
     }
     EXPECT_GE(compared, assets::pictureFiles().size());
-    fs::remove_all(again);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "autoplay/ClassicPlayer.h"
 #include "classic/CTClassic.h"
@@ -25,6 +24,7 @@
 #include "platform/Director.h"
 #include "platform/KeyValueStore.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -481,8 +481,8 @@ TEST_F(ClassicTest, ScoreLabelShowsZeroRightAfterARestart) {
 }
 
 TEST_F(ClassicTest, NothingIsWrittenToTheStore) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("classic-store-" + std::to_string(::getpid()) + ".db");
+    const fwtest::TempDir temp("classic-store");
+    const std::filesystem::path file = temp.path() / "progress.db";
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
     // Opened and closed once first, so the file holds its empty table and
     // closing again only changes it if something was written.
@@ -508,10 +508,6 @@ TEST_F(ClassicTest, NothingIsWrittenToTheStore) {
     const std::string after = bytes();
     EXPECT_EQ(after.size(), before.size());
     EXPECT_TRUE(after == before) << "the store file changed";
-    for (const auto& leftover : {file, std::filesystem::path(file.string() + "-journal"),
-                                 std::filesystem::path(file.string() + "-wal"),
-                                 std::filesystem::path(file.string() + "-shm")})
-        std::filesystem::remove(leftover);
     store.openInMemory();
 }
 

@@ -18,19 +18,13 @@
 #include "progress/Keys.h"
 #include "tests/game/RecordingHooks.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class SavedProgressTest : public fwtest::GameFixture {
 protected:
     void BeforeGame() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = (fs::temp_directory_path() /
-                  ("fourwalls-progress-" + std::to_string(::getpid()) + "-" + info->name() + ".db"))
-                     .string();
-        removeFiles();
         ASSERT_TRUE(store().open(m_path));
         if (m_returningPlayer) {
             // An earlier run already turned particles on and answered the consent prompt.
@@ -43,7 +37,6 @@ protected:
     void TearDown() override {
         GameFixture::TearDown();
         store().openInMemory();
-        removeFiles();
     }
 
     bool committedBool(const std::string& key) {
@@ -57,13 +50,9 @@ protected:
         return other.getIntegerForKey(key);
     }
 
-    void removeFiles() const {
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(m_path + suffix, ec);
-    }
-
     bool m_returningPlayer = true;
-    std::string m_path;
+    fwtest::TempDir m_temp{"progress"};
+    const std::string m_path = m_temp.file("progress.db");
     gametest::RecordingHooks hooks;
 };
 
@@ -141,13 +130,8 @@ Books BooksAfter(int games) {
 // often inside a commit. After every kill the count of games and the banked
 // totals and best scores agree: each game is there whole or not at all.
 TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
-    const std::string path =
-        (fs::temp_directory_path() / ("fourwalls-gameover-kill-" + std::to_string(::getpid()) + ".db")).string();
-    auto removeFiles = [&] {
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
-    };
-    removeFiles();
+    const fwtest::TempDir temp("gameover-kill");
+    const std::string path = temp.file("progress.db");
     std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     int lastCount = 0;
     int kills = 0;
@@ -195,5 +179,4 @@ TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
     RecordProperty("kills", kills);
     RecordProperty("games", lastCount);
     EXPECT_GT(lastCount, 40);  // the writer got well into its games
-    removeFiles();
 }

@@ -14,6 +14,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Texture.h"
 #include "platform/Touch.h"
+#include "tests/support/TempDir.h"
 
 namespace fwtest {
 
@@ -83,25 +84,15 @@ public:
 // A temporary asset folder with fake pictures and fonts in it.
 class AssetDir {
 public:
-    AssetDir() {
-        static int serial = 0;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("fw-platform-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(m_dir);
-    }
-    ~AssetDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     void picture(const std::string& name, int w, int h) const { write(name, std::to_string(w) + " " + std::to_string(h)); }
     void write(const std::string& name, const std::string& content) const {
-        std::ofstream(m_dir / name, std::ios::binary) << content;
+        std::ofstream(m_dir.path() / name, std::ios::binary) << content;
     }
-    std::string path() const { return m_dir.string(); }
-    std::string file(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path() const { return m_dir.path().string(); }
+    std::string file(const std::string& name) const { return m_dir.file(name); }
 
 private:
-    std::filesystem::path m_dir;
+    TempDir m_dir{"platform-test"};
 };
 
 // Puts the engine into a known state: a fake backend, an empty scene stack,

@@ -48,7 +48,7 @@ bool bright(Color4B c) { return c.r > 160 && c.g > 160 && c.b > 160; }
 class HeadlessRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fwsdltest::freshDir("render");
+        dir = temp.slashed();
         fwsdltest::resetEngine(dir);
         std::string error;
         backend = SdlBackend::createHeadless(320, 480, &error);
@@ -77,6 +77,7 @@ protected:
         return im;
     }
 
+    fwtest::TempDir temp{"sdl-render"};
     std::string dir;
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<Showcase> show;

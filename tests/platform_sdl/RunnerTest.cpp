@@ -73,7 +73,7 @@ Color4B pixel(const Image& im, int x, int y) {
 class Runner : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fwsdltest::freshDir("runner");
+        dir = temp.slashed();
         fwsdltest::resetEngine(dir);
         Application::instance().afterFrame = nullptr;
     }
@@ -81,6 +81,7 @@ protected:
         Application::instance().afterFrame = nullptr;
         Director::instance().reset();
     }
+    fwtest::TempDir temp{"sdl-runner"};
     std::string dir;
 };
 

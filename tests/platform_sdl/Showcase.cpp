@@ -1,9 +1,5 @@
 #include "Showcase.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "platform/Ads.h"
 #include "platform/DrawNode.h"
 #include "platform/FileUtils.h"
@@ -13,16 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace fwsdltest {
-
-std::string freshDir(const std::string& name) {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                ("fw-sdl-" + name + "-" + (info ? std::string(info->name()) : "x") + "-" +
-                                 std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
-}
 
 void resetEngine(const std::string& assetDir) {
     eng::Director& d = eng::Director::instance();

@@ -22,6 +22,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Sprite.h"
 #include "platform/Touch.h"
+#include "tests/support/TempDir.h"
 
 namespace fwsdltest {
 
@@ -50,7 +51,5 @@ void resetEngine(const std::string& assetDir);
 // Writes the button pictures into `assetDir` and builds the scene (not run yet).
 // Needs a backend (pictures and text are made by it).
 std::unique_ptr<Showcase> buildShowcase(const std::string& assetDir);
-// A unique empty folder under the test temp dir.
-std::string freshDir(const std::string& name);
 
 }  // namespace fwsdltest

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/sdl/TouchScript.h"
+#include "tests/support/TempDir.h"
 
 using eng::ScriptedTouch;
 using eng::TouchEvent;
@@ -63,7 +64,8 @@ TEST(TouchScript, MalformedLinesNameTheFileAndLine) {
 }
 
 TEST(TouchScript, LoadsAFileAndReportsAMissingOne) {
-    const std::string path = testing::TempDir() + "touch-script-test.txt";
+    const fwtest::TempDir temp("touch-script");
+    const std::string path = temp.file("taps.txt");
     {
         std::ofstream f(path);
         f << "3 began 0 5 6\n4 ended 0 5 6\n";

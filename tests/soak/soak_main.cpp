@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <box2d/box2d.h>
@@ -25,6 +26,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Node.h"
 #include "platform/Texture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -123,9 +125,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A real store file, so every flush goes through SQLite as in play.
-    const bool ownStore = storePath.empty();
-    if (ownStore)
-        storePath = (std::filesystem::temp_directory_path() / ("fw-soak-" + std::to_string(getpid()) + ".db")).string();
+    std::optional<fwtest::TempDir> ownStore;  // removed with its files however the soak ends
+    if (storePath.empty()) {
+        ownStore.emplace("soak");
+        storePath = ownStore->file("progress.db");
+    }
     std::filesystem::remove(storePath);
 
     autoplay::HeadlessOptions options;
@@ -243,6 +247,5 @@ int main(int argc, char** argv) {
     }
     GameHooks::Install(nullptr);
     eng::KeyValueStore::instance().close();
-    if (ownStore) std::filesystem::remove(storePath);
     return status;
 }
