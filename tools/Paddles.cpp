@@ -1,6 +1,9 @@
 // Paddle skins. Each picture is one of the five segments the paddle is built
-// from; segments sit one picture width apart, so each is a rounded block with a
-// hairline gap at its ends, which reads as one jointed bar.
+// from; the game hangs them exactly one picture width apart, so every segment
+// runs edge to edge and its pattern repeats over its width: five of them read
+// as one continuous bar, with only a faint joint between them. Light falls
+// from above: a bright top edge, a shaded underside and a dark outline along
+// the long sides.
 #include <cmath>
 
 #include "tools/Paint.h"
@@ -10,41 +13,85 @@ namespace fw::gen {
 namespace {
 
 struct Block {
-    double x, y, w, h, r;
+    double x, y, w, h;
 };
 
-Block blockIn(double w, double h) { return {0.5, 0.8, w - 1.0, h - 1.6, h * 0.3}; }
+// The bar fills the whole width and most of the height; what is left above
+// and below holds the soft glow or shadow.
+Block blockIn(double w, double h) { return {0, h * 0.14, w, h * 0.72}; }
 
-void blockPath(cairo_t* cr, const Block& b) { roundedRect(cr, b.x, b.y, b.w, b.h, b.r); }
+void blockPath(cairo_t* cr, const Block& b) { cairo_rectangle(cr, b.x, b.y, b.w, b.h); }
 
-// Soft top light and bottom shade over whatever the block holds.
+// A soft dark shadow under the bar, so light skins stand off light backgrounds.
+void underShadow(cairo_t* cr, const Block& b) {
+    auto g = linear(0, b.y + b.h * 0.5, 0, b.y + b.h * 1.35);
+    addStop(g.get(), 0, kBlack, 0.45);
+    addStop(g.get(), 1, kBlack, 0);
+    cairo_rectangle(cr, b.x, b.y + b.h * 0.5, b.w, b.h * 0.85);
+    cairo_set_source(cr, g.get());
+    cairo_fill(cr);
+}
+
+// Top light, bottom shade, the outline along the long sides and a faint joint
+// at both ends, over whatever the block holds.
 void blockShading(cairo_t* cr, const Block& b) {
     Saved s(cr);
     blockPath(cr, b);
     cairo_clip(cr);
     auto g = linear(0, b.y, 0, b.y + b.h);
-    addStop(g.get(), 0, kWhite, 0.45);
-    addStop(g.get(), 0.35, kWhite, 0.05);
-    addStop(g.get(), 0.6, kBlack, 0);
-    addStop(g.get(), 1, kBlack, 0.35);
+    addStop(g.get(), 0, kWhite, 0.5);
+    addStop(g.get(), 0.3, kWhite, 0.08);
+    addStop(g.get(), 0.55, kBlack, 0);
+    addStop(g.get(), 1, kBlack, 0.4);
     cairo_set_source(cr, g.get());
     cairo_paint(cr);
-    cairo_set_line_width(cr, 1);
-    blockPath(cr, b);
-    setColour(cr, kBlack, 0.35);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, b.x, b.y + 0.6);
+    cairo_line_to(cr, b.x + b.w, b.y + 0.6);
+    cairo_move_to(cr, b.x, b.y + b.h - 0.6);
+    cairo_line_to(cr, b.x + b.w, b.y + b.h - 0.6);
+    setColour(cr, kBlack, 0.4);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 0.8);
+    cairo_move_to(cr, b.x + 0.4, b.y);
+    cairo_line_to(cr, b.x + 0.4, b.y + b.h);
+    cairo_move_to(cr, b.x + b.w - 0.4, b.y);
+    cairo_line_to(cr, b.x + b.w - 0.4, b.y + b.h);
+    setColour(cr, kBlack, 0.12);
     cairo_stroke(cr);
 }
 
+// The plain skin: a bright rail of light with a cool glow around it.
 void plainBar(cairo_t* cr, double w, double h) {
-    Block b = blockIn(w, h);
+    {
+        auto g = linear(0, 0, 0, h);
+        addStop(g.get(), 0, {0.55, 0.85, 1.0}, 0);
+        addStop(g.get(), 0.22, {0.55, 0.85, 1.0}, 0.35);
+        addStop(g.get(), 0.5, {0.55, 0.85, 1.0}, 0.5);
+        addStop(g.get(), 0.78, {0.55, 0.85, 1.0}, 0.35);
+        addStop(g.get(), 1, {0.55, 0.85, 1.0}, 0);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_set_source(cr, g.get());
+        cairo_fill(cr);
+    }
+    Block b{0, h * 0.27, w, h * 0.46};
+    auto core = linear(0, b.y, 0, b.y + b.h);
+    addStop(core.get(), 0, kWhite);
+    addStop(core.get(), 0.6, {0.93, 0.97, 1.0});
+    addStop(core.get(), 1, {0.7, 0.84, 0.98});
     blockPath(cr, b);
-    setColour(cr, {0.96, 0.97, 1.0});
+    cairo_set_source(cr, core.get());
     cairo_fill(cr);
-    blockShading(cr, b);
+    cairo_set_line_width(cr, 0.8);
+    cairo_move_to(cr, 0, b.y + b.h - 0.4);
+    cairo_line_to(cr, w, b.y + b.h - 0.4);
+    setColour(cr, {0.25, 0.45, 0.7}, 0.5);
+    cairo_stroke(cr);
 }
 
 void candyCane(cairo_t* cr, double w, double h) {
     Block b = blockIn(w, h);
+    underShadow(cr, b);
     blockPath(cr, b);
     setColour(cr, kWhite);
     cairo_fill(cr);
@@ -70,6 +117,7 @@ void candyCane(cairo_t* cr, double w, double h) {
 
 void wood(cairo_t* cr, double w, double h) {
     Block b = blockIn(w, h);
+    underShadow(cr, b);
     blockPath(cr, b);
     setColour(cr, {0.66, 0.42, 0.2});
     cairo_fill(cr);
@@ -97,6 +145,7 @@ void wood(cairo_t* cr, double w, double h) {
 void brick(cairo_t* cr, double w, double h) {
     // Light bricks, since the game tints this skin with a new colour every frame.
     Block b = blockIn(w, h);
+    underShadow(cr, b);
     blockPath(cr, b);
     setColour(cr, {0.62, 0.62, 0.62});  // mortar
     cairo_fill(cr);
@@ -121,6 +170,7 @@ void brick(cairo_t* cr, double w, double h) {
 void blazer(cairo_t* cr, double w, double h) {
     // A blazing bar: a hot core with flame tongues licking along it.
     Block b = blockIn(w, h);
+    underShadow(cr, b);
     blockPath(cr, b);
     auto g = linear(0, b.y, 0, b.y + b.h);
     addStop(g.get(), 0, {1.0, 0.25, 0.05});
