@@ -128,8 +128,14 @@ private:
     // flashing background from 51 points, game over.
     void Classic() {
         CTClassic::EnterClassicMode();
-        auto* classic = dynamic_cast<CTClassic*>(eng::Director::instance().getRunningScene()->getChildren().front().get());
-        if (!classic) return;
+        m_headless->Frame(false);  // the pushed scene runs from the next frame
+        CTClassic* classic = nullptr;
+        for (const auto& child : eng::Director::instance().getRunningScene()->getChildren())
+            if (!classic) classic = dynamic_cast<CTClassic*>(child.get());
+        if (!classic) {
+            std::fprintf(stderr, "fw_gallery: classic mode did not start\n");
+            return;
+        }
         for (int i = 0; i < 3; ++i) m_headless->Frame(true);
         Shot("classic-waiting", false);
         autoplay::ClassicPlayer player(*classic);

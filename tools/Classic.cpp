@@ -1,4 +1,5 @@
-// Classic mode pictures, in the same style with a retro, monospaced voice. The
+// Classic mode pictures, in the main game's language with a retro, arcade
+// voice: chunky outlined type on dark plates, the four walls as neon rails. The
 // mode draws at a content scale of 2, so sizes here are twice their points.
 #include <cmath>
 
@@ -76,35 +77,105 @@ void spikes(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
-void framedPanel(cairo_t* cr, double w, double h, Rgb accent) {
-    roundedRect(cr, 4, 4, w - 8, h - 8, 24);
-    setColour(cr, {0.05, 0.05, 0.08}, 0.85);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 5);
-    setColour(cr, accent);
-    cairo_stroke(cr);
+// A panel in the main game's button style: the dark plate with a rim in the
+// panel's accent colour. Classic mode flashes bright colours behind it, so the
+// plate is nearly opaque and its type is outlined.
+void panel(cairo_t* cr, double w, double h, Rgb accent) {
+    const double m = 6;
+    plate(cr, m, m, w - 2 * m, h - 2 * m - h * 0.05, 26, accent, false);
 }
 
-void gameOver(cairo_t* cr, double w, double h) {
-    framedPanel(cr, w, h, kUiRed);
-    shadowedText(cr, "GAME OVER", Font::Mono, true, 86, w / 2, h * 0.4, kUiRed, w - 60);
-    centredText(cr, "DOUBLE TAP TO PLAY AGAIN", Font::Mono, true, 28, w / 2, h * 0.76, kWhite, 1, w - 60);
-}
-
-void classicTitle(cairo_t* cr, double w, double h) {
-    // The four walls again, as two coloured side lines around the name.
-    centredText(cr, "FOUR WALLS", Font::Sans, true, 44, w / 2, h * 0.24, kWhite, 0.85, w - 80);
-    shadowedText(cr, "CLASSIC", Font::Mono, true, 104, w / 2, h * 0.6, kUiGold, w - 100);
-    const Rgb bars[4] = {kRed, kBlue, kGreen, kPurple};
+// The four game colours as short neon rails, the walls of the main game.
+void wallRails(cairo_t* cr, double x0, double x1, double y, double thick) {
+    const Rgb rails[4] = {kRed, kBlue, kGreen, kPurple};
+    const double step = (x1 - x0) / 4;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < 4; ++i) {
-        roundedRect(cr, 40 + i * (w - 80) / 4 + 6, h * 0.86, (w - 80) / 4 - 12, 10, 5);
-        setColour(cr, mix(bars[i], kWhite, 0.1));
-        cairo_fill(cr);
+        const double a = x0 + i * step + thick, b = x0 + (i + 1) * step - thick;
+        cairo_set_line_width(cr, thick * 2.2);
+        setColour(cr, rails[i], 0.25);
+        cairo_move_to(cr, a, y);
+        cairo_line_to(cr, b, y);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, thick);
+        setColour(cr, rails[i]);
+        cairo_move_to(cr, a, y);
+        cairo_line_to(cr, b, y);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, thick * 0.3);
+        setColour(cr, mix(rails[i], kWhite, 0.55), 0.85);
+        cairo_move_to(cr, a, y - thick * 0.12);
+        cairo_line_to(cr, b, y - thick * 0.12);
+        cairo_stroke(cr);
     }
 }
 
+void gameOver(cairo_t* cr, double w, double h) {
+    panel(cr, w, h, kUiRed);
+    outlinedText(cr, "GAME OVER", 84, w / 2, h * 0.38, {1.0, 0.78, 0.74}, kUiRed, {0.22, 0.02, 0.04}, w - 80);
+    centredText(cr, "DOUBLE TAP TO PLAY AGAIN", Font::Sans, true, 26, w / 2, h * 0.72, {0.9, 0.92, 0.97}, 1,
+                w - 90);
+}
+
+void classicTitle(cairo_t* cr, double w, double h) {
+    panel(cr, w, h, kUiGold);
+    centredText(cr, "FOUR WALLS", Font::Sans, true, 34, w / 2, h * 0.2, {0.88, 0.9, 0.96}, 1, w - 120);
+    outlinedText(cr, "CLASSIC", 110, w / 2, h * 0.52, {1.0, 0.95, 0.62}, {0.98, 0.62, 0.1}, {0.26, 0.14, 0.02},
+                 w - 90);
+    wallRails(cr, 60, w - 60, h * 0.8, 9);
+}
+
+// One line of the instructions: a small picture of what it says, then the
+// text, left-aligned after it.
+void howLine(cairo_t* cr, int line, double y, double x, const char* text, Rgb c) {
+    const double s = 22;  // icon half-size
+    const double ix = x + s;
+    switch (line) {
+        case 0:  // a tap: a fingertip ring
+            cairo_set_line_width(cr, 4);
+            circlePath(cr, ix, y, s * 0.75);
+            setColour(cr, kWhite, 0.9);
+            cairo_stroke(cr);
+            circlePath(cr, ix, y, s * 0.3);
+            cairo_fill(cr);
+            break;
+        case 1: {  // the bar with the ball above it
+            roundedRect(cr, ix - s, y + s * 0.25, 2 * s, s * 0.45, s * 0.22);
+            setColour(cr, {0.98, 0.75, 0.25});
+            cairo_fill(cr);
+            shadedBall(cr, ix, y - s * 0.4, s * 0.4, {0.97, 0.95, 0.88});
+            break;
+        }
+        case 2: {  // the side walls
+            const Rgb sides[2] = {kBlue, kGreen};
+            for (int i = 0; i < 2; ++i) {
+                roundedRect(cr, ix - s + i * (2 * s - 7), y - s, 7, 2 * s, 3.5);
+                setColour(cr, sides[i]);
+                cairo_fill(cr);
+            }
+            shadedBall(cr, ix, y, s * 0.4, {0.97, 0.95, 0.88});
+            break;
+        }
+        default:  // spikes
+            for (int i = 0; i < 3; ++i) {
+                const double bx = ix - s + i * (2 * s / 3);
+                cairo_move_to(cr, bx, y + s * 0.7);
+                cairo_line_to(cr, bx + s / 3, y - s * 0.7);
+                cairo_line_to(cr, bx + 2 * s / 3, y + s * 0.7);
+                cairo_close_path(cr);
+            }
+            setColour(cr, {0.86, 0.88, 0.92});
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, 2);
+            setColour(cr, kUiRed);
+            cairo_stroke(cr);
+            break;
+    }
+    leftText(cr, text, Font::Sans, true, 30, x + 2 * s + 22, y, c, 0);
+}
+
 void howTo(cairo_t* cr, double w, double h) {
-    framedPanel(cr, w, h, kUiBlue);
+    panel(cr, w, h, kUiBlue);
     struct Line {
         const char* text;
         Rgb c;
@@ -113,8 +184,8 @@ void howTo(cairo_t* cr, double w, double h) {
                            {"BOUNCE THE BALL OFF IT", kWhite},
                            {"HIT THE SIDES TO SCORE", kUiGold},
                            {"AVOID THE SPIKES!", kUiRed}};
-    for (int i = 0; i < 4; ++i)
-        centredText(cr, lines[i].text, Font::Mono, true, 34, w / 2, 58 + i * 68, lines[i].c, 1, w - 60);
+    const double top = 52, step = (h * 0.95 - 2 * top) / 3;
+    for (int i = 0; i < 4; ++i) howLine(cr, i, top + i * step, 48, lines[i].text, lines[i].c);
 }
 
 void leaderboard(cairo_t* cr, double w, double h) {

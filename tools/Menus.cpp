@@ -12,38 +12,6 @@ namespace {
 
 using Icon = std::function<void(cairo_t*, double cx, double cy, double size, Rgb c)>;
 
-// The body of every button: a dark, softly lit plate with a coloured rim. The
-// pressed twin sinks by a few pixels, loses its drop shadow and lights up in
-// its accent colour, so a press is plain to see.
-void buttonPlate(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb accent, bool pressed) {
-    double drop = h * 0.06;
-    double top = pressed ? y + drop : y;
-    if (!pressed) {
-        roundedRect(cr, x, y + drop, w, h, radius);
-        setColour(cr, kBlack, 0.45);
-        cairo_fill(cr);
-    }
-    roundedRect(cr, x, top, w, h, radius);
-    auto fill = linear(0, top, 0, top + h);
-    if (pressed) {
-        addStop(fill.get(), 0, mix(accent, kWhite, 0.2));
-        addStop(fill.get(), 1, mix(accent, kBlack, 0.35));
-    } else {
-        addStop(fill.get(), 0, {0.2, 0.21, 0.27});
-        addStop(fill.get(), 1, {0.07, 0.07, 0.1});
-    }
-    cairo_set_source(cr, fill.get());
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, std::max(1.5, h * 0.06));
-    setColour(cr, pressed ? mix(accent, kWhite, 0.45) : accent);
-    cairo_stroke(cr);
-    // Glossy top half.
-    double inset = h * 0.1;
-    roundedRect(cr, x + inset, top + inset * 0.7, w - 2 * inset, h * 0.42, radius * 0.8);
-    setColour(cr, kWhite, pressed ? 0.12 : 0.07);
-    cairo_fill(cr);
-}
-
 struct Face {
     double x, y, w, h;  // the plate, within the picture
 };
@@ -57,7 +25,7 @@ Face plateIn(double w, double h) {
 void pillButton(cairo_t* cr, double w, double h, const std::string& label, Rgb accent, bool pressed,
                 const Icon& icon = nullptr) {
     Face f = plateIn(w, h);
-    buttonPlate(cr, f.x, f.y, f.w, f.h, f.h / 2, accent, pressed);
+    plate(cr, f.x, f.y, f.w, f.h, f.h / 2, accent, pressed);
     double cy = f.y + f.h / 2 + (pressed ? h * 0.06 : 0);
     double textSize = f.h * 0.5;
     double cx = f.x + f.w / 2;
@@ -75,7 +43,7 @@ void roundButton(cairo_t* cr, double w, double h, Rgb accent, bool pressed, cons
     Face f = plateIn(w, h);
     double d = std::min(f.w, f.h);
     double x = (w - d) / 2;
-    buttonPlate(cr, x, f.y, d, d, d / 2, accent, pressed);
+    plate(cr, x, f.y, d, d, d / 2, accent, pressed);
     double cy = f.y + d / 2 + (pressed ? h * 0.06 : 0);
     icon(cr, w / 2, cy, d * 0.5, kWhite);
 }
@@ -208,9 +176,10 @@ void title(cairo_t* cr, double w, double h) {
         cairo_line_to(cr, wl.bx, wl.by - thick * 0.12);
         cairo_stroke(cr);
     }
-    shadowedText(cr, "FOUR WALLS", Font::Sans, true, 70, w / 2, h / 2, kWhite, w - 2 * (m + thick + 30));
+    outlinedText(cr, "FOUR WALLS", 72, w / 2, h / 2, kWhite, {0.72, 0.78, 0.9}, {0.04, 0.05, 0.09},
+                 w - 2 * (m + thick + 30));
     // A small ball caught mid-bounce in the corner.
-    shadedBall(cr, x1 - 50, y0 + 44, 11, kRed);
+    shadedBall(cr, x1 - 40, y0 + 36, 10, kRed);
 }
 
 void logo(cairo_t* cr, double w, double h) {

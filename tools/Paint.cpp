@@ -100,6 +100,40 @@ void glow(cairo_t* cr, double cx, double cy, double inner, double outer, Rgb c, 
     cairo_fill(cr);
 }
 
+// The body of every button: a dark, softly lit plate with a coloured rim. The
+// pressed twin sinks by a few pixels, loses its drop shadow and lights up in
+// its accent colour, so a press is plain to see.
+void plate(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb accent, bool pressed) {
+    double drop = h * 0.06;
+    double top = pressed ? y + drop : y;
+    if (!pressed) {
+        roundedRect(cr, x, y + drop, w, h, radius);
+        setColour(cr, kBlack, 0.45);
+        cairo_fill(cr);
+    }
+    roundedRect(cr, x, top, w, h, radius);
+    auto fill = linear(0, top, 0, top + h);
+    if (pressed) {
+        addStop(fill.get(), 0, mix(accent, kWhite, 0.2));
+        addStop(fill.get(), 1, mix(accent, kBlack, 0.35));
+    } else {
+        addStop(fill.get(), 0, {0.2, 0.21, 0.27});
+        addStop(fill.get(), 1, {0.07, 0.07, 0.1});
+    }
+    cairo_set_source(cr, fill.get());
+    cairo_fill_preserve(cr);
+    // A rim in proportion on a button, but no heavier than 5 on a big panel.
+    cairo_set_line_width(cr, std::clamp(h * 0.06, 1.5, 5.0));
+    setColour(cr, pressed ? mix(accent, kWhite, 0.45) : accent);
+    cairo_stroke(cr);
+    // Glossy top half.
+    double inset = h * 0.1;
+    inset = std::min(inset, 8.0);
+    roundedRect(cr, x + inset, top + inset * 0.7, w - 2 * inset, std::min(h * 0.42, 30.0), std::min(radius * 0.8, 15.0));
+    setColour(cr, kWhite, pressed ? 0.12 : 0.07);
+    cairo_fill(cr);
+}
+
 static void selectFont(cairo_t* cr, Font font, bool bold, double size) {
     cairo_select_font_face(cr, font == Font::Mono ? "Liberation Mono" : "Liberation Sans",
                            CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -126,11 +160,51 @@ void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, dou
     cairo_show_text(cr, text.c_str());
 }
 
+void leftText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double x, double cy, Rgb c,
+              double maxWidth) {
+    Saved s(cr);
+    placeText(cr, text, font, bold, size, 0, cy, maxWidth);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    double px = 0, py = 0;
+    cairo_get_current_point(cr, &px, &py);
+    cairo_move_to(cr, x - ext.x_bearing, py);
+    setColour(cr, c);
+    cairo_show_text(cr, text.c_str());
+}
+
 void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy,
                   Rgb c, double maxWidth) {
     double d = std::max(1.0, size * 0.06);
     centredText(cr, text, font, bold, size, cx, cy + d, kBlack, 0.45, maxWidth);
     centredText(cr, text, font, bold, size, cx, cy, c, 1, maxWidth);
+}
+
+void outlinedText(cairo_t* cr, const std::string& text, double size, double cx, double cy, Rgb top, Rgb bottom,
+                  Rgb outline, double maxWidth) {
+    Saved s(cr);
+    placeText(cr, text, Font::Sans, true, size, cx, cy, maxWidth);
+    double x = 0, y = 0;
+    cairo_get_current_point(cr, &x, &y);
+    const double line = std::max(1.5, size * 0.08);
+    // Drop shadow, then a thick outline, then the fill lit from above.
+    cairo_move_to(cr, x, y + line);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 2 * line);
+    setColour(cr, kBlack, 0.45);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_line_width(cr, 2 * line);
+    setColour(cr, outline);
+    cairo_stroke_preserve(cr);
+    auto g = linear(0, y - size * 0.75, 0, y);
+    addStop(g.get(), 0, top);
+    addStop(g.get(), 1, bottom);
+    cairo_set_source(cr, g.get());
+    cairo_fill(cr);
 }
 
 uint32_t Rng::next() {

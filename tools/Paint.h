@@ -52,13 +52,25 @@ void clipCircle(cairo_t* cr, double cx, double cy, double r);
 // A radial glow fading from `alpha` at `inner` to nothing at `outer`.
 void glow(cairo_t* cr, double cx, double cy, double inner, double outer, Rgb c, double alpha);
 
+// The body of every button and panel: a dark, softly lit plate with a rim in
+// its accent colour; `pressed` sinks it and lights it in the accent.
+void plate(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb accent, bool pressed);
+
 enum class Font { Sans, Mono };
 // Text centred on (cx, cy) by its ink extents, shrunk to fit `maxWidth` if given.
 void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx,
                  double cy, Rgb c, double alpha = 1, double maxWidth = 0);
+// Text starting at x, centred on cy by its ink extents; shrunk to `maxWidth` if given.
+void leftText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double x, double cy, Rgb c,
+              double maxWidth = 0);
 // Same with a soft dark shadow below, for text over bright shapes.
 void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx,
                   double cy, Rgb c, double maxWidth = 0);
+
+// Bold display type for titles: a fill shaded from `top` to `bottom`, a thick
+// outline and a drop shadow, so it reads over any colour behind it.
+void outlinedText(cairo_t* cr, const std::string& text, double size, double cx, double cy, Rgb top, Rgb bottom,
+                  Rgb outline, double maxWidth = 0);
 
 // Small deterministic generator for scattered details (stars, spots).
 class Rng {
