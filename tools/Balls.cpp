@@ -633,6 +633,13 @@ void halo(cairo_t* cr, double w, double h, Rgb c) {
     // Full strength up to the ball's own edge, so the ring that shows around a
     // one-picture skin carries the whole colour before it fades.
     glow(cr, w / 2, h / 2, w * 0.25, w / 2, c, 1.0);
+    // A bright ring of the colour hugging the ball: for a one-picture skin the
+    // halo is the only sign of the ball's colour, so it must read at a glance.
+    (void)h;
+    cairo_set_line_width(cr, w * 0.035);
+    circlePath(cr, w / 2, w / 2, w * 0.268);
+    setColour(cr, c, 0.95);
+    cairo_stroke(cr);
 }
 
 }  // namespace
