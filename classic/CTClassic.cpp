@@ -10,9 +10,9 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "ads/AdsManager.h"
 #include "game/GB2ShapeCache.h"
 #include "game/GDRandom.h"
-#include "game/GameHooks.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 
@@ -337,8 +337,9 @@ void CTClassic::GameOverContact() {
     m_gameOverSprite->setPosition(win.width / 2, win.height / 1.5f);
     m_gameOver = true;
     PlaySoundEffect(BoomSound);
-    // One request for every contact that ends the game.
-    GameHooks::Installed().ShowAd("");
+    // One request for every contact that ends the game; the plugin decides
+    // whether one is ready.
+    AdsManager::GetInstance()->ShowAd("");
 }
 
 void CTClassic::PlaySoundEffect(const std::string& name) { eng::Audio::instance().play(name, SoundVolume); }

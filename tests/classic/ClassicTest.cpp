@@ -15,10 +15,10 @@
 #include <vector>
 
 
+#include "ads/AdsManager.h"
 #include "autoplay/ClassicPlayer.h"
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
-#include "game/GameHooks.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Director.h"
@@ -44,10 +44,16 @@ constexpr Profile kTabletXl{"tabletXl", 1668, 2224, 264};
 
 constexpr float W = 320, H = 480;
 
-struct RecordingAds : GameHooks {
-    void ShowAd(const std::string& placement) override { ads.push_back(placement); }
-    std::vector<std::string> ads;
-};
+// Interstitial requests, as the ad plugin recorded them: each request asks
+// whether one is ready.
+long AdRequests() {
+    const auto& calls = eng::AdPlugin::instance().calls();
+    return std::count(calls.begin(), calls.end(), std::string("isAvailable(interstitial)"));
+}
+long AdsShown() {
+    const auto& calls = eng::AdPlugin::instance().calls();
+    return std::count(calls.begin(), calls.end(), std::string("show(interstitial)"));
+}
 
 eng::Vec2 Points(const b2Body* body) { return {body->GetPosition().x * 32, body->GetPosition().y * 32}; }
 
@@ -68,7 +74,7 @@ protected:
         options.dpi = d.dpi;
         options.createGame = false;
         m_harness = std::make_unique<fwtest::GameHarness>(options);
-        GameHooks::Install(&m_ads);
+        delete AdsManager::GetInstance();  // a manager of this test's fresh plugin, made on first use
         CTClassic::EnterClassicMode();
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         ASSERT_NE(scene, nullptr);
@@ -76,10 +82,7 @@ protected:
         m_classic = dynamic_cast<CTClassic*>(scene->getChildren().front().get());
         ASSERT_NE(m_classic, nullptr);
     }
-    void TearDown() override {
-        m_harness.reset();
-        GameHooks::Install(nullptr);
-    }
+    void TearDown() override { m_harness.reset(); }
 
     CTClassic& classic() const { return *m_classic; }
     b2Body* ball() const { return m_classic->getBallBody(); }
@@ -108,7 +111,6 @@ protected:
     }
     static constexpr int RestartWindowSpent = 30;
 
-    RecordingAds m_ads;
     std::unique_ptr<fwtest::GameHarness> m_harness;
     CTClassic* m_classic = nullptr;
 };
@@ -363,7 +365,8 @@ TEST_F(ClassicTest, FallingOntoTheSpikesEndsTheGameWithOneBoomAndOneAdRequest) {
     }
     ASSERT_TRUE(classic().getGameOver());
     EXPECT_EQ(eng::Audio::instance().playCount("boom.wav"), 1);
-    EXPECT_EQ(m_ads.ads, std::vector<std::string>{""});
+    EXPECT_EQ(AdRequests(), 1);
+    EXPECT_EQ(AdsShown(), 0);  // the plugin was never initialised: nothing is ready
     EXPECT_EQ(classic().getGameOverSprite()->getPosition(), eng::Vec2(W / 2, H / 1.5f));
     // The ball freezes where it stopped.
     advance();
@@ -373,7 +376,7 @@ TEST_F(ClassicTest, FallingOntoTheSpikesEndsTheGameWithOneBoomAndOneAdRequest) {
     EXPECT_EQ(Points(ball()), stopped);
     EXPECT_LT(stopped.y, H / 4);
     EXPECT_EQ(eng::Audio::instance().playCount("boom.wav"), 1);
-    EXPECT_EQ(m_ads.ads.size(), 1u);
+    EXPECT_EQ(AdRequests(), 1);
 }
 
 TEST_F(ClassicTest, EveryEndingContactOfOneStepBooms) {
@@ -383,12 +386,34 @@ TEST_F(ClassicTest, EveryEndingContactOfOneStepBooms) {
     advance();
     EXPECT_TRUE(classic().getGameOver());
     EXPECT_EQ(eng::Audio::instance().playCount("boom.wav"), 2);
-    EXPECT_EQ(m_ads.ads.size(), 2u);
+    EXPECT_EQ(AdRequests(), 2);
 
     // Each contact asks once; the manager's answer decides whether one shows.
     LoseNow();
     EXPECT_EQ(eng::Audio::instance().playCount("boom.wav"), 3);
-    EXPECT_EQ(m_ads.ads.size(), 3u);
+    EXPECT_EQ(AdRequests(), 3);
+}
+
+TEST_F(ClassicTest, AReadyInterstitialShowsAtGameOverAndTheTapThatClosesItDoesNotCount) {
+    eng::AdPlugin& ads = eng::AdPlugin::instance();
+    eng::AdConfig config;
+    config.secondsUntilReady = 0;
+    ads.setConfig(config);
+    ads.setGDPR(false);
+    ads.init();
+    Release();
+    advance();
+    LoseNow();
+    EXPECT_EQ(AdsShown(), 1);
+    EXPECT_TRUE(ads.isShowing());
+    advance(RestartWindowSpent);
+
+    tap(200, 300);  // closes the ad, nothing else
+    EXPECT_FALSE(ads.isShowing());
+    EXPECT_EQ(classic().getRestartCountdown(), 0);
+    tap(200, 300);
+    tap(200, 300);
+    EXPECT_FALSE(classic().getGameOver());
 }
 
 struct SecondTapCase {
@@ -520,15 +545,15 @@ TEST_F(ClassicTest, PlayedThroughTapsItScoresLosesRestartsOnADoubleTapAndLosesAg
     }
     ASSERT_EQ(CTClassic::getScore(), 5) << "after " << frames << " frames and " << player.taps() << " taps";
     EXPECT_GE(PointSounds(), 5);
-    EXPECT_TRUE(m_ads.ads.empty());
+    EXPECT_EQ(AdRequests(), 0);
 
     // Hands off: sooner or later the ball meets the spikes.
     for (frames = 0; !classic().getGameOver() && frames < 60 * 30; ++frames) advance();
     ASSERT_TRUE(classic().getGameOver());
     EXPECT_GE(eng::Audio::instance().playCount("boom.wav"), 1);
-    const size_t adsAfterFirst = m_ads.ads.size();
-    EXPECT_GE(adsAfterFirst, 1u);
-    EXPECT_EQ(static_cast<size_t>(eng::Audio::instance().playCount("boom.wav")), adsAfterFirst);
+    const long adsAfterFirst = AdRequests();
+    EXPECT_GE(adsAfterFirst, 1);
+    EXPECT_EQ(eng::Audio::instance().playCount("boom.wav"), adsAfterFirst);
 
     advance(30);
     tap(200, 300);
@@ -539,7 +564,7 @@ TEST_F(ClassicTest, PlayedThroughTapsItScoresLosesRestartsOnADoubleTapAndLosesAg
     EXPECT_EQ(classic().getScoreLabel()->getString(), "0");
     for (frames = 0; !classic().getGameOver() && frames < 60 * 30; ++frames) advance();
     ASSERT_TRUE(classic().getGameOver());
-    EXPECT_GT(m_ads.ads.size(), adsAfterFirst);
+    EXPECT_GT(AdRequests(), adsAfterFirst);
 }
 
 // ---- layout on every profile ----
