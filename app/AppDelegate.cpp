@@ -6,6 +6,7 @@
 #include "game/GDRandom.h"
 #include "game/Game.h"
 #include "game/GameHooks.h"
+#include "menus/MenuManager.h"
 #include "platform/Director.h"
 
 namespace {
@@ -33,14 +34,13 @@ bool takeValue(const std::vector<std::string>& args, size_t& i, const std::strin
     return false;
 }
 
-// Starts a game the way the menus will, once the splash is over.
+// Starts a game as the title's Play or Extreme button does, once the splash is over.
 void scheduleQuickStart(Game* game, bool extreme) {
     game->schedule(
         [game, extreme](float) {
             if (game->GetSplashFrames() < Game::SplashFrameCount) return;
             game->unschedule("quickStart");
-            game->SetOnTitleScreen(false);
-            game->BeginGame(extreme);
+            MenuManager::Instance()->StartGame(extreme);
         },
         "quickStart");
 }
@@ -89,7 +89,7 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
-    if (&GameHooks::Installed() == &m_hooks) GameHooks::Install(nullptr);
+    if (&GameHooks::Installed() == MenuManager::Instance()) GameHooks::Install(nullptr);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -103,8 +103,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         GDRandom::SetClock(GDRandom::FrameClock(seed));
     }
 
-    // The Game takes its hooks when it is built.
-    GameHooks::Install(&m_hooks);
+    // The menus are the Game's hooks in every run: window, headless and tests.
+    GameHooks::Install(MenuManager::Instance());
     eng::Ref<eng::Scene> scene = Game::scene();
     if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) {
         if (m_options.startExtreme) scheduleQuickStart(game, *m_options.startExtreme);

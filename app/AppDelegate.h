@@ -4,16 +4,16 @@
 //
 // Two runner options belong to the game:
 //   --start normal|extreme|classic
-//                           start a game the way the menus do (classic: the
-//                           title's Classic button), as soon as the splash
-//                           ends (a quick way into play);
+//                           press Play, Extreme or Classic as soon as the
+//                           splash ends (a quick way into play; the first
+//                           normal game on a new store still asks about the
+//                           tutorial);
 //   --seed N                fix the random seed (replays, tests); otherwise the
 //                           game seeds from the clock.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dialog/PromptHooks.h"
 #include "platform/Application.h"
 
 struct GameRunOptions {
@@ -39,6 +39,4 @@ public:
 
 private:
     GameRunOptions m_options;
-    // The prompt dialog and the ads, until a menu manager takes them over.
-    PromptHooks m_hooks;
 };

@@ -1,0 +1,111 @@
+#include "menus/MenuLayout.h"
+
+#include "game/Constants.h"
+
+MenuLayout MenuLayout::For(eng::Size win, int screenProportion) {
+    MenuLayout l;
+    l.W = win.width;
+    l.H = win.height;
+    l.S = screenProportion;
+
+    // Normal devices first; small ones overwrite most of it, large ones only
+    // the ball row, the total labels and the extra spacing.
+    l.assetSuffix = ".png";
+    l.rowOffset = 0;
+    l.upgradeDivisor = 1;
+    l.ballRowY = BALL_BUTTONS_DEFAULT_Y_OFFSET;
+    l.ballRowX = BALL_BUTTONS_DEFAULT_X_OFFSET;
+    l.barRowX = PADDLE_BUTTONS_DEFAULT_X_OFFSET;
+    l.barRowY = PADDLE_BUTTONS_DEFAULT_Y_OFFSET;
+    l.totalScoreYOffset = LABEL_TOTAL_SCORE_DEFAULT_Y_OFFSET;
+    l.largeStep = 0;
+    l.barSpacingExtra = 0;
+    if (l.S == SCREEN_SMALL) {
+        l.assetSuffix = "2s.png";
+        l.rowOffset = SMALL_DEVICES_BUTTON_AND_LABEL_OFFSET;
+        l.upgradeDivisor = SMALL_DEVICES_BUTTON_AND_LABEL_OFFSET2;
+        l.ballRowY = SMALL_DEVICES_BUTTON_BALL_AND_BAR_Y_OFFSET;
+        l.barRowX = SMALL_DEVICES_BUTTON_BAR_X_OFFSET;
+        l.barRowY = SMALL_DEVICES_BUTTON_BALL_AND_BAR_Y_OFFSET;
+        l.totalScoreYOffset = SMALL_DEVICES_SCORE_Y_OFFSET;
+    } else if (l.S == SCREEN_LARGE) {
+        l.assetSuffix = "2x.png";
+        l.ballRowY = LARGE_DEVICES_BUTTON_BALL_Y_OFFSET;
+        l.totalScoreYOffset = LARGE_DEVICES_SCORE_Y_OFFSET;
+        l.largeStep = LARGE_DEVICES_BUTTON_Y_OFFSET;
+        l.barSpacingExtra = 160.0f;
+    }
+    l.fontSize = static_cast<int>(FONT_SIZE_DEFAULT_MULTIPLIER * static_cast<float>(l.S + 1));
+    return l;
+}
+
+eng::Vec2 MenuLayout::Title() const { return {W / 2, H / 2 + H / 3}; }
+eng::Vec2 MenuLayout::HandStart() const { return {W / 2 - W / 3, H / 2}; }
+eng::Vec2 MenuLayout::Play() const { return {W / 2, H / 2}; }
+eng::Vec2 MenuLayout::Extreme() const { return {W / 2, H / 2 - BUTTON_UNLOCKS_Y_OFFSET / 2 + SmallRaise()}; }
+eng::Vec2 MenuLayout::Classic() const { return {W / 2, H / 2 - BUTTON_UNLOCKS_Y_OFFSET + 2 * SmallRaise()}; }
+eng::Vec2 MenuLayout::Unlockables() const {
+    return {W / 2, H / 2 - 1.5f * BUTTON_UNLOCKS_Y_OFFSET + 2 * SmallRaise()};
+}
+
+eng::Vec2 MenuLayout::Pause(eng::Vec2 o, eng::Size p) const { return {o.x + W - p.width / 2, o.y + p.height / 2}; }
+eng::Vec2 MenuLayout::Back(eng::Size p) const { return {p.width / 2, p.height / 2}; }
+eng::Vec2 MenuLayout::Settings(eng::Size p) const { return {p.width + p.width / 1.5f, p.height / 2}; }
+
+eng::Vec2 MenuLayout::Restart() const { return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET}; }
+eng::Vec2 MenuLayout::BackgroundButton() const {
+    const float factor = S == SCREEN_SMALL ? 1.25f : 2.75f;
+    return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET * factor};
+}
+
+namespace {
+float arrowY(const MenuLayout& l) {
+    return l.H - (l.ballRowY + l.ballRowY / 6 + 2 * l.rowOffset) - 8 * l.largeStep;
+}
+}  // namespace
+
+eng::Vec2 MenuLayout::LeftArrow() const { return {W / 2 - ballRowX / 2 - 2 * largeStep, arrowY(*this)}; }
+eng::Vec2 MenuLayout::RightArrow() const { return {W / 2 + ballRowX / 2 + 2 * largeStep, arrowY(*this)}; }
+
+float MenuLayout::BallRowY() const { return H - ballRowY - 2 * rowOffset - 4 * largeStep; }
+eng::Vec2 MenuLayout::BallButton(int n) const {
+    return {ballRowX + static_cast<float>(n) * (ballRowX * 0.5f + 4 * largeStep), BallRowY()};
+}
+
+float MenuLayout::BarRowY() const { return H - barRowY / 1.25f - 2 * rowOffset - 4 * largeStep; }
+eng::Vec2 MenuLayout::BarButton(int i) const {
+    const float fi = static_cast<float>(i);
+    return {barRowX + fi * (barRowX / 0.75f) + (fi + 1) * barSpacingExtra, BarRowY()};
+}
+
+eng::Vec2 MenuLayout::UpgradeButton(int i) const {
+    static const float Offsets[4] = {BUTTON_UNLOCK_PADDLE_LENGTH_Y_OFFSET, LABEL_UNLOCK_COST_COLOR_BALL_Y_OFFSET,
+                                     LABEL_UNLOCK_COST_WALL_SHRINK_Y_OFFSET,
+                                     LABEL_UNLOCK_COST_DISADVANTAGE_FREQ_Y_OFFSET};
+    const int k = i < 0 ? 0 : (i > 3 ? 3 : i);
+    return {W / 2, H - Offsets[k] / upgradeDivisor - rowOffset - static_cast<float>(k) * largeStep};
+}
+// The x follows the window height, so the levels sit further out on tall screens.
+eng::Vec2 MenuLayout::UpgradeLabel(int i) const { return {W / 2 + H / 4.5f, UpgradeButton(i).y}; }
+
+eng::Vec2 MenuLayout::ScoreLabel() const { return {W / 2, H / 2}; }
+eng::Vec2 MenuLayout::TotalScoreLabel() const { return {W / 2, H - totalScoreYOffset + 5}; }
+eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
+    return {W / 2, H - totalScoreYOffset - (S == SCREEN_SMALL ? 4.0f : 35.0f)};
+}
+eng::Vec2 MenuLayout::CreditsLabel() const { return {W / 2, totalScoreYOffset + 7}; }
+eng::Vec2 MenuLayout::BallNameLabel() const { return {W / 2, H - ballRowY + 75}; }
+eng::Vec2 MenuLayout::GameOverLabel() const { return {W / 2, H / 2 + 75}; }
+eng::Vec2 MenuLayout::TutorialLabel() const { return {W / 2, H / 2 + H / 3 - (MidHeight() ? 40.0f : 0.0f)}; }
+eng::Vec2 MenuLayout::HighScoreLabel() const { return {W / 2, H / 2 + H / 3}; }
+
+float MenuLayout::ScoreFontSize() const { return static_cast<float>(fontSize); }
+float MenuLayout::TotalFontSize() const { return static_cast<float>(fontSize) / 2.25f; }
+float MenuLayout::CreditsFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
+float MenuLayout::BallNameFontSize() const { return S < SCREEN_LARGE ? 25.0f : 50.0f; }
+float MenuLayout::GameOverFontSize() const { return static_cast<float>(fontSize); }
+float MenuLayout::TutorialFontSize() const {
+    return MidHeight() ? static_cast<float>(fontSize / 2) : static_cast<float>(fontSize) / 1.5f;
+}
+float MenuLayout::HighScoreFontSize() const { return static_cast<float>(fontSize) / 1.5f; }
+float MenuLayout::UpgradeLabelFontSize() const { return static_cast<float>(fontSize / 2); }

@@ -1,0 +1,78 @@
+#pragma once
+// Where every menu node goes, from the window size and the device size class
+// alone. MenuManager::Start places its nodes from this; keeping the arithmetic
+// apart lets the layout of any device be checked without building one.
+//
+// Positions are in Game-layer points (origin bottom-left) and are the centres
+// of the nodes.
+#include <string>
+
+#include "platform/Types.h"
+
+struct MenuLayout {
+    static MenuLayout For(eng::Size win, int screenProportion);
+
+    float W = 0, H = 0;
+    int S = 1;  // ScreenProportion: 0 small, 1 normal, 2 large
+
+    // Layout fields of the menu manager (see MenuManager.h).
+    std::string assetSuffix;      // "2s.png", ".png", "2x.png"
+    float rowOffset = 0;          // R
+    float upgradeDivisor = 1;     // D
+    float ballRowY = 0;           // by
+    float ballRowX = 0;           // bx
+    float barRowX = 0;            // px
+    float barRowY = 0;            // py
+    float totalScoreYOffset = 0;  // T
+    float largeStep = 0;          // L
+    float barSpacingExtra = 0;    // G
+    int fontSize = 30;            // F: 30, 60 or 90
+
+    // Title screen. k raises Classic, Extreme and Unlockables on small devices.
+    eng::Vec2 Title() const;
+    eng::Vec2 HandStart() const;
+    eng::Vec2 Play() const;
+    eng::Vec2 Extreme() const;
+    eng::Vec2 Classic() const;
+    eng::Vec2 Unlockables() const;
+
+    // Corner buttons, from the size of their picture.
+    eng::Vec2 Pause(eng::Vec2 visibleOrigin, eng::Size picture) const;
+    eng::Vec2 Back(eng::Size picture) const;
+    eng::Vec2 Settings(eng::Size picture) const;
+
+    // Game over and the unlock screen.
+    eng::Vec2 Restart() const;
+    eng::Vec2 BackgroundButton() const;
+    eng::Vec2 LeftArrow() const;
+    eng::Vec2 RightArrow() const;
+    eng::Vec2 BallButton(int index) const;
+    float BallRowY() const;
+    eng::Vec2 BarButton(int index) const;
+    float BarRowY() const;
+    eng::Vec2 UpgradeButton(int index) const;
+    eng::Vec2 UpgradeLabel(int index) const;
+
+    // Labels and their font sizes.
+    eng::Vec2 ScoreLabel() const;
+    eng::Vec2 TotalScoreLabel() const;
+    eng::Vec2 TotalScoreExtremeLabel() const;
+    eng::Vec2 CreditsLabel() const;
+    eng::Vec2 BallNameLabel() const;
+    eng::Vec2 GameOverLabel() const;
+    eng::Vec2 TutorialLabel() const;
+    eng::Vec2 HighScoreLabel() const;
+    float ScoreFontSize() const;
+    float TotalFontSize() const;
+    float CreditsFontSize() const;
+    float BallNameFontSize() const;
+    float GameOverFontSize() const;
+    float TutorialFontSize() const;
+    float HighScoreFontSize() const;
+    float UpgradeLabelFontSize() const;
+
+private:
+    float SmallRaise() const { return S == 0 ? 50.0f : 0.0f; }  // k
+    // Windows from 481 to 854 points high get a smaller, lower tutorial text.
+    bool MidHeight() const { return H > 480.0f && H <= 854.0f; }
+};

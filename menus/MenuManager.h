@@ -1,0 +1,195 @@
+#pragma once
+// Every button, HUD label and menu sprite of the game: the title screen, the
+// score and pause button during play, the game-over controls, the tutorial
+// text and the nodes of the unlock screen. All of them are children of the
+// Game layer, created once in Start(); screens change only by visibility,
+// opacity, enabling and position.
+//
+// The manager is the Game's GameHooks: the application entry installs it, and
+// the Game reaches the menus only through that seam.
+#include <string>
+#include <vector>
+
+#include "game/GameHooks.h"
+#include "menus/MenuLayout.h"
+#include "platform/Label.h"
+#include "platform/Menu.h"
+#include "platform/Node.h"
+#include "platform/Sprite.h"
+
+class MenuManager : public eng::Layer, public GameHooks {
+public:
+    static MenuManager* Instance();
+    ~MenuManager() override;
+
+    // Builds every node on the Game layer, reads the saved progress and leaves
+    // the title screen fully transparent for the splash. Runs from Game::init.
+    void Start() override;
+    // Once a frame before the physics step: the tutorial, then the flashing
+    // Brick paddle button.
+    void tick(float dt) override;
+
+    // ---- Start, pause and restart ----
+    // Shows (true) or fades out (false) the title screen; faded buttons take no touches.
+    void ShowStartMenu(bool show) override;
+    void menuStartGame(eng::MenuItemImage* sender);
+    void menuExtreme(eng::MenuItemImage* sender);
+    void StartGame(bool extreme);
+    void menuRestartGame(eng::MenuItemImage* sender);
+    void menuPauseGame(eng::MenuItemImage* sender);
+    void menuBack(eng::MenuItemImage* sender);
+    void menuOG(eng::MenuItemImage* sender);
+    // Swaps the stored consent answer (1 and 2); takes effect at the next start.
+    void menuParticlesEnabled(eng::MenuItemImage* sender);
+    void SetScoreLabel(const std::string& text) override;
+    void SetMenuSceneMainText(const std::string& text) override;
+    std::string GetMenuSceneMainText();
+
+    // ---- Tutorial ----
+    // Enters step 0 to 7; any other value does nothing.
+    void Tutorial(int step) override;
+    void SetShowTutorial(bool on);
+    bool GetShowTutorial() override { return m_showTutorial; }
+    int GetTutorialIndex() override { return m_tutorialIndex; }
+
+    // ---- Dialog and ads ----
+    // Pushes the prompt dialog above the running scene; false when none can be shown.
+    bool PushPromptDialog() override;
+    void ShowAd(const std::string& placement) override;
+
+    // ---- Unlock screen ----
+    // Switches between the unlock screen (true) and the title screen (false).
+    void ToggleUnlocksMenuVisibility(bool show);
+    void SetTotalScoreLabel(float total);
+    void SetTotalScoreExtremeLabel(float total);
+    // Handled by the unlock screen: these are bound to their buttons here and
+    // do nothing yet.
+    void menuUnlocks(eng::MenuItemImage* sender);
+    void menuLeftArrowBallSelect(eng::MenuItemImage* sender);
+    void menuRightArrowBallSelect(eng::MenuItemImage* sender);
+    void menuBallSelector(eng::MenuItemImage* sender);
+    void menuBarSelector(eng::MenuItemImage* sender);
+    void menuBackgroundSelector(eng::MenuItemImage* sender);
+    void menuUnlockPaddleLength(eng::MenuItemImage* sender);
+    void menuUnlockBallColorLessFreq(eng::MenuItemImage* sender);
+    void menuUnlockWallsShrinkSlower(eng::MenuItemImage* sender);
+    void menuUnlockDisadvantageLessOften(eng::MenuItemImage* sender);
+    void UpdateBallSelected();
+    void UpdateBarSelected();
+
+    // ---- Building ----
+    // One button in its own menu container at the layer's origin, stored in `slot`.
+    void addMenuButton(std::string normalName, std::string selectedName, int kind, const eng::Vec2& position,
+                       eng::Ref<eng::Menu>& slot, bool visible, bool appendSuffix, int tag);
+    // Size of a picture in points ((0, 0) when it cannot be loaded).
+    eng::Size GetConentSizeOfTexture(std::string name, bool appendSuffix);
+    void AddBallButtonUnlock(std::string normalName, std::string selectedName);
+    void AddUnlocksLabel(int index, const std::string& text, int fontSize, const eng::Vec2& position);
+    // Sets one bit; an index outside the array is refused (false).
+    bool SetBallUnlock(int index, bool unlocked);
+    bool SetBarUnlock(int index, bool unlocked);
+
+    // ---- Getters ----
+    eng::Node* GetRestartButton() override { return m_restartMenu.get(); }
+    eng::Node* GetBackButton() override { return m_backMenu.get(); }
+    eng::Node* GetPauseButton() override { return m_pauseMenu.get(); }
+    eng::Label* GetGameOverLabel() override { return m_gameOverLabel.get(); }
+    eng::Label* GetHighScoreLabel() override { return m_highScoreLabel.get(); }
+    eng::Label* GetTotalScoreLabel() override { return m_totalScoreLabel.get(); }
+    eng::Label* GetTotalScoreExtremeLabel() override { return m_totalScoreExtremeLabel.get(); }
+    bool GetIsOnUnlockScreen() const { return m_onUnlockScreen; }
+
+    // Read-only views for tools and tests.
+    eng::Menu* GetPlayButton() const { return m_playMenu.get(); }
+    eng::Menu* GetExtremeButton() const { return m_extremeMenu.get(); }
+    eng::Menu* GetClassicButton() const { return m_classicMenu.get(); }
+    eng::Menu* GetUnlockablesButton() const { return m_unlockablesMenu.get(); }
+    eng::Menu* GetSettingsButton() const { return m_settingsMenu.get(); }
+    eng::Menu* GetBackgroundButton() const { return m_backgroundMenu.get(); }
+    eng::Menu* GetLeftArrowButton() const { return m_leftArrowMenu.get(); }
+    eng::Menu* GetRightArrowButton() const { return m_rightArrowMenu.get(); }
+    eng::Menu* GetUpgradeButton(int i) const { return inRange(i, 4) ? m_upgradeMenus[i].get() : nullptr; }
+    eng::Label* GetUpgradeLevelLabel(int i) const { return inRange(i, 4) ? m_upgradeLevelLabels[i].get() : nullptr; }
+    const std::vector<eng::Ref<eng::Menu>>& GetBallButtons() const { return m_ballMenus; }
+    eng::Menu* GetBarButton(int i) const { return inRange(i, 5) ? m_barMenus[i].get() : nullptr; }
+    eng::Label* GetScoreLabel() const { return m_scoreLabel.get(); }
+    eng::Label* GetCreditsLabel() const { return m_creditsLabel.get(); }
+    eng::Label* GetBallNameLabel() const { return m_ballNameLabel.get(); }
+    eng::Label* GetTutorialLabel() const { return m_tutorialLabel.get(); }
+    eng::Sprite* GetTitleSprite() const { return m_titleSprite.get(); }
+    eng::Sprite* GetHandSprite() const { return m_handSprite.get(); }
+    eng::Sprite* GetBallMarker() const { return m_ballMarker.get(); }
+    eng::Sprite* GetBarMarker() const { return m_barMarker.get(); }
+    bool GetBallUnlocked(int i) const { return inRange(i, int(m_ballUnlocked.size())) && m_ballUnlocked[i]; }
+    bool GetBarUnlocked(int i) const { return inRange(i, int(m_barUnlocked.size())) && m_barUnlocked[i]; }
+    float GetTutorialTimer() const { return m_tutorialTimer; }
+    const MenuLayout& GetLayout() const { return m_layout; }
+
+    // The two-line credits of the title screen.
+    static const char* const CreditsText;
+
+private:
+    MenuManager();
+    static bool inRange(int i, int size) { return i >= 0 && i < size; }
+    // The handler bound to a button kind (nothing for an unknown kind).
+    eng::MenuItemImage::Handler handlerFor(int kind);
+    // Text, request code in "WhatToUnlock" (flushed), then the dialog.
+    void RequestDialog(const std::string& text, int code);
+    eng::Ref<eng::Label> makeLabel(float fontSize, const eng::Vec2& position);
+    void setMenuShown(eng::Menu* menu, bool show);  // title fade: opacity and touches
+    void TutorialTick();
+
+    static MenuManager* m_Instance;
+
+    eng::Ref<eng::Menu> m_playMenu;
+    eng::Ref<eng::Menu> m_restartMenu;
+    eng::Ref<eng::Menu> m_unlockablesMenu;
+    eng::Ref<eng::Menu> m_upgradeMenus[4];
+    eng::Ref<eng::Menu> m_backMenu;
+    eng::Ref<eng::Menu> m_settingsMenu;
+    eng::Ref<eng::Menu> m_extremeMenu;
+    eng::Ref<eng::Menu> m_classicMenu;
+    eng::Ref<eng::Menu> m_leftArrowMenu, m_rightArrowMenu;
+    eng::Ref<eng::Menu> m_pauseMenu;
+    std::vector<eng::Ref<eng::Menu>> m_ballMenus;
+    eng::Ref<eng::Menu> m_barMenus[5];
+    eng::Ref<eng::Menu> m_backgroundMenu;
+    eng::Ref<eng::Label> m_scoreLabel;
+    eng::Ref<eng::Label> m_totalScoreLabel;
+    eng::Ref<eng::Label> m_totalScoreExtremeLabel;
+    eng::Ref<eng::Label> m_creditsLabel;
+    eng::Ref<eng::Label> m_upgradeLevelLabels[4];
+    eng::Ref<eng::Label> m_ballNameLabel;
+    eng::Ref<eng::Label> m_gameOverLabel;
+    eng::Ref<eng::Label> m_tutorialLabel;
+    eng::Ref<eng::Label> m_highScoreLabel;
+    eng::Size m_winSize;
+    eng::Ref<eng::Sprite> m_ballMarker;
+    eng::Ref<eng::Sprite> m_barMarker;
+    eng::Ref<eng::Sprite> m_titleSprite;
+    eng::Ref<eng::Sprite> m_handSprite;
+    float m_rowOffset = 0;
+    float m_upgradeDivisor = 1;
+    float m_ballRowY = 0;
+    float m_ballRowX = 0;
+    float m_barRowX = 0;
+    float m_barRowY = 0;
+    float m_totalScoreYOffset = 0;
+    float m_largeStep = 0;
+    int m_ballSelected = 0;
+    int m_barSelected = 0;
+    float m_ballScroll = 0;
+    std::vector<bool> m_ballUnlocked;
+    std::vector<bool> m_barUnlocked;
+    std::string m_menuSceneMainText;
+    std::string m_assetSuffix;
+    bool m_showTutorial = false;
+    float m_tutorialTimer = 0;
+    int m_tutorialIndex = -1;
+    bool m_onUnlockScreen = false;
+    float m_barSpacingExtra = 0;
+    float m_barScroll = 0;
+    int m_screenProportion = 1;
+
+    MenuLayout m_layout;
+};

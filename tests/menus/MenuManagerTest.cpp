@@ -1,0 +1,515 @@
+// The menu manager on a running Game: what Start builds, the title screen, the
+// start, pause, restart and back flow, and the tutorial.
+#include <gtest/gtest.h>
+
+#include <box2d/b2_body.h>
+
+#include "game/Game.h"
+#include "menus/MenuManager.h"
+#include "objects/Ball.h"
+#include "platform/Audio.h"
+#include "platform/Director.h"
+#include "progress/Keys.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class MenuTest : public fwtest::GameFixture {
+protected:
+    void BeforeGame() override {
+        GameHooks::Install(menus());
+        Prepare();
+    }
+    // Runs before the Game (and with it Start) is built: fill the store here.
+    virtual void Prepare() {}
+    static MenuManager* menus() { return MenuManager::Instance(); }
+
+    // The centre of a button container's one button, in GL points.
+    static eng::Vec2 centreOf(eng::Menu* menu) {
+        const auto& kids = menu->getChildren();
+        return kids.empty() ? eng::Vec2{-1, -1} : kids.front()->getPosition();
+    }
+    void tap(eng::Menu* menu) {
+        const eng::Vec2 p = centreOf(menu);
+        touchBegan(p.x, p.y);
+        touchEnded(p.x, p.y);
+    }
+    // Dismisses a prompt dialog if one was pushed, as its button would.
+    void closeDialog() {
+        auto& director = eng::Director::instance();
+        if (director.sceneCount() > 1) director.popScene();
+        step(1);
+    }
+    // Past the splash, with the tutorial question already answered.
+    void toTitle(bool tutorialAnswered = true) {
+        if (tutorialAnswered) progress::Set(progress::ShownTutorial, true);
+        step(Game::SplashFrameCount);
+    }
+    b2Body* ballBody() { return game().GetBallObject()->getBody(); }
+    // Frames without drawing, for the long waits.
+    static void run(int frames) {
+        for (int i = 0; i < frames; ++i) eng::Director::instance().mainLoop(1.0f / 60.0f, nullptr);
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start
+
+TEST_F(MenuTest, FirstStartWithAnEmptyStore) {
+    MenuManager* m = menus();
+    for (int i = 0; i < 21; ++i) {
+        const uint8_t expected = i >= 3 ? 100 : 255;
+        EXPECT_EQ(m->GetBallButtons()[i]->getOpacity(), expected) << "ball " << i;
+        EXPECT_EQ(m->GetBallUnlocked(i), i < 3) << "ball " << i;
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m->GetBarButton(i)->getOpacity(), i >= 1 ? 100 : 255) << "paddle " << i;
+        EXPECT_EQ(m->GetBarUnlocked(i), i == 0) << "paddle " << i;
+    }
+    const char* levels[4] = {"0/2", "0/5", "0/3", "0/10"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->GetUpgradeLevelLabel(i)->getString(), levels[i]);
+    EXPECT_EQ(m->GetTotalScoreLabel()->getString(), "Total Bounces: 0");
+    EXPECT_EQ(m->GetTotalScoreExtremeLabel()->getString(), "Total Extreme Bounces: 0");
+    EXPECT_EQ(m->GetSettingsButton()->getOpacity(), 255);
+    EXPECT_EQ(m->GetGameOverLabel()->getString(), "Game Over");
+    EXPECT_EQ(m->GetCreditsLabel()->getString(), MenuManager::CreditsText);
+    EXPECT_FALSE(m->GetShowTutorial());
+    EXPECT_EQ(m->GetTutorialIndex(), -1);
+    EXPECT_FALSE(m->GetIsOnUnlockScreen());
+}
+
+TEST_F(MenuTest, EveryNodeIsAChildOfTheGameAtItsZOrder) {
+    MenuManager* m = menus();
+    auto expectChild = [&](eng::Node* node, int z, const char* what) {
+        ASSERT_NE(node, nullptr) << what;
+        EXPECT_EQ(node->getParent(), &game()) << what;
+        EXPECT_EQ(node->getLocalZOrder(), z) << what;
+    };
+    expectChild(m->GetTitleSprite(), 100, "title");
+    expectChild(m->GetHandSprite(), 100, "hand");
+    expectChild(m->GetBallMarker(), 2, "ball marker");
+    expectChild(m->GetBarMarker(), 2, "paddle marker");
+    for (eng::Node* n : {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetPauseButton()),
+                         static_cast<eng::Node*>(m->GetScoreLabel()), static_cast<eng::Node*>(m->GetTutorialLabel()),
+                         static_cast<eng::Node*>(m->GetHighScoreLabel())})
+        expectChild(n, 1, "button or label");
+    EXPECT_EQ(m->GetBallButtons().size(), 21u);
+    for (const auto& ball : m->GetBallButtons()) expectChild(ball.get(), 1, "ball button");
+    // Each ball button carries its skin index as its tag.
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(m->GetBallButtons()[i]->getChildren().front()->getTag(), i);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(m->GetBarButton(i)->getChildren().front()->getTag(), i);
+}
+
+TEST_F(MenuTest, NodesSitAtTheirLaidOutPositions) {
+    MenuManager* m = menus();
+    const MenuLayout& l = m->GetLayout();
+    EXPECT_EQ(l.S, 1);  // 720 x 1280
+    EXPECT_EQ(centreOf(m->GetPlayButton()), l.Play());
+    EXPECT_EQ(centreOf(m->GetExtremeButton()), l.Extreme());
+    EXPECT_EQ(centreOf(m->GetClassicButton()), l.Classic());
+    EXPECT_EQ(centreOf(m->GetUnlockablesButton()), l.Unlockables());
+    EXPECT_EQ(centreOf(static_cast<eng::Menu*>(m->GetRestartButton())), l.Restart());
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(centreOf(m->GetBallButtons()[i].get()), l.BallButton(i));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(centreOf(m->GetUpgradeButton(i)), l.UpgradeButton(i));
+        EXPECT_EQ(m->GetUpgradeLevelLabel(i)->getPosition(), l.UpgradeLabel(i));
+    }
+    // The pause button fills the bottom-right corner, Back the bottom-left one.
+    auto* pause = static_cast<eng::Menu*>(m->GetPauseButton());
+    const eng::Size ps = pause->getChildren().front()->getContentSize();
+    EXPECT_EQ(centreOf(pause), (eng::Vec2{720 - ps.width / 2, ps.height / 2}));
+    auto* back = static_cast<eng::Menu*>(m->GetBackButton());
+    const eng::Size bs = back->getChildren().front()->getContentSize();
+    EXPECT_EQ(centreOf(back), (eng::Vec2{bs.width / 2, bs.height / 2}));
+    EXPECT_EQ(m->GetConentSizeOfTexture("Back_Default", true), bs);
+    EXPECT_EQ(m->GetConentSizeOfTexture("no such picture", true), eng::Size{});
+    EXPECT_EQ(m->GetTitleSprite()->getPosition(), l.Title());
+    EXPECT_EQ(m->GetCreditsLabel()->getPosition(), l.CreditsLabel());
+    EXPECT_FLOAT_EQ(m->GetScoreLabel()->getFontSize(), 60);
+    EXPECT_EQ(m->GetScoreLabel()->getFontFile(), "fonts/Courier New.ttf");
+}
+
+class StoredProgressTest : public MenuTest {
+protected:
+    void Prepare() override {
+        progress::Set(progress::PaddleUnlockLevel, 7);  // out of range: keeps "0/2"
+        progress::Set(progress::BallColorFreqUnlockLevel, 5);
+        progress::Set(progress::WallsShrinkingSpeedUnlockLevel, 2);
+        progress::Set(progress::DisadvantageLessOftenUnlockLevel, 10);
+        progress::Set(progress::TotalScore, 1000000);
+        progress::Set(progress::TotalScoreExtreme, 1234);
+        progress::Set(progress::LionBallUnlocked, true);
+        progress::Set(progress::BrickBarUnlocked, true);
+        progress::Set(progress::FirstGDPRPrompt, 1);
+    }
+};
+
+TEST_F(StoredProgressTest, LevelsTotalsAndUnlocksAreRead) {
+    MenuManager* m = menus();
+    const char* levels[4] = {"0/2", "5/5", "2/3", "10/10"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->GetUpgradeLevelLabel(i)->getString(), levels[i]);
+    EXPECT_EQ(m->GetTotalScoreLabel()->getString(), "Total Bounces: 1e+06");
+    EXPECT_EQ(m->GetTotalScoreExtremeLabel()->getString(), "Total Extreme Bounces: 1234");
+    EXPECT_TRUE(m->GetBallUnlocked(20));
+    EXPECT_EQ(m->GetBallButtons()[20]->getOpacity(), 255);
+    EXPECT_EQ(m->GetBallButtons()[19]->getOpacity(), 100);
+    EXPECT_TRUE(m->GetBarUnlocked(3));
+    EXPECT_EQ(m->GetBarButton(3)->getOpacity(), 255);
+    EXPECT_EQ(m->GetSettingsButton()->getOpacity(), 100);  // the player agreed to tailored ads
+}
+
+TEST_F(MenuTest, UnlockBitsRefuseIndicesOutsideTheirArrays) {
+    MenuManager* m = menus();
+    EXPECT_TRUE(m->SetBallUnlock(20, true));
+    EXPECT_TRUE(m->GetBallUnlocked(20));
+    EXPECT_TRUE(m->SetBarUnlock(4, true));
+    EXPECT_TRUE(m->GetBarUnlocked(4));
+    for (int bad : {-1, 21, 1000}) EXPECT_FALSE(m->SetBallUnlock(bad, true)) << bad;
+    for (int bad : {-1, 5}) EXPECT_FALSE(m->SetBarUnlock(bad, true)) << bad;
+}
+
+// ---------------------------------------------------------------------------
+// Title screen
+
+TEST_F(MenuTest, TitleAppearsOnFrame150AndFadedButtonsIgnoreTouches) {
+    MenuManager* m = menus();
+    eng::Menu* title[4] = {m->GetPlayButton(), m->GetExtremeButton(), m->GetClassicButton(),
+                           m->GetUnlockablesButton()};
+    step(Game::SplashFrameCount - 1);
+    for (eng::Menu* b : title) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(b->getOpacity(), 0);
+        EXPECT_FALSE(b->isEnabled());
+    }
+    EXPECT_EQ(m->GetTitleSprite()->getOpacity(), 0);
+    tap(m->GetPlayButton());  // faded: nothing starts
+    EXPECT_TRUE(game().GetOnTitleScreen());
+    EXPECT_FALSE(m->GetScoreLabel()->isVisible());
+
+    step(1);
+    for (eng::Menu* b : title) {
+        EXPECT_EQ(b->getOpacity(), 255);
+        EXPECT_TRUE(b->isEnabled());
+    }
+    EXPECT_EQ(m->GetTitleSprite()->getOpacity(), 255);
+    EXPECT_EQ(m->GetCreditsLabel()->getOpacity(), 255);
+
+    // Fading again neither hides nor moves anything.
+    const eng::Vec2 play = centreOf(m->GetPlayButton());
+    m->ShowStartMenu(false);
+    for (eng::Menu* b : title) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(b->getOpacity(), 0);
+        EXPECT_FALSE(b->isEnabled());
+    }
+    EXPECT_TRUE(m->GetTitleSprite()->isVisible());
+    EXPECT_EQ(centreOf(m->GetPlayButton()), play);
+    tap(m->GetExtremeButton());
+    EXPECT_TRUE(game().GetOnTitleScreen());
+}
+
+// ---------------------------------------------------------------------------
+// Start, pause, restart, back
+
+TEST_F(MenuTest, PlayStartsANormalGameAndShowsTheHud) {
+    MenuManager* m = menus();
+    toTitle();
+    const int sounds = eng::Audio::instance().playCount("ButtonPressed.wav");
+    tap(m->GetPlayButton());
+    EXPECT_EQ(eng::Audio::instance().playCount("ButtonPressed.wav"), sounds + 1);
+    EXPECT_FALSE(game().GetOnTitleScreen());
+    EXPECT_FALSE(game().GetExtreme());
+    EXPECT_FALSE(game().getGameOver());
+    EXPECT_TRUE(m->GetScoreLabel()->isVisible());
+    EXPECT_EQ(m->GetScoreLabel()->getString(), "0");
+    EXPECT_TRUE(m->GetPauseButton()->isVisible());
+    for (eng::Node* n : {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetExtremeButton()),
+                         static_cast<eng::Node*>(m->GetClassicButton()),
+                         static_cast<eng::Node*>(m->GetUnlockablesButton()),
+                         static_cast<eng::Node*>(m->GetTitleSprite()), static_cast<eng::Node*>(m->GetCreditsLabel())})
+        EXPECT_FALSE(n->isVisible());
+    step(30);
+    EXPECT_FALSE(game().getGameOver());
+}
+
+TEST_F(MenuTest, FirstNormalGameAsksAboutTheTutorial) {
+    toTitle(false);
+    progress::Set(progress::WhatToUnlock, 77);
+    tap(menus()->GetPlayButton());
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 22);
+    EXPECT_EQ(menus()->GetMenuSceneMainText(), "Turn on tutorial?");
+    EXPECT_FALSE(game().GetOnTitleScreen());  // the game is started underneath
+    closeDialog();
+
+    // Once answered, the question is not asked again.
+    progress::Set(progress::ShownTutorial, true);
+    progress::Set(progress::WhatToUnlock, 77);
+    menus()->SetMenuSceneMainText("");
+    menus()->StartGame(false);
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 77);
+    EXPECT_EQ(menus()->GetMenuSceneMainText(), "");
+}
+
+TEST_F(MenuTest, ExtremeShowsItsNoticeOnceAndNeverAsksAboutTheTutorial) {
+    toTitle(false);
+    progress::Set(progress::WhatToUnlock, 77);
+    tap(menus()->GetExtremeButton());
+    EXPECT_TRUE(game().GetExtreme());
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), -1);
+    EXPECT_EQ(menus()->GetMenuSceneMainText(), "Advantageous unlocks\n can't be used in\n extreme mode");
+    EXPECT_TRUE(progress::Get(progress::WarnedExtremeNoUnlocks));
+    EXPECT_FALSE(progress::Get(progress::ShownTutorial));
+    closeDialog();
+
+    progress::Set(progress::WhatToUnlock, 77);
+    menus()->SetMenuSceneMainText("");
+    menus()->StartGame(true);
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 77);
+    EXPECT_EQ(menus()->GetMenuSceneMainText(), "");
+}
+
+TEST_F(MenuTest, RestartKeepsTheModeAndHidesTheGameOverControls) {
+    MenuManager* m = menus();
+    toTitle();
+    progress::Set(progress::WarnedExtremeNoUnlocks, true);
+    tap(m->GetExtremeButton());
+    step(5);
+    game().InitGameOver();
+    EXPECT_TRUE(m->GetRestartButton()->isVisible());
+    EXPECT_TRUE(m->GetGameOverLabel()->isVisible());
+    EXPECT_FALSE(m->GetPauseButton()->isVisible());
+    step(1);
+
+    tap(static_cast<eng::Menu*>(m->GetRestartButton()));
+    EXPECT_TRUE(game().GetExtreme());
+    EXPECT_FALSE(game().getGameOver());
+    EXPECT_EQ(m->GetScoreLabel()->getString(), "0");
+    for (eng::Node* n : {m->GetRestartButton(), m->GetBackButton(), static_cast<eng::Node*>(m->GetGameOverLabel()),
+                         static_cast<eng::Node*>(m->GetHighScoreLabel()),
+                         static_cast<eng::Node*>(m->GetTotalScoreLabel()),
+                         static_cast<eng::Node*>(m->GetTotalScoreExtremeLabel())})
+        EXPECT_FALSE(n->isVisible());
+    EXPECT_TRUE(m->GetPauseButton()->isVisible());
+}
+
+TEST_F(MenuTest, PauseAsksForThePausedDialogWithoutARequestCode) {
+    toTitle();
+    menus()->StartGame(false);
+    progress::Set(progress::WhatToUnlock, 2030303);  // a stale code stays as it is
+    const int sounds = eng::Audio::instance().playCount("PausedSound.wav");
+    tap(static_cast<eng::Menu*>(menus()->GetPauseButton()));
+    EXPECT_EQ(eng::Audio::instance().playCount("PausedSound.wav"), sounds + 1);
+    EXPECT_EQ(menus()->GetMenuSceneMainText(), "PAUSED");
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 2030303);
+    EXPECT_TRUE(menus()->GetPauseButton()->isVisible());
+}
+
+TEST_F(MenuTest, BackFromGameOverReturnsToTheTitle) {
+    MenuManager* m = menus();
+    toTitle();
+    tap(m->GetPlayButton());
+    step(5);
+    game().InitGameOver();
+    step(1);
+    tap(static_cast<eng::Menu*>(m->GetBackButton()));
+    EXPECT_TRUE(game().GetOnTitleScreen());
+    for (eng::Node* n : {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetExtremeButton()),
+                         static_cast<eng::Node*>(m->GetClassicButton()),
+                         static_cast<eng::Node*>(m->GetUnlockablesButton()),
+                         static_cast<eng::Node*>(m->GetTitleSprite()), static_cast<eng::Node*>(m->GetCreditsLabel())})
+        EXPECT_TRUE(n->isVisible());
+    EXPECT_EQ(m->GetPlayButton()->getOpacity(), 255);
+    EXPECT_TRUE(m->GetPlayButton()->isEnabled());
+    EXPECT_EQ(m->GetCreditsLabel()->getString(), MenuManager::CreditsText);
+    for (eng::Node* n : {m->GetRestartButton(), m->GetBackButton(), static_cast<eng::Node*>(m->GetGameOverLabel()),
+                         static_cast<eng::Node*>(m->GetHighScoreLabel()), static_cast<eng::Node*>(m->GetScoreLabel()),
+                         static_cast<eng::Node*>(m->GetTotalScoreLabel()),
+                         static_cast<eng::Node*>(m->GetTutorialLabel()), static_cast<eng::Node*>(m->GetBallMarker()),
+                         static_cast<eng::Node*>(m->GetUpgradeButton(0))})
+        EXPECT_FALSE(n->isVisible());
+    EXPECT_FALSE(m->GetIsOnUnlockScreen());
+
+    // Play works again from there.
+    tap(m->GetPlayButton());
+    EXPECT_FALSE(game().GetOnTitleScreen());
+    EXPECT_FALSE(game().getGameOver());
+}
+
+TEST_F(MenuTest, SettingsButtonSwapsTheConsentAnswerAndLeavesNeverAskedAlone) {
+    struct Case {
+        int stored, afterOne, afterTwo;
+    };
+    for (const Case& c : {Case{1, 2, 1}, Case{2, 1, 2}, Case{0, 0, 0}}) {
+        progress::Set(progress::FirstGDPRPrompt, c.stored);
+        menus()->menuParticlesEnabled(nullptr);
+        EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), c.afterOne) << c.stored;
+        EXPECT_EQ(progress::Get(progress::WhatToUnlock), 2030303);
+        EXPECT_EQ(menus()->GetMenuSceneMainText(), "Please restart the app\nnow to update settings.");
+        closeDialog();
+        menus()->menuParticlesEnabled(nullptr);
+        EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), c.afterTwo) << c.stored;
+        closeDialog();
+    }
+    // The button's look waits for the next start.
+    EXPECT_EQ(menus()->GetSettingsButton()->getOpacity(), 255);
+}
+
+// ---------------------------------------------------------------------------
+// Tutorial
+
+namespace {
+const char* const StepTexts[8] = {
+    "Swipe your finger to\n create a paddle",
+    "Bounce the ball off\n the paddle onto the\n same colored wall.",
+    "Every once in a\n while a random power\n down will occur making \n the game harder",
+    "Don't touch the \n darkhole!",
+    "If you see rainbow\n particles, enter them\n with your ball to get\n an extra ball!",
+    "The extra white\n ball can hit any\n colored wall!",
+    "Try to avoid hitting\n corners. It's a bad move\n because each wall\n will change color",
+    "",
+};
+}  // namespace
+
+class TutorialTest : public MenuTest {
+protected:
+    // A normal game with the tutorial switched on, as Yes to the question does.
+    void startWithTutorial() {
+        toTitle();
+        menus()->StartGame(false);
+        menus()->SetShowTutorial(true);
+        menus()->Tutorial(0);
+    }
+};
+
+TEST_F(TutorialTest, StepZeroFreezesTheBallAndShowsTheHand) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    EXPECT_EQ(m->GetTutorialIndex(), 0);
+    EXPECT_TRUE(m->GetHandSprite()->isVisible());
+    EXPECT_TRUE(m->GetTutorialLabel()->isVisible());
+    EXPECT_EQ(m->GetTutorialLabel()->getString(), StepTexts[0]);
+    EXPECT_FALSE(ballBody()->IsAwake());
+    EXPECT_FALSE(ballBody()->IsEnabled());
+    EXPECT_EQ(ballBody()->GetLinearVelocity(), b2Vec2(0, 0));
+
+    const b2Vec2 before = ballBody()->GetPosition();
+    step(120);
+    EXPECT_EQ(ballBody()->GetPosition(), before);  // it waits for the swipe
+    EXPECT_FALSE(game().getGameOver());
+}
+
+TEST_F(TutorialTest, TheHandMovesFor49FramesRestsAndJumpsBackOnThe100th) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    const eng::Vec2 home = m->GetLayout().HandStart();
+    EXPECT_EQ(m->GetHandSprite()->getPosition(), home);
+    step(49);
+    EXPECT_NEAR(m->GetHandSprite()->getPositionX(), home.x + 122.5f, 1e-3f);
+    EXPECT_NEAR(m->GetHandSprite()->getPositionY(), home.y - 122.5f, 1e-3f);
+    step(50);  // timer 99: still resting
+    EXPECT_NEAR(m->GetHandSprite()->getPositionX(), home.x + 122.5f, 1e-3f);
+    step(1);
+    EXPECT_EQ(m->GetHandSprite()->getPosition(), home);
+    EXPECT_EQ(m->GetTutorialTimer(), 0.0f);
+    step(1);
+    EXPECT_NEAR(m->GetHandSprite()->getPositionX(), home.x + 2.5f, 1e-3f);
+}
+
+TEST_F(TutorialTest, RestartingInALaterStepPutsTheHandBackOnTheNextFrame) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    m->Tutorial(1);
+    run(300);  // the timer is now far above 100
+    ASSERT_GE(m->GetTutorialTimer(), 100.0f);
+    game().InitGameOver();
+    step(1);
+    tap(static_cast<eng::Menu*>(m->GetRestartButton()));
+    EXPECT_EQ(m->GetTutorialIndex(), 0);
+    EXPECT_FALSE(ballBody()->IsEnabled());
+    step(1);
+    EXPECT_EQ(m->GetHandSprite()->getPosition(), m->GetLayout().HandStart());
+    EXPECT_EQ(m->GetTutorialTimer(), 0.0f);
+    step(1);
+    EXPECT_NEAR(m->GetHandSprite()->getPositionX(), m->GetLayout().HandStart().x + 2.5f, 1e-3f);
+}
+
+TEST_F(TutorialTest, OnlyASwipeLongerThan30PointsReleasesTheBall) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    const float x = 200, y = 300;
+    touchBegan(x, y);
+    touchMoved(x + 30, y);
+    touchEnded(x + 30, y);
+    EXPECT_EQ(m->GetTutorialIndex(), 0);
+    step(1);
+
+    touchBegan(x, y);
+    touchMoved(x + 30.01f, y);
+    touchEnded(x + 30.01f, y);
+    EXPECT_EQ(m->GetTutorialIndex(), 1);
+    EXPECT_FALSE(m->GetHandSprite()->isVisible());
+    EXPECT_EQ(m->GetTutorialLabel()->getString(), StepTexts[1]);
+    EXPECT_TRUE(ballBody()->IsEnabled());
+    EXPECT_TRUE(ballBody()->IsAwake());
+    const float s = game().GetBallObject()->GetSpeed();
+    EXPECT_EQ(ballBody()->GetLinearVelocity(), b2Vec2(-s, -s));
+}
+
+TEST_F(TutorialTest, HintsChangeEvery750FramesAndStepSevenEndsIt) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    m->Tutorial(1);
+    for (int stepIndex = 1; stepIndex <= 6; ++stepIndex) {
+        EXPECT_EQ(m->GetTutorialIndex(), stepIndex);
+        EXPECT_EQ(m->GetTutorialLabel()->getString(), StepTexts[stepIndex]);
+        run(749);
+        EXPECT_EQ(m->GetTutorialIndex(), stepIndex);  // the hints count frames, whatever the ball does
+        run(1);
+    }
+    EXPECT_EQ(m->GetTutorialIndex(), -1);
+    EXPECT_FALSE(m->GetShowTutorial());
+    EXPECT_EQ(m->GetTutorialLabel()->getString(), "");
+    EXPECT_TRUE(m->GetTutorialLabel()->isVisible());  // empty, where it was
+    EXPECT_EQ(m->GetTutorialLabel()->getPosition(), m->GetLayout().TutorialLabel());
+}
+
+TEST_F(TutorialTest, StepsOutsideZeroToSevenChangeNothing) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    step(10);
+    const float timer = m->GetTutorialTimer();
+    for (int bad : {8, -1, 100}) {
+        m->Tutorial(bad);
+        EXPECT_EQ(m->GetTutorialIndex(), 0);
+        EXPECT_TRUE(m->GetShowTutorial());
+        EXPECT_EQ(m->GetTutorialLabel()->getString(), StepTexts[0]);
+        EXPECT_EQ(m->GetTutorialTimer(), timer);
+    }
+}
+
+TEST_F(TutorialTest, GameOverDuringAStepHidesTheHighScoreUntilTheTutorialEnds) {
+    startWithTutorial();
+    MenuManager* m = menus();
+    m->Tutorial(3);
+    game().InitGameOver();
+    EXPECT_FALSE(m->GetHighScoreLabel()->isVisible());
+    EXPECT_TRUE(m->GetGameOverLabel()->isVisible());
+
+    m->Tutorial(7);
+    tap(static_cast<eng::Menu*>(m->GetRestartButton()));
+    EXPECT_EQ(m->GetTutorialIndex(), -1);  // a finished tutorial does not start again
+    game().InitGameOver();
+    EXPECT_TRUE(m->GetHighScoreLabel()->isVisible());
+}
+
+TEST_F(TutorialTest, ExtremeGamesNeverEnterStepZero) {
+    toTitle();
+    progress::Set(progress::WarnedExtremeNoUnlocks, true);
+    menus()->SetShowTutorial(true);
+    menus()->StartGame(true);
+    EXPECT_EQ(menus()->GetTutorialIndex(), -1);
+    menus()->StartGame(false);
+    EXPECT_EQ(menus()->GetTutorialIndex(), 0);
+}
