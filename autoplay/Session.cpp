@@ -10,6 +10,7 @@
 #include "game/GDRandom.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/GameHooks.h"
 #include "objects/Ball.h"
 #include "platform/Director.h"
 
@@ -77,7 +78,8 @@ void Session::StartGame() {
     // Each game has its own seed, so any one of them can be replayed alone.
     if (GDRandom* random = GameData::Instance()->GetRandom()) random->setSeed(m_options.seed + index);
     m_player.Reset();
-    m_game.BeginGame(m_currentExtreme);
+    // Through the menus when there are some, so the screens follow the game.
+    if (!GameHooks::Installed().StartGameFromMenus(m_currentExtreme)) m_game.BeginGame(m_currentExtreme);
     m_running = true;
     m_frames = 0;
 }

@@ -38,6 +38,11 @@ public:
     // Returns false when there is no dialog to show.
     virtual bool PushPromptDialog() { return false; }
 
+    // Starts a game the way a player does from the menus (Back from game over,
+    // then Play or Extreme), for players in code. False when no menus are
+    // installed: the caller then starts the game on the Game itself.
+    virtual bool StartGameFromMenus(bool /*extreme*/) { return false; }
+
     // Ads manager: an interstitial at game over, when one is ready.
     virtual void ShowAd(const std::string& /*placement*/) {}
 

@@ -436,6 +436,14 @@ void MenuManager::StartGame(bool extreme) {
     m_pauseMenu->setVisible(true);
 }
 
+bool MenuManager::StartGameFromMenus(bool extreme) {
+    Game* g = game();
+    if (g == nullptr) return false;
+    if (!g->GetOnTitleScreen()) menuBack(nullptr);
+    StartGame(extreme);
+    return true;
+}
+
 void MenuManager::menuRestartGame(eng::MenuItemImage*) {
     Game* g = game();
     if (g == nullptr) return;

@@ -35,6 +35,8 @@ public:
     void menuStartGame(eng::MenuItemImage* sender);
     void menuExtreme(eng::MenuItemImage* sender);
     void StartGame(bool extreme);
+    // Back to the title (when a game is over), then Play or Extreme.
+    bool StartGameFromMenus(bool extreme) override;
     void menuRestartGame(eng::MenuItemImage* sender);
     void menuPauseGame(eng::MenuItemImage* sender);
     void menuBack(eng::MenuItemImage* sender);
