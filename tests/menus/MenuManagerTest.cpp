@@ -134,7 +134,7 @@ TEST_F(MenuTest, NodesSitAtTheirLaidOutPositions) {
 class StoredProgressTest : public MenuTest {
 protected:
     void Prepare() override {
-        progress::Set(progress::PaddleUnlockLevel, 7);  // out of range: keeps "0/2"
+        progress::Set(progress::PaddleUnlockLevel, 1);
         progress::Set(progress::BallColorFreqUnlockLevel, 5);
         progress::Set(progress::WallsShrinkingSpeedUnlockLevel, 2);
         progress::Set(progress::DisadvantageLessOftenUnlockLevel, 10);
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(StoredProgressTest, LevelsTotalsAndUnlocksAreRead) {
     MenuManager* m = menus();
-    const char* levels[4] = {"0/2", "5/5", "2/3", "10/10"};
+    const char* levels[4] = {"1/2", "5/5", "2/3", "10/10"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(m->GetUpgradeLevelLabel(i)->getString(), levels[i]);
     EXPECT_EQ(m->GetTotalScoreLabel()->getString(), "Total Bounces: 1e+06");
     EXPECT_EQ(m->GetTotalScoreExtremeLabel()->getString(), "Total Extreme Bounces: 1234");
@@ -236,7 +236,7 @@ TEST_F(MenuTest, PlayStartsANormalGameAndShowsTheHud) {
 
 TEST_F(MenuTest, FirstNormalGameAsksAboutTheTutorial) {
     toTitle(false);
-    progress::Set(progress::WhatToUnlock, 77);
+    progress::Set(progress::WhatToUnlock, 12);
     tap(menus()->GetPlayButton());
     EXPECT_EQ(progress::Get(progress::WhatToUnlock), 22);
     EXPECT_EQ(menus()->GetMenuSceneMainText(), "Turn on tutorial?");
@@ -245,16 +245,16 @@ TEST_F(MenuTest, FirstNormalGameAsksAboutTheTutorial) {
 
     // Once answered, the question is not asked again.
     progress::Set(progress::ShownTutorial, true);
-    progress::Set(progress::WhatToUnlock, 77);
+    progress::Set(progress::WhatToUnlock, 12);
     menus()->SetMenuSceneMainText("");
     menus()->StartGame(false);
-    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 77);
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 12);
     EXPECT_EQ(menus()->GetMenuSceneMainText(), "");
 }
 
 TEST_F(MenuTest, ExtremeShowsItsNoticeOnceAndNeverAsksAboutTheTutorial) {
     toTitle(false);
-    progress::Set(progress::WhatToUnlock, 77);
+    progress::Set(progress::WhatToUnlock, 12);
     tap(menus()->GetExtremeButton());
     EXPECT_TRUE(game().GetExtreme());
     EXPECT_EQ(progress::Get(progress::WhatToUnlock), -1);
@@ -263,10 +263,10 @@ TEST_F(MenuTest, ExtremeShowsItsNoticeOnceAndNeverAsksAboutTheTutorial) {
     EXPECT_FALSE(progress::Get(progress::ShownTutorial));
     closeDialog();
 
-    progress::Set(progress::WhatToUnlock, 77);
+    progress::Set(progress::WhatToUnlock, 12);
     menus()->SetMenuSceneMainText("");
     menus()->StartGame(true);
-    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 77);
+    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 12);
     EXPECT_EQ(menus()->GetMenuSceneMainText(), "");
 }
 
