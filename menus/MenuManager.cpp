@@ -4,7 +4,9 @@
 
 #include <sstream>
 
+#include "ads/AdsManager.h"
 #include "classic/CTClassic.h"
+#include "dialog/MenuScene.h"
 #include "game/Constants.h"
 #include "game/Game.h"
 #include "game/GameData.h"
@@ -585,11 +587,12 @@ void MenuManager::TutorialTick() {
 // Dialog and ads
 
 bool MenuManager::PushPromptDialog() {
-    // The prompt dialog scene is not part of the game yet.
-    return false;
+    eng::Ref<eng::Scene> dialog = MenuScene::scene();
+    eng::Director::instance().pushScene(dialog.get());
+    return true;
 }
 
-void MenuManager::ShowAd(const std::string&) {}
+void MenuManager::ShowAd(const std::string& placement) { AdsManager::GetInstance()->ShowAd(placement); }
 
 // ---------------------------------------------------------------------------
 // Unlock screen

@@ -45,12 +45,12 @@ public:
     void menuParticlesEnabled(eng::MenuItemImage* sender);
     void SetScoreLabel(const std::string& text) override;
     void SetMenuSceneMainText(const std::string& text) override;
-    std::string GetMenuSceneMainText();
+    std::string GetMenuSceneMainText() override;
 
     // ---- Tutorial ----
     // Enters step 0 to 7; any other value does nothing.
     void Tutorial(int step) override;
-    void SetShowTutorial(bool on);
+    void SetShowTutorial(bool on) override;
     bool GetShowTutorial() override { return m_showTutorial; }
     int GetTutorialIndex() override { return m_tutorialIndex; }
 

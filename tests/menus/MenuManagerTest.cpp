@@ -5,8 +5,10 @@
 #include <box2d/b2_body.h>
 
 #include "game/Game.h"
+#include "dialog/MenuScene.h"
 #include "menus/MenuManager.h"
 #include "objects/Ball.h"
+#include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
@@ -18,6 +20,8 @@ class MenuTest : public fwtest::GameFixture {
 protected:
     void BeforeGame() override {
         GameHooks::Install(menus());
+        // Consent answered in an earlier run: no prompt covers the title.
+        progress::Set(progress::FirstGDPRPrompt, 2);
         Prepare();
     }
     // Runs before the Game (and with it Start) is built: fill the store here.
@@ -46,6 +50,11 @@ protected:
         step(Game::SplashFrameCount);
     }
     b2Body* ballBody() { return game().GetBallObject()->getBody(); }
+    // Ends the game; an interstitial that shows is closed, as the player's tap would.
+    void gameOver() {
+        game().InitGameOver();
+        if (eng::AdPlugin::instance().isShowing()) eng::AdPlugin::instance().closeShownAd();
+    }
     // Frames without drawing, for the long waits.
     static void run(int frames) {
         for (int i = 0; i < frames; ++i) eng::Director::instance().mainLoop(1.0f / 60.0f, nullptr);
@@ -276,7 +285,7 @@ TEST_F(MenuTest, RestartKeepsTheModeAndHidesTheGameOverControls) {
     progress::Set(progress::WarnedExtremeNoUnlocks, true);
     tap(m->GetExtremeButton());
     step(5);
-    game().InitGameOver();
+    gameOver();
     EXPECT_TRUE(m->GetRestartButton()->isVisible());
     EXPECT_TRUE(m->GetGameOverLabel()->isVisible());
     EXPECT_FALSE(m->GetPauseButton()->isVisible());
@@ -311,7 +320,7 @@ TEST_F(MenuTest, BackFromGameOverReturnsToTheTitle) {
     toTitle();
     tap(m->GetPlayButton());
     step(5);
-    game().InitGameOver();
+    gameOver();
     step(1);
     tap(static_cast<eng::Menu*>(m->GetBackButton()));
     EXPECT_TRUE(game().GetOnTitleScreen());
@@ -423,7 +432,7 @@ TEST_F(TutorialTest, RestartingInALaterStepPutsTheHandBackOnTheNextFrame) {
     m->Tutorial(1);
     run(300);  // the timer is now far above 100
     ASSERT_GE(m->GetTutorialTimer(), 100.0f);
-    game().InitGameOver();
+    gameOver();
     step(1);
     tap(static_cast<eng::Menu*>(m->GetRestartButton()));
     EXPECT_EQ(m->GetTutorialIndex(), 0);
@@ -493,14 +502,14 @@ TEST_F(TutorialTest, GameOverDuringAStepHidesTheHighScoreUntilTheTutorialEnds) {
     startWithTutorial();
     MenuManager* m = menus();
     m->Tutorial(3);
-    game().InitGameOver();
+    gameOver();
     EXPECT_FALSE(m->GetHighScoreLabel()->isVisible());
     EXPECT_TRUE(m->GetGameOverLabel()->isVisible());
 
     m->Tutorial(7);
     tap(static_cast<eng::Menu*>(m->GetRestartButton()));
     EXPECT_EQ(m->GetTutorialIndex(), -1);  // a finished tutorial does not start again
-    game().InitGameOver();
+    gameOver();
     EXPECT_TRUE(m->GetHighScoreLabel()->isVisible());
 }
 
@@ -512,4 +521,71 @@ TEST_F(TutorialTest, ExtremeGamesNeverEnterStepZero) {
     EXPECT_EQ(menus()->GetTutorialIndex(), -1);
     menus()->StartGame(false);
     EXPECT_EQ(menus()->GetTutorialIndex(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The tutorial question in the real dialog
+
+namespace {
+MenuScene* shownDialog() {
+    eng::Scene* top = eng::Director::instance().getRunningScene();
+    if (top == nullptr) return nullptr;
+    for (const auto& child : top->getChildren())
+        if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(MenuTest, YesToTheTutorialQuestionStartsStepZero) {
+    toTitle(false);
+    tap(menus()->GetPlayButton());
+    MenuScene* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr) << "the question covers the game";
+    EXPECT_EQ(dialog->GetMainLabel()->getString(), "Turn on tutorial?");
+    EXPECT_TRUE(dialog->GetYesMenu()->isVisible());
+    EXPECT_TRUE(dialog->GetNoMenu()->isVisible());
+    tap(dialog->GetYesMenu());
+    step(1);
+    EXPECT_EQ(shownDialog(), nullptr);
+    EXPECT_TRUE(menus()->GetShowTutorial());
+    EXPECT_EQ(menus()->GetTutorialIndex(), 0);
+    EXPECT_TRUE(progress::Get(progress::ShownTutorial));
+    EXPECT_FALSE(ballBody()->IsEnabled());
+}
+
+TEST_F(MenuTest, NoToTheTutorialQuestionPlaysOnAndNeverAsksAgain) {
+    toTitle(false);
+    tap(menus()->GetPlayButton());
+    MenuScene* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    tap(dialog->GetNoMenu());
+    step(1);
+    EXPECT_EQ(shownDialog(), nullptr);
+    EXPECT_FALSE(menus()->GetShowTutorial());
+    EXPECT_EQ(menus()->GetTutorialIndex(), -1);
+    EXPECT_TRUE(progress::Get(progress::ShownTutorial));
+    EXPECT_TRUE(ballBody()->IsEnabled());
+
+    gameOver();
+    step(1);
+    tap(static_cast<eng::Menu*>(menus()->GetBackButton()));
+    tap(menus()->GetPlayButton());
+    EXPECT_EQ(shownDialog(), nullptr);
+}
+
+TEST_F(MenuTest, PauseShowsThePlayArrowThatResumes) {
+    toTitle();
+    tap(menus()->GetPlayButton());
+    step(5);
+    tap(static_cast<eng::Menu*>(menus()->GetPauseButton()));
+    MenuScene* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetMainLabel()->getString(), "PAUSED");
+    const double clock = game().GetTimePassed();
+    step(30);
+    EXPECT_EQ(game().GetTimePassed(), clock);  // the game waits beneath
+    tap(dialog->GetPlayArrowMenu());
+    step(1);
+    EXPECT_EQ(shownDialog(), nullptr);
+    EXPECT_GT(game().GetTimePassed(), clock);
 }
