@@ -36,6 +36,8 @@ TEST(ShapeCorpus, SeedsLoadAndBadInputsAreRefusedByName) {
         {"bad-far-circle.plist", {"body \"ball\"", "\"position\"", "{11111111111,0}"}},
         {"bad-far-vertex.plist", {"body \"bar\"", "\"polygons\"", "{4e23,0}"}},
         {"bad-infinite-ptm.plist", {"\"inf\"", "metadata/ptm_ratio", "not a finite number"}},
+        // 1 cm across, 500 m from the origin: Box2D asserts on its inertia.
+        {"bad-small-circle-far-away.plist", {"body \"ball\"", "too small for their distance"}},
     };
     int seeds = 0, refused = 0;
     for (const auto& entry : fs::directory_iterator(FW_FUZZ_CORPUS_DIR)) {
@@ -57,7 +59,7 @@ TEST(ShapeCorpus, SeedsLoadAndBadInputsAreRefusedByName) {
         }
     }
     EXPECT_EQ(seeds, 4);
-    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(refused, 6);
 }
 
 TEST(ShapeCorpus, TheGameShapeFilesSurviveBox2D) {

@@ -2,7 +2,7 @@
 // loader or in Box2D once the accepted shapes are used.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz --target fw_fuzz_shapes
-//   build-fuzz/tests/fuzz/fw_fuzz_shapes -max_total_time=600 corpus-copy/ tests/fuzz/corpus/
+//   build-fuzz/tests/fuzz/fw_fuzz_shapes -max_total_time=600 -dict=tests/fuzz/plist.dict scratch/ tests/fuzz/corpus/
 #include <cstddef>
 #include <cstdint>
 
