@@ -664,7 +664,7 @@ void addBallPainters(PainterTable& t) {
     for (const auto& [stem, draw] : colourSkins)
         for (const auto& word : fw::assets::colourWords()) {
             Rgb c = gameColour(word);
-            t[std::string(stem) + word] = ball([draw, c](cairo_t* cr, Ball b) { draw(cr, b, c); });
+            t[std::string(stem) + word] = ball([draw = draw, c](cairo_t* cr, Ball b) { draw(cr, b, c); });
         }
 
     t["CowBall"] = ball(cowball);
