@@ -39,7 +39,7 @@ step "cross build"
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -Dbox2d_DIR="$box2d_dir" -DFW_HOST_ASSETGEN="$assetgen" >/dev/null
 cmake --build "$cross" -j "$jobs"
-if ! file -b "$cross/app/fourwalls" | grep -q aarch64; then
+if ! readelf -h "$cross/app/fourwalls" | grep -q "Machine: *AArch64"; then
   echo "$cross/app/fourwalls is not an arm64 program" >&2
   exit 1
 fi
