@@ -335,8 +335,10 @@ TEST_F(Runner, AWindowDoesNotSleepAfterALateFrame) {
         return v[v.size() / 2];
     };
     ASSERT_GE(gapAfterLate.size(), 10u);
-    // After a slow frame: only the next frame's own (tiny) work, no 16 ms sleep.
-    EXPECT_LT(median(gapAfterLate), 8.0);
+    // After a slow frame: only the next frame's own work, no 16.7 ms sleep.
+    // That work is tiny natively and about 10 ms under emulation (the arm64
+    // tests run in qemu); a sleep would add at least 16 ms to it.
+    EXPECT_LT(median(gapAfterLate), 15.0);
     // After the quick frame that follows it, the loop waits: the slow one
     // used up the schedule's slack, so the next is due about a frame later.
     EXPECT_GT(median(gapAfterOnTime), 2.0);
