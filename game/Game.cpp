@@ -134,8 +134,8 @@ bool Game::init() {
     m_ball->setSpeed(0);
     m_extreme = false;
 
-    m_menuManager = &GameHooks::Installed();
-    m_menuManager->Start();
+    m_gameHooks = &GameHooks::Installed();
+    m_gameHooks->Start();
 
     m_gameStartedAtLeastOnce = false;
 
@@ -195,7 +195,7 @@ void Game::tick(float dt) {
     if (m_wrongWallGrace > 0) m_wrongWallGrace -= TIME_PASSED_INCREMENT;
 
     Disadvantage::Instance()->Tick(dt);
-    m_menuManager->tick(dt);
+    m_gameHooks->tick(dt);
 
     m_world->Step(dt, 4, 1);  // contacts arrive in BeginContact from here
 
@@ -206,7 +206,7 @@ void Game::tick(float dt) {
         if (m_splashFrames == SplashFrameCount) {
             if (m_logo) m_logo->setOpacity(0);
             SetBackground(false);
-            m_menuManager->ShowStartMenu(true);
+            m_gameHooks->ShowStartMenu(true);
         }
     }
 }
@@ -274,10 +274,10 @@ void Game::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEve
     m_screenIsBeingTouched = false;
     for (eng::Touch* touch : touches) {
         if (touch == nullptr) break;
-        if (m_menuManager->GetShowTutorial() && m_menuManager->GetTutorialIndex() == 0) {
+        if (m_gameHooks->GetShowTutorial() && m_gameHooks->GetTutorialIndex() == 0) {
             const float d = GameData::Instance()->DistanceFormula(m_paddle->GetFirstXTouch(), m_paddle->GetFirstYTouch(),
                                                                   m_paddle->GetLastXTouch(), m_paddle->GetLastYTouch());
-            if (d > TutorialSwipeLength) m_menuManager->Tutorial(1);
+            if (d > TutorialSwipeLength) m_gameHooks->Tutorial(1);
         }
     }
 }
@@ -321,7 +321,7 @@ void Game::EndContact(b2Contact*) {}
 void Game::AddScoredBounce() {
     ++m_score;
     m_scoreText = std::to_string(m_score);
-    m_menuManager->SetScoreLabel(m_scoreText);
+    m_gameHooks->SetScoreLabel(m_scoreText);
 
     const int lessOften = m_extreme ? 0 : progress::Get(progress::DisadvantageLessOftenUnlockLevel);
     if (m_score % (DISADVANTAGE_OCCUR_WHEN_MODULUS + lessOften) == 0) Disadvantage::Instance()->RandomDisadvantage();
@@ -462,10 +462,10 @@ void Game::BeginGame(bool extreme) {
 
 void Game::Restart() {
     m_score = 0;
-    setShown(m_menuManager->GetHighScoreLabel(), false);
+    setShown(m_gameHooks->GetHighScoreLabel(), false);
     for (const auto& object : m_objects) object->Restart();
     m_scoreText = "0";
-    setShown(m_menuManager->GetGameOverLabel(), false);
+    setShown(m_gameHooks->GetGameOverLabel(), false);
     Disadvantage::Instance()->Restart();  // reads the mode and the score set above
     RandomWallColors();
     m_gameStartedAtLeastOnce = true;
@@ -473,29 +473,29 @@ void Game::Restart() {
 }
 
 void Game::InitGameOver() {
-    GameHooks& menus = *m_menuManager;
-    if (menus.GetTutorialIndex() == -1) setShown(menus.GetHighScoreLabel(), true);
+    GameHooks& hooks = *m_gameHooks;
+    if (hooks.GetTutorialIndex() == -1) setShown(hooks.GetHighScoreLabel(), true);
 
-    setShown(menus.GetGameOverLabel(), true);
-    setShown(menus.GetPauseButton(), false);
+    setShown(hooks.GetGameOverLabel(), true);
+    setShown(hooks.GetPauseButton(), false);
     m_gameOver = true;
-    setShown(menus.GetRestartButton(), true);
-    setShown(menus.GetBackButton(), true);
+    setShown(hooks.GetRestartButton(), true);
+    setShown(hooks.GetBackButton(), true);
 
     m_ball->setSpeed(0);
-    menus.SetScoreLabel(m_scoreText);
+    hooks.SetScoreLabel(m_scoreText);
 
-    eng::Label* totalLabel = m_extreme ? menus.GetTotalScoreExtremeLabel() : menus.GetTotalScoreLabel();
+    eng::Label* totalLabel = m_extreme ? hooks.GetTotalScoreExtremeLabel() : hooks.GetTotalScoreLabel();
     const char* totalText = m_extreme ? "Total Extreme Bounces: " : "Total Bounces: ";
 
     const Banked banked = BankFinishedGame(m_extreme, m_score);
     if (totalLabel != nullptr) totalLabel->setString(totalText + std::to_string(banked.total));
-    if (eng::Label* high = menus.GetHighScoreLabel()) high->setString("High Score: " + std::to_string(banked.best));
+    if (eng::Label* high = hooks.GetHighScoreLabel()) high->setString("High Score: " + std::to_string(banked.best));
 
-    setShown(menus.GetTotalScoreLabel(), true);
-    setShown(menus.GetTotalScoreExtremeLabel(), true);
+    setShown(hooks.GetTotalScoreLabel(), true);
+    setShown(hooks.GetTotalScoreExtremeLabel(), true);
 
-    menus.ShowAd("");
+    hooks.ShowAd("");
 }
 
 Game::Banked Game::BankFinishedGame(bool extreme, int score) {
@@ -551,8 +551,8 @@ void Game::SetBackground(bool advance) {
 }
 
 void Game::ShowGDPR(float) {
-    m_menuManager->SetMenuSceneMainText(ConsentText);
+    m_gameHooks->SetMenuSceneMainText(ConsentText);
     progress::Set(progress::WhatToUnlock, ShowGDPRRequestCode);
     // The prompt dialog reads the request code and pushes itself above this scene.
-    m_menuManager->PushPromptDialog();
+    m_gameHooks->PushPromptDialog();
 }

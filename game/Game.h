@@ -149,7 +149,7 @@ private:
     double m_timePassed = 0;
     double m_lastScoreTime = 0;
     bool m_gameOver = false;
-    GameHooks* m_menuManager = nullptr;  // the menu manager's hooks; not owned
+    GameHooks* m_gameHooks = nullptr;  // the installed hooks (the menu manager in the game); not owned
     bool m_extreme = false;
     bool m_gameStartedAtLeastOnce = false;
     int m_backgroundSelected = 0;

@@ -42,7 +42,6 @@ void Director::popScene() {
     if (top->isRunning()) top->onExit();
     m_stack.pop_back();
     m_retired.push_back(top);
-    m_pendingPop = top.get();
     if (!m_stack.empty() && !m_stack.back()->isRunning()) m_stack.back()->onEnter();
 }
 
@@ -108,7 +107,6 @@ Affine Director::glToFramePixels() const {
 void Director::mainLoop(float dt, Renderer* renderer) {
     if (m_paused) return;
     m_retired.clear();
-    m_pendingPop = nullptr;
     Scheduler::instance().tick(dt, getRunningScene());
     AdPlugin::instance().update(dt);
     if (renderer) {
@@ -125,7 +123,6 @@ void Director::reset() {
         m_stack.pop_back();
     }
     m_retired.clear();
-    m_pendingPop = nullptr;
     EventDispatcher::instance().resetClaims();
     m_interval = 1.0f / 60.0f;
     m_displayStats = true;

@@ -85,7 +85,6 @@ private:
     float m_designScaleX = 1, m_designScaleY = 1;
     float m_contentScale = 1;
     unsigned long m_frames = 0;
-    Scene* m_pendingPop = nullptr;
     // Scenes taken off the stack; released at the start of the next frame so a
     // scene may pop itself from its own button handler or schedule.
     std::vector<Ref<Scene>> m_retired;
