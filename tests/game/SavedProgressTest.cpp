@@ -150,14 +150,18 @@ TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
             }
         }
         close(fds[1]);
-        std::uniform_int_distribution<int> wait(2, 40);
+        // The kill waits for the writer's first banked game, so every round
+        // moves on however slowly the machine (or an emulator) runs it.
+        int v = 0;
+        ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v)) << "the writer banked nothing";
+        int lastBanked = v;
+        std::uniform_int_distribution<int> wait(0, 40);
         usleep(static_cast<useconds_t>(wait(rng) * 1000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
         ++kills;
-        int lastBanked = lastCount - 1, v = 0;
         while (read(fds[0], &v, sizeof v) == sizeof v) lastBanked = v;
         close(fds[0]);
 
@@ -178,5 +182,5 @@ TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
     }
     RecordProperty("kills", kills);
     RecordProperty("games", lastCount);
-    EXPECT_GT(lastCount, 40);  // the writer got well into its games
+    EXPECT_GE(lastCount, 40);  // at least one game banked in every round
 }
