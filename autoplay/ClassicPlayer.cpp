@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 
 #include "classic/CTClassic.h"
 #include "platform/Director.h"
@@ -73,11 +74,14 @@ bool ClassicPlayer::Step() {
     const eng::Director& director = eng::Director::instance();
     const float bottom = director.getVisibleOrigin().y + SpikeReach;
     const float top = director.getVisibleOrigin().y + director.getVisibleSize().height - SpikeReach;
-    const float left = std::max(eng::Director::instance().getWinSize().width * 0.1f, director.getVisibleOrigin().x) +
-                       BallRadius;
-    const float right = std::min(eng::Director::instance().getWinSize().width * 0.9f,
-                                 director.getVisibleOrigin().x + director.getVisibleSize().width) -
-                        BallRadius;
+    // Where the ball turns at the side lines.
+    float left = 1e9f, right = -1e9f;
+    for (const b2Fixture* line = m_classic.getSideLinesBody()->GetFixtureList(); line; line = line->GetNext()) {
+        const b2AABB box = line->GetAABB(0);
+        const float x = (box.lowerBound.x + box.upperBound.x) / 2 * PointsPerMetre;
+        left = std::min(left, x + BallRadius);
+        right = std::max(right, x - BallRadius);
+    }
     const eng::Vec2 v = pointsOf(ball->GetLinearVelocity());
 
     // Falling towards the bottom row: wait for it above the spikes.

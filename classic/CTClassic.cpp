@@ -27,6 +27,7 @@ constexpr float BarRemovedX = 50000000.0f, BarRemovedY = 5000000.0f;  // metres,
 constexpr float LeaderboardX = 50.0f, LeaderboardY = 32.0f;
 constexpr float PictureMargin = 6.0f;  // points kept clear beside a fitted picture
 constexpr float SideLineMarkWidth = 1.5f;
+constexpr float SideLineInset = 4.0f;  // least distance of a side line from a cropped edge
 
 const char* const ShapeFile = "shapedefs2.plist";
 const char* const BallShape = "ballOG";
@@ -137,9 +138,9 @@ bool CTClassic::init() {
     addLine(m_edgesBody, w / 2 / PointsPerMetre, 0.0f, {0.0f, halfSpan});
 
     // The side lines stand at 0.1 W and 0.9 W; a screen narrower than 9:16
-    // would crop them, so they never stand outside the visible width.
-    const float left = std::max(w / 2 - w / 2.5f, m_visibleOrigin.x);
-    const float right = std::min(w / 2 + w / 2.5f, m_visibleOrigin.x + m_visibleSize.width);
+    // would crop them, so they keep a few points inside the visible width.
+    const float left = std::max(w / 2 - w / 2.5f, m_visibleOrigin.x + SideLineInset);
+    const float right = std::min(w / 2 + w / 2.5f, m_visibleOrigin.x + m_visibleSize.width - SideLineInset);
     b2BodyDef sides;
     sides.type = b2_staticBody;
     sides.position = toMetres({w / 2, h / 2});

@@ -41,6 +41,8 @@ constexpr Profile kPhone{"phone", 720, 1280, 320};
 constexpr Profile kPhoneHd{"phoneHd", 1080, 1920, 420};
 constexpr Profile kTablet{"tablet", 1200, 1600, 240};
 constexpr Profile kTabletXl{"tabletXl", 1668, 2224, 264};
+// Taller than 9:16: no-border shows only 222 of the 320 points across.
+constexpr Profile kTallPhone{"tallPhone", 1080, 2340, 420};
 
 constexpr float W = 320, H = 480;
 
@@ -596,8 +598,9 @@ TEST_P(ClassicLayoutTest, EverythingThePlayerNeedsIsOnScreen) {
     for (b2Fixture* f = sides->GetFixtureList(); f; f = f->GetNext(), ++lines) {
         b2AABB box = f->GetAABB(0);
         const float x = (box.lowerBound.x + box.upperBound.x) / 2 * 32;
-        EXPECT_GE(x, v.origin.x);
-        EXPECT_LE(x, v.origin.x + v.size.width);
+        // A few points in, so the mark that shows the line is not cut in half.
+        EXPECT_GE(x, v.origin.x + 4 - 1e-3f);
+        EXPECT_LE(x, v.origin.x + v.size.width - 4 + 1e-3f);
     }
     EXPECT_EQ(lines, 2);
 
@@ -652,7 +655,7 @@ TEST_P(ClassicLayoutTest, WhereNothingIsCutOffThePositionsAreTheDesignOnes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, ClassicLayoutTest, ::testing::Values(kSmall, kPhone, kPhoneHd, kTablet, kTabletXl),
+INSTANTIATE_TEST_SUITE_P(Profiles, ClassicLayoutTest, ::testing::Values(kSmall, kPhone, kPhoneHd, kTablet, kTabletXl, kTallPhone),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
