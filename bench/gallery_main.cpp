@@ -1,7 +1,9 @@
-// Writes headless screenshots of the game's main moments on one device
-// profile, for review: splash, title, a running game with a paddle, each
-// power-down that shows in a picture, the dark hole, the pick-up, the white
-// ball, extreme mode, game over and classic mode. Games are played by the autoplay player;
+// Writes headless screenshots of the game's screens and moments on one device
+// profile, for review: the consent prompt, splash, title, a running game with
+// a paddle, the pause screen, play on each background, each power-down that
+// shows in a picture, the dark hole, the pick-up, the white ball, extreme
+// mode, the ball-lost burst, game over and classic mode; then one sheet with
+// every frame and its file name. Games are played by the autoplay player;
 // power-downs are applied through Disadvantage, one kind at a time.
 //
 //   fw_gallery --profile phone --out build/gallery
@@ -19,6 +21,9 @@
 #include "bench/BenchSetup.h"
 #include "autoplay/Session.h"
 #include "classic/CTClassic.h"
+#include "dialog/MenuScene.h"
+#include "dialog/PromptHooks.h"
+#include "game/GameHooks.h"
 #include "game/Constants.h"
 #include "game/Disadvantage.h"
 #include "game/Game.h"
@@ -39,12 +44,21 @@ public:
         options.seed = 3;
         options.assetDir = FW_ASSET_DIR;
         m_headless = std::make_unique<autoplay::HeadlessGame>(options);
+        // The prompt dialog and its consent question come with the hooks the
+        // application entry installs.
+        GameHooks::Install(&m_hooks);
         m_game = &m_headless->CreateGame();
         m_player = std::make_unique<autoplay::AutoPlayer>(*m_game);
     }
 
     void Run() {
+        // The consent question comes a tenth of a second in, over the splash.
         PlayUntil([] { return false; }, 30);
+        if (MenuScene* dialog = Dialog()) {
+            Shot("consent-prompt", false);
+            dialog->menuButtonYes(nullptr);
+        }
+        PlayUntil([] { return false; }, 2);
         Shot("splash", false);
         Frames(Game::SplashFrameCount - 30 + 5, false);
         Shot("title");
@@ -54,6 +68,16 @@ public:
         PlayUntil([] { return false; }, 120);
         PlayUntil([&] { return m_game->GetPaddle()->ShownBarCount() >= 3; }, 1200);
         Shot("game-running-paddle", false);
+
+        // The pause screen, as the pause button opens it.
+        GameHooks::Installed().SetMenuSceneMainText("PAUSED");
+        GameHooks::Installed().PushPromptDialog();
+        PlayUntil([] { return false; }, 3);
+        if (MenuScene* dialog = Dialog()) {
+            Shot("pause-dialog", false);
+            dialog->menuCloseCallback(nullptr);
+        }
+        PlayUntil([] { return false; }, 2);
 
         // Each background in play, as the background switch cycles them.
         for (int index = 1; index <= 4; ++index) {
@@ -123,6 +147,14 @@ public:
     }
 
 private:
+    // The prompt dialog when it is the running scene.
+    MenuScene* Dialog() const {
+        eng::Scene* running = eng::Director::instance().getRunningScene();
+        if (!running || running == m_game->getScene()) return nullptr;
+        for (const auto& child : running->getChildren())
+            if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
+        return nullptr;
+    }
     // Classic mode, entered as the title's Classic button does (it stays for
     // the rest of the run): waiting, playing after a few points, the
     // flashing background from 51 points, game over.
@@ -291,6 +323,7 @@ private:
     std::unique_ptr<autoplay::HeadlessGame> m_headless;
     Game* m_game = nullptr;
     std::unique_ptr<autoplay::AutoPlayer> m_player;
+    PromptHooks m_hooks;
     int m_count = 0;
     bool m_pendingLift = false;
     bool m_playing = false;
