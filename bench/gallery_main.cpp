@@ -1,9 +1,11 @@
 // Writes headless screenshots of the game's screens and moments on one device
-// profile, for review: the consent prompt, splash, title, a running game with
-// a paddle, the pause screen, play on each background, each power-down that
-// shows in a picture, the dark hole, the pick-up, the white ball, extreme
-// mode, the ball-lost burst, game over and classic mode; then one sheet with
-// every frame and its file name. Games are played by the autoplay player;
+// profile, for review: the consent prompt, splash, title, the tutorial
+// question and its first steps, a running game with a paddle, the pause
+// screen, play on each background, each power-down that shows in a picture,
+// the dark hole, the pick-up, the white ball, the extreme notice and extreme
+// mode, the interstitial, the ball-lost burst, game over, the title after a
+// game, the unlock screen's nodes and classic mode; then one sheet with every
+// frame and its file name. Games are played by the autoplay player;
 // power-downs are applied through Disadvantage, one kind at a time.
 //
 //   fw_gallery --profile phone --out build/gallery
@@ -22,7 +24,8 @@
 #include "autoplay/Session.h"
 #include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
-#include "dialog/PromptHooks.h"
+#include "menus/MenuManager.h"
+#include "progress/Keys.h"
 #include "game/GameHooks.h"
 #include "game/Constants.h"
 #include "game/Disadvantage.h"
@@ -31,6 +34,7 @@
 #include "objects/DarkHole.h"
 #include "objects/Paddle.h"
 #include "objects/PowerUp.h"
+#include "platform/Ads.h"
 #include "platform/Director.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -44,9 +48,9 @@ public:
         options.seed = 3;
         options.assetDir = FW_ASSET_DIR;
         m_headless = std::make_unique<autoplay::HeadlessGame>(options);
-        // The prompt dialog and its consent question come with the hooks the
-        // application entry installs.
-        GameHooks::Install(&m_hooks);
+        // The menus, the prompt dialog and its consent question come with the
+        // hooks the application entry installs.
+        GameHooks::Install(MenuManager::Instance());
         m_game = &m_headless->CreateGame();
         m_player = std::make_unique<autoplay::AutoPlayer>(*m_game);
     }
@@ -63,6 +67,22 @@ public:
         Frames(Game::SplashFrameCount - 30 + 5, false);
         Shot("title");
 
+        // The first game asks whether to show the tutorial; yes shows its first step.
+        Start(false);
+        DrawFrames(3);
+        if (MenuScene* dialog = Dialog()) {
+            Shot("tutorial-question", false);
+            dialog->menuButtonYes(nullptr);
+        }
+        DrawFrames(90);
+        Shot("tutorial-first-step", false);
+        // Through to its end, so the later games play without it.
+        MenuManager::Instance()->Tutorial(1);
+        DrawFrames(60);
+        Shot("tutorial-second-step", false);
+        MenuManager::Instance()->Tutorial(7);
+        progress::Set(progress::ShownTutorial, true);
+
         Start(false);
         Frames(240, true);
         PlayUntil([] { return false; }, 120);
@@ -70,8 +90,7 @@ public:
         Shot("game-running-paddle", false);
 
         // The pause screen, as the pause button opens it.
-        GameHooks::Installed().SetMenuSceneMainText("PAUSED");
-        GameHooks::Installed().PushPromptDialog();
+        MenuManager::Instance()->menuPauseGame(nullptr);
         PlayUntil([] { return false; }, 3);
         if (MenuScene* dialog = Dialog()) {
             Shot("pause-dialog", false);
@@ -130,7 +149,13 @@ public:
         Frames(90, true);
         Shot("white-ball");
 
+        // The first extreme game warns that it buys nothing.
         Start(true);
+        DrawFrames(3);
+        if (MenuScene* dialog = Dialog()) {
+            Shot("extreme-notice", false);
+            dialog->menuButtonYes(nullptr);
+        }
         UseBackground(4);
         Frames(60, true);
         Shot("extreme-after-3s");
@@ -138,10 +163,28 @@ public:
         // Let the ball run into a wrong wall.
         Start(false);
         for (int i = 0; i < 6000 && !m_game->getGameOver(); ++i) m_headless->Frame(false);
-        PlayUntil([] { return false; }, 14);
+        // Game over asks for an interstitial at once; closed, it shows the
+        // ball's burst and then the game-over controls.
+        DrawFrames(2);
+        if (eng::AdPlugin::instance().isShowing()) {
+            Shot("game-over-interstitial", false);
+            eng::AdPlugin::instance().closeShownAd();
+        }
+        DrawFrames(10);
         Shot("ball-lost-burst", false);
         Frames(20, false);
         Shot("game-over");
+
+        // Back to the title, then the unlock screen.
+        MenuManager::Instance()->menuBack(nullptr);
+        Frames(60, false);
+        Shot("title-after-a-game");
+        // The unlock screen's nodes, shown as its button will show them.
+        MenuManager::Instance()->ToggleUnlocksMenuVisibility(true);
+        DrawFrames(30);
+        Shot("unlock-screen", false);
+        MenuManager::Instance()->ToggleUnlocksMenuVisibility(false);
+        Frames(30, false);
         Classic();
         WriteContactSheet();
     }
@@ -184,9 +227,19 @@ private:
         Shot("classic-flashing-51", false);
         for (int i = 0; i < 3600 && !classic->getGameOver(); ++i) m_headless->Frame(false);
         for (int i = 0; i < 10; ++i) m_headless->Frame(true);
+        // Every classic ending asks for an interstitial; closed, it shows the game over.
+        if (eng::AdPlugin::instance().isShowing()) {
+            Shot("classic-interstitial", false);
+            eng::AdPlugin::instance().closeShownAd();
+            DrawFrames(10);
+        }
         Shot("classic-game-over", false);
     }
 
+    // Draws frames without the player, as while a dialog is up.
+    void DrawFrames(int n) {
+        for (int i = 0; i < n; ++i) m_headless->Frame(true);
+    }
     void Frames(int n, bool play) {
         m_playing = play;
         for (int i = 0; i < n; ++i) {
@@ -201,9 +254,10 @@ private:
             m_player->Step();
         }
     }
+    // Starts a game as the title's buttons do.
     void Start(bool extreme) {
         m_player->Reset();
-        m_game->BeginGame(extreme);
+        MenuManager::Instance()->StartGame(extreme);
         m_headless->Frame(false);
     }
     // Steps the background switch until background `index` (1 to 4) shows.
@@ -323,7 +377,6 @@ private:
     std::unique_ptr<autoplay::HeadlessGame> m_headless;
     Game* m_game = nullptr;
     std::unique_ptr<autoplay::AutoPlayer> m_player;
-    PromptHooks m_hooks;
     int m_count = 0;
     bool m_pendingLift = false;
     bool m_playing = false;

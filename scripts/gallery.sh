@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Writes headless screenshots of the game's main moments (splash, title, a
-# running game, the power-downs that show, the dark hole, the pick-up, the
-# white ball, extreme mode, game over) on the small, phone, phone-hd and tablet-xl
-# profiles, plus one contact sheet per profile with the file name under each
-# frame, for review.
+# Writes headless screenshots of every screen and moment (consent prompt,
+# splash, title, tutorial, play on each background, pause, the power-downs
+# that show, the dark hole, the pick-up, the white ball, extreme mode, the
+# interstitial, the ball-lost burst, game over, the unlock screen, classic
+# mode) on the small, phone, phone-hd and tablet-xl profiles, plus one contact
+# sheet per profile with the file name under each frame, for review.
 #
 #   bash scripts/gallery.sh [--out DIR] [--profiles "small phone phone-hd tablet-xl"]
 set -euo pipefail
