@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/AdCover.h"
 #include "platform/Ads.h"
 #include "platform/Renderer.h"
 #include "platform/Scheduler.h"
@@ -112,8 +113,22 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     if (renderer) {
         renderer->clear();
         if (Scene* s = getRunningScene()) s->visit(*renderer, Affine::identity(), 0);
+        if (AdPlugin::instance().isShowing())
+            adCover()->visit(*renderer, Affine::identity(), 0);
+        else
+            m_adCover.reset();  // each show builds its own, from the configuration of the day
     }
     ++m_frames;
+}
+
+Node* Director::adCover() {
+    const Vec2 origin = getVisibleOrigin();
+    const Size visible = getVisibleSize();
+    auto* cover = static_cast<AdCover*>(m_adCover.get());
+    if (!cover || cover->coveredOrigin() != origin || cover->coveredSize() != visible) {
+        m_adCover = AdCover::create(AdPlugin::instance().config(), origin, visible);
+    }
+    return m_adCover.get();
 }
 
 void Director::reset() {
@@ -123,6 +138,7 @@ void Director::reset() {
         m_stack.pop_back();
     }
     m_retired.clear();
+    m_adCover.reset();
     EventDispatcher::instance().resetClaims();
     m_interval = 1.0f / 60.0f;
     m_displayStats = true;

@@ -64,7 +64,8 @@ public:
     Affine glToFramePixels() const;
 
     // One frame: run the running scene's schedules with dt, then render into
-    // the renderer (when given). Nothing happens while stopped.
+    // the renderer (when given), with a shown interstitial's cover on top.
+    // Nothing happens while stopped.
     void mainLoop(float dt, Renderer* renderer);
     unsigned long frameCount() const { return m_frames; }
 
@@ -88,6 +89,10 @@ private:
     // Scenes taken off the stack; released at the start of the next frame so a
     // scene may pop itself from its own button handler or schedule.
     std::vector<Ref<Scene>> m_retired;
+    // The shown interstitial's picture, drawn over the running scene; made at
+    // each show and again when the visible area changes.
+    Ref<Node> m_adCover;
+    Node* adCover();
 };
 
 }  // namespace eng

@@ -14,7 +14,6 @@
 #include <map>
 #include <vector>
 
-#include "platform/Ads.h"
 #include "platform/Renderer.h"
 #include "platform/Texture.h"
 
@@ -31,13 +30,6 @@ struct TextureHandle {
 };
 
 std::atomic<unsigned> g_nextOwner{1};
-
-// Fonts for the ad cover, first one that opens wins.
-const char* const kCoverFonts[] = {
-    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-};
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -179,13 +171,6 @@ struct SdlBackend::Impl {
     int drawList(const Renderer& list, const Affine& toPixels, const SDL_FRect* clip);
     int drawSolid(const SDL_Vertex* v, int count, BlendMode blend);
 
-    // Ad cover texts, built on first use.
-    struct CoverText {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-    };
-    bool coverBuilt = false;
-    CoverText coverTitle, coverLine, coverHint;
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const Config& config, std::string* error) {
@@ -290,8 +275,6 @@ SdlBackend::~SdlBackend() {
     }
     I.chunks.clear();
     if (I.mixerInit) Mix_Quit();
-    for (auto* t : {&I.coverTitle, &I.coverLine, &I.coverHint})
-        if (t->texture) SDL_DestroyTexture(t->texture);
     if (I.ttf) TTF_Quit();
     I.alive.reset();
     if (I.frame) SDL_DestroyTexture(I.frame);
@@ -475,20 +458,6 @@ void SdlBackend::drawFrame(const Renderer& list, const Affine& glToPixels) {
         toWindow.tx = I.frameBox.x;
         toWindow.ty = I.frameBox.y;
         m_lastDrawCalls = I.drawList(list, toWindow * glToPixels, &I.frameBox);
-    }
-    if (AdPlugin::instance().isShowing()) {
-        // The cover is laid out in profile pixels.
-        if (I.window) {
-            const SDL_Rect view{static_cast<int>(I.frameBox.x), static_cast<int>(I.frameBox.y),
-                                static_cast<int>(std::lround(I.frameBox.w)), static_cast<int>(std::lround(I.frameBox.h))};
-            SDL_RenderSetViewport(r, &view);
-            SDL_RenderSetScale(r, I.frameBox.w / m_config.width, I.frameBox.h / m_config.height);
-        }
-        drawAdCover();
-        if (I.window) {
-            SDL_RenderSetScale(r, 1, 1);
-            SDL_RenderSetViewport(r, nullptr);
-        }
     }
     present();
 }
@@ -726,62 +695,6 @@ void SdlBackend::post(SyntheticInput what, float wx, float wy, long finger) {
         case SyntheticInput::Close: e.type = SDL_QUIT; break;
     }
     SDL_PushEvent(&e);
-}
-
-// The simulated interstitial: an opaque dark card over the whole frame with a
-// title, the placement, and how to close it. Drawn in target pixels.
-void SdlBackend::drawAdCover() {
-    Impl& I = *m_impl;
-    SDL_Renderer* r = I.renderer;
-    const int W = m_config.width, H = m_config.height;
-    if (!I.coverBuilt) {
-        I.coverBuilt = true;
-        auto make = [&](Impl::CoverText& out, const std::string& text, int size, bool bold) {
-            for (const char* path : kCoverFonts) {
-                TTF_Font* font = openFont(I.fonts, path, std::max(8, size), bold);
-                if (!font) continue;
-                SurfacePtr s(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-                if (!s) return;
-                out.texture = SDL_CreateTextureFromSurface(r, s.get());
-                out.w = s->w;
-                out.h = s->h;
-                if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-                return;
-            }
-        };
-        const AdConfig& cfg = AdPlugin::instance().config();
-        make(I.coverTitle, "Advertisement", W / 10, true);
-        make(I.coverLine, cfg.appId + " / " + cfg.interstitialId, W / 28, false);
-        make(I.coverHint, "Tap or click anywhere to close", W / 22, false);
-    }
-    int calls = 0;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 16, 18, 26, 255);
-    SDL_RenderFillRect(r, nullptr);
-    ++calls;
-    const SDL_Rect card{W / 12, H / 4, W - W / 6, H / 2};
-    SDL_SetRenderDrawColor(r, 44, 50, 72, 255);
-    SDL_RenderFillRect(r, &card);
-    SDL_SetRenderDrawColor(r, 120, 130, 170, 255);
-    SDL_RenderDrawRect(r, &card);
-    calls += 2;
-    // Close box in the top-right corner.
-    const int box = std::max(16, W / 12), m = box / 3;
-    const SDL_Rect close{W - box - m, m, box, box};
-    SDL_RenderDrawRect(r, &close);
-    SDL_RenderDrawLine(r, close.x + box / 4, close.y + box / 4, close.x + box * 3 / 4, close.y + box * 3 / 4);
-    SDL_RenderDrawLine(r, close.x + box * 3 / 4, close.y + box / 4, close.x + box / 4, close.y + box * 3 / 4);
-    calls += 3;
-    auto put = [&](const Impl::CoverText& t, int centreY) {
-        if (!t.texture) return;
-        const SDL_Rect dst{(W - t.w) / 2, centreY - t.h / 2, t.w, t.h};
-        SDL_RenderCopy(r, t.texture, nullptr, &dst);
-        ++calls;
-    };
-    put(I.coverTitle, card.y + card.h * 3 / 10);
-    put(I.coverLine, card.y + card.h / 2);
-    put(I.coverHint, card.y + card.h * 3 / 4);
-    m_lastDrawCalls += calls;
 }
 
 bool SdlBackend::readPixels(Image& out) {

@@ -95,7 +95,6 @@ private:
     bool start(std::string* error);
     bool ensureFrameTexture();
     void present();
-    void drawAdCover();
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

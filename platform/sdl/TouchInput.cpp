@@ -1,7 +1,5 @@
 #include "platform/sdl/TouchInput.h"
 
-#include "platform/Ads.h"
-
 namespace eng {
 
 void TouchInput::began(int id, Vec2 p) { change(TouchEvent::Phase::Began, id, p); }
@@ -12,19 +10,9 @@ void TouchInput::cancelled(int id, Vec2 p) { change(TouchEvent::Phase::Cancelled
 void TouchInput::change(TouchEvent::Phase phase, int id, Vec2 point) {
     using P = TouchEvent::Phase;
     if (phase == P::Began) {
-        if (m_game.count(id) || m_ad.count(id)) return;  // already down: ignore the repeat
-        AdPlugin& ads = AdPlugin::instance();
-        if (ads.isShowing()) {
-            m_ad.insert(id);
-            ads.closeShownAd();
-            return;
-        }
+        if (m_game.count(id)) return;  // already down: ignore the repeat
         m_game[id] = point;
         queue(phase, id, point);
-        return;
-    }
-    if (m_ad.count(id)) {
-        if (phase != P::Moved) m_ad.erase(id);
         return;
     }
     auto it = m_game.find(id);
@@ -70,10 +58,7 @@ void TouchInput::flush() {
 
 void TouchInput::cancelAll() {
     flush();
-    if (m_game.empty()) {
-        m_ad.clear();
-        return;
-    }
+    if (m_game.empty()) return;
     std::vector<Touch> touches;
     for (const auto& [id, point] : m_game) {
         Touch t;
@@ -82,7 +67,6 @@ void TouchInput::cancelAll() {
         touches.push_back(t);
     }
     m_game.clear();
-    m_ad.clear();
     EventDispatcher::instance().touchesCancelled(touches);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Turns the backend's touch changes (mouse, fingers, a touch script) into the
-// event dispatcher's all-at-once calls, and lets a shown interstitial ad take
-// the touches that begin while it covers the screen.
+// event dispatcher's all-at-once calls.
 //
 //   - Locations are in target pixels (the device profile), top-left origin:
 //     the view coordinates the dispatcher expects.
@@ -9,11 +8,9 @@
 //     flush() (or when the phase changes), so fingers that move together
 //     reach the game together. Repeated moves of one touch before a flush
 //     collapse into the last one.
-//   - A touch that begins while an ad is showing closes the ad
-//     (AdPlugin::closeShownAd) and never reaches the game, nor do its moves
-//     and its end. A touch that began before the ad keeps reaching the game.
+//   - What a touch reaches (a button, a layer, a shown interstitial's cover)
+//     is the dispatcher's business.
 #include <map>
-#include <set>
 #include <vector>
 
 #include "platform/Touch.h"
@@ -37,7 +34,6 @@ public:
 private:
     void queue(TouchEvent::Phase phase, int id, Vec2 point);
     std::map<int, Vec2> m_game;  // touches the game holds, with their last location
-    std::set<int> m_ad;          // touches a shown ad took
     std::vector<Touch> m_pending;
     TouchEvent::Phase m_pendingPhase = TouchEvent::Phase::Began;
 };

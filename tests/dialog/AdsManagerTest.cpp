@@ -1,6 +1,8 @@
 // The interstitial at game over: asked for every time, shown when ready,
 // covering the screen until a tap that never reaches the game.
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +123,30 @@ TEST_F(AdsManagerNoAdTest, WithNoAdReadyAGameOverShowsNothingAndChangesNothingEl
     // And the next tap reaches the game at once.
     touchBegan(100, 200);
     EXPECT_TRUE(game().GetScreenIsBeingTouched());
+}
+
+TEST_F(AdsManagerTest, TheCoverIsDrawnOverTheWholeScreenUntilClosed) {
+    step(150);
+    GameOver(2);
+    ASSERT_TRUE(eng::AdPlugin::instance().isShowing());
+    step(1);
+    eng::Image frame;
+    ASSERT_TRUE(harness().readFrame(frame));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> cover{16, 18, 26};
+    for (auto [x, y] : {std::pair{0, 0}, {719, 0}, {0, 1279}, {719, 1279}, {360, 100}, {360, 1200}})
+        EXPECT_EQ(at(x, y), cover) << x << "," << y;
+    int bright = 0;  // the card's texts
+    for (int y = 320; y < 960; ++y)
+        for (int x = 0; x < 720; ++x) bright += at(x, y)[0] > 200 && at(x, y)[1] > 200 && at(x, y)[2] > 200;
+    EXPECT_GT(bright, 500);
+
+    touchBegan(360, 640);
+    touchEnded(360, 640);
+    step(1);
+    ASSERT_TRUE(harness().readFrame(frame));
+    EXPECT_NE(at(0, 0), cover);  // the game shows again
 }

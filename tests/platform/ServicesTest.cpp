@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
+#include "platform/Renderer.h"
 
 using namespace eng;
 
@@ -201,4 +202,34 @@ TEST_F(ServicesTest, APageIsAWebAddressOrAPageShippedAmongTheAssets) {
     EXPECT_EQ(engine.backend.urls.size(), before + 2);
 
     EXPECT_EQ(fileURL("/a b/c\"d;e$(f).html"), "file:///a%20b/c%22d%3Be%24%28f%29.html");
+}
+
+TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
+    Director& d = Director::instance();
+    d.setFrameSize(Size(720, 1280));
+    d.setDesignResolutionSize(320, 480, ResolutionPolicy::NoBorder);  // as the classic mode does
+    auto scene = make<Scene>();
+    d.runWithScene(scene.get());
+    AdPlugin& ads = AdPlugin::instance();
+    ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.setGDPR(false);
+    ads.init();
+    Renderer list;
+    d.mainLoop(1 / 60.f, &list);
+    EXPECT_EQ(list.quadCount(), 0u);
+    ads.show("interstitial");
+    d.mainLoop(1 / 60.f, &list);
+    ASSERT_GT(list.quadCount(), 0u);
+    // The first quad is the opaque backdrop: exactly the visible part of the design area.
+    const Vec2 o = d.getVisibleOrigin();
+    const Size v = d.getVisibleSize();
+    const Vertex* q = &list.vertices()[0];
+    EXPECT_FLOAT_EQ(q[0].x, o.x);
+    EXPECT_FLOAT_EQ(q[0].y, o.y);
+    EXPECT_FLOAT_EQ(q[2].x, o.x + v.width);
+    EXPECT_FLOAT_EQ(q[2].y, o.y + v.height);
+    EXPECT_EQ(q[0].color.a, 255);
+    ads.closeShownAd();
+    d.mainLoop(1 / 60.f, &list);
+    EXPECT_EQ(list.quadCount(), 0u);
 }

@@ -163,7 +163,12 @@ TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGa
     ads.setConfig(config);
     ads.setGDPR(false);
     ads.init();
+    // The cover's texts use the game's font from the asset folder.
+    std::filesystem::create_directories(dir + "fonts");
+    std::filesystem::copy_file(FW_TEST_FONT, dir + "fonts/arial.ttf");
     frames(1);
+    const size_t batchesWithoutAd = renderer.batches().size();
+    const int callsWithoutAd = backend->lastDrawCalls();
     ASSERT_TRUE(ads.isAvailable("interstitial"));
     ads.show("interstitial");
     ASSERT_TRUE(ads.isShowing());
@@ -174,7 +179,9 @@ TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGa
     EXPECT_FALSE(near(pixel(im, 240, 80), 0, 0, 255));  // and the sprite
     EXPECT_TRUE(isColour(im, 5, 5, 16, 18, 26, 2));    // the cover
     EXPECT_GT(countIf(im, 0, 120, 320, 240, bright), 50) << "the cover's title";
-    EXPECT_GT(backend->lastDrawCalls(), static_cast<int>(renderer.batches().size()));
+    // The cover is part of the draw list, and counted like the rest of it.
+    EXPECT_GE(renderer.batches().size(), batchesWithoutAd + 4);
+    EXPECT_GT(backend->lastDrawCalls(), callsWithoutAd);
 
     TouchInput touches;
     touches.began(0, Vec2(250, 330));  // on the button, under the ad

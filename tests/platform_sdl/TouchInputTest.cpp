@@ -1,5 +1,6 @@
 // TouchInput: the backend's touch changes reach the dispatcher grouped per
-// phase, in view coordinates, and a shown ad takes the touches that begin on it.
+// phase, in view coordinates; a shown ad (through the dispatcher) takes the
+// touches that begin on it.
 #include <gtest/gtest.h>
 
 #include "platform/Ads.h"
@@ -89,6 +90,7 @@ TEST_F(TouchInputTest, ATouchBeganUnderAShownAdClosesItAndNeverReachesTheGame) {
     ads.show("interstitial");
     ASSERT_TRUE(ads.isShowing());
     input.began(1, Vec2(50, 50));
+    input.flush();
     EXPECT_FALSE(ads.isShowing());
     input.moved(1, Vec2(60, 60));
     input.ended(1, Vec2(60, 60));
