@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "dialog/PromptHooks.h"
 #include "platform/Ads.h"
@@ -13,6 +12,7 @@
 #include "progress/Keys.h"
 #include "tests/dialog/DialogTestSupport.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 using dialogtest::ButtonCentre;
 using dialogtest::RunningDialog;
@@ -24,14 +24,9 @@ const char* const ConsentText = "Can we use your data to tailor\nads for you? (A
 
 // A store file that outlives one harness, as a store outlives one run of the app.
 struct StoreFile {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("fw-consent-" + std::to_string(::getpid()) + ".db");
-    StoreFile() { std::filesystem::remove(path); }
-    ~StoreFile() {
-        eng::KeyValueStore::instance().openInMemory();
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
+    fwtest::TempDir dir{"consent"};
+    std::filesystem::path path = dir.file("progress.db");
+    ~StoreFile() { eng::KeyValueStore::instance().openInMemory(); }  // let go of the file first
 };
 
 // What the ad plugin was told, without the availability questions.

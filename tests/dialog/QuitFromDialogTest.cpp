@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "dialog/PromptHooks.h"
 #include "game/Game.h"
@@ -13,6 +12,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "progress/Keys.h"
 #include "tests/dialog/DialogTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ struct GameApp : eng::AppDelegate {
 
 TEST(QuitFromDialog, EscapeOrClosingTheWindowEndsTheAppUnderEveryDialog) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const auto dir = std::filesystem::temp_directory_path() / ("fw-quit-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    fwtest::TempDir temp("quit");
+    const std::filesystem::path dir = temp.path();
     const struct {
         const char* what;
         eng::SdlBackend::SyntheticInput input;
@@ -72,6 +72,4 @@ TEST(QuitFromDialog, EscapeOrClosingTheWindowEndsTheAppUnderEveryDialog) {
         EXPECT_TRUE(sawDialog);
         EXPECT_LE(last, 31u);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
