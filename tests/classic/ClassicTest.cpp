@@ -19,6 +19,10 @@
 #include "autoplay/ClassicPlayer.h"
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
+#include "game/Game.h"
+#include "menus/MenuManager.h"
+#include "platform/Menu.h"
+#include "progress/Keys.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Director.h"
@@ -567,6 +571,50 @@ TEST_F(ClassicTest, PlayedThroughTapsItScoresLosesRestartsOnADoubleTapAndLosesAg
     for (frames = 0; !classic().getGameOver() && frames < 60 * 30; ++frames) advance();
     ASSERT_TRUE(classic().getGameOver());
     EXPECT_GT(AdRequests(), adsAfterFirst);
+}
+
+// The way in: the title's Classic button, with the menus installed as they
+// are in the application.
+class ClassicFromTitleTest : public fwtest::GameFixture {
+protected:
+    void BeforeGame() override {
+        GameHooks::Install(MenuManager::Instance());
+        progress::Set(progress::FirstGDPRPrompt, 2);  // consent answered: no prompt over the title
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        GameHooks::Install(nullptr);
+    }
+};
+
+TEST_F(ClassicFromTitleTest, TheClassicButtonPushesClassicModeInItsOwnDesignSpace) {
+    step(Game::SplashFrameCount + 1);
+    eng::Menu* button = MenuManager::Instance()->GetClassicButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisibleInTree());
+    eng::Node* item = button->getChildren().front().get();
+    const eng::Vec2 centre =
+        item->convertToWorldSpace({item->getContentSize().width / 2, item->getContentSize().height / 2});
+    eng::Director& director = eng::Director::instance();
+    ASSERT_EQ(director.sceneCount(), 1u);
+    touchBegan(centre.x, centre.y);
+    touchEnded(centre.x, centre.y);
+    step();
+    ASSERT_EQ(director.sceneCount(), 2u);
+    auto* classic = dynamic_cast<CTClassic*>(director.getRunningScene()->getChildren().front().get());
+    ASSERT_NE(classic, nullptr);
+    EXPECT_EQ(director.getWinSize(), eng::Size(W, H));
+    EXPECT_EQ(director.getContentScaleFactor(), 2.0f);
+
+    // The game below gets no frames; classic mode hears the next tap.
+    const double gameClock = game().GetTimePassed();
+    step(10);
+    EXPECT_EQ(game().GetTimePassed(), gameClock);
+    touchBegan(100, 150);
+    touchEnded(100, 150);
+    EXPECT_EQ(classic->getBallBody()->GetType(), b2_dynamicBody);
+    EXPECT_NEAR(Points(classic->getBarBody()).x, 100, 0.01);
+    EXPECT_NEAR(Points(classic->getBarBody()).y, 150, 0.01);
 }
 
 // ---- layout on every profile ----
