@@ -29,7 +29,8 @@ extern const float BALL_REDUCE_SPEED_IF_THIS_DPI;
 extern const float BALL_REDUCE_SPEED_IF_SCREEN_SIZE;
 extern const float BALL_INCREASE_SPEED_IF_THIS_DPI;
 extern const float METEOR_EMISSIONRATE;
-extern const int AMOUNT_OF_PARTICLE_SYSTEM_FOR_BALL;
+// A constant expression: it sizes the balls' arrays of splash systems.
+inline constexpr int AMOUNT_OF_PARTICLE_SYSTEM_FOR_BALL = 2;
 extern const float BALL_PARTICLES_SPLASH_LIFE;
 extern const float BALL_PARTICLES_SPLASH_START_SIZE;
 extern const float BALL_PARTICLES_SPLASH_DURATION;

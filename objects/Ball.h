@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/Constants.h"
 #include "game/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
@@ -89,7 +90,7 @@ private:
     float m_rotation = 0;
     int m_ballSkin = 0;
     int m_stuckCounter = 0;
-    std::array<eng::Ref<eng::ParticleSystem>, 2> m_particleHitWall;
+    std::array<eng::Ref<eng::ParticleSystem>, AMOUNT_OF_PARTICLE_SYSTEM_FOR_BALL> m_particleHitWall;
     eng::Ref<eng::ParticleSystem> m_trailParticles;
     eng::Ref<eng::ParticleSystem> m_explosionParticles;
     float m_darkHoleAnchor = 1.0f;

@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/Constants.h"
 #include "game/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
@@ -42,6 +43,6 @@ private:
     bool m_isInGame = false;
     float m_speed = 0;
     eng::Size m_screenSize;
-    std::array<eng::Ref<eng::ParticleSystem>, 2> m_particleHitWall;
+    std::array<eng::Ref<eng::ParticleSystem>, AMOUNT_OF_PARTICLE_SYSTEM_FOR_BALL> m_particleHitWall;
     eng::Ref<eng::ParticleSystem> m_trailParticles;
 };
