@@ -1,5 +1,7 @@
 #include "menus/MenuLayout.h"
 
+#include <algorithm>
+
 #include "game/Constants.h"
 
 MenuLayout MenuLayout::For(eng::Size win, int screenProportion) {
@@ -90,18 +92,34 @@ eng::Vec2 MenuLayout::UpgradeLabel(int i) const { return {W / 2 + H / 4.5f, Upgr
 
 eng::Vec2 MenuLayout::ScoreLabel() const { return {W / 2, H / 2}; }
 eng::Vec2 MenuLayout::TotalScoreLabel() const { return {W / 2, H - totalScoreYOffset + 5}; }
-eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
-    return {W / 2, H - totalScoreYOffset - (S == SCREEN_SMALL ? 4.0f : 35.0f)};
+// Text lines take about 1.25 times their font size; the labels stacked below
+// keep at least that far apart, so the larger fonts of large devices (and the
+// tight offsets of small ones) do not run the lines into each other.
+namespace {
+constexpr float LineFactor = 1.25f;
 }
-eng::Vec2 MenuLayout::CreditsLabel() const { return {W / 2, totalScoreYOffset + 7}; }
+
+eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
+    const float gap = std::max(S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * TotalFontSize());
+    return {W / 2, TotalScoreLabel().y - gap};
+}
+// Small devices raise the Unlockables button to 40 points from the bottom, so
+// their credits go lower and smaller to stay clear of it.
+eng::Vec2 MenuLayout::CreditsLabel() const {
+    return {W / 2, S == SCREEN_SMALL ? totalScoreYOffset - 7 : totalScoreYOffset + 7};
+}
 eng::Vec2 MenuLayout::BallNameLabel() const { return {W / 2, H - ballRowY + 75}; }
-eng::Vec2 MenuLayout::GameOverLabel() const { return {W / 2, H / 2 + 75}; }
+eng::Vec2 MenuLayout::GameOverLabel() const {
+    return {W / 2, H / 2 + std::max(75.0f, LineFactor * ScoreFontSize())};  // above the score
+}
 eng::Vec2 MenuLayout::TutorialLabel() const { return {W / 2, H / 2 + H / 3 - (MidHeight() ? 40.0f : 0.0f)}; }
 eng::Vec2 MenuLayout::HighScoreLabel() const { return {W / 2, H / 2 + H / 3}; }
 
 float MenuLayout::ScoreFontSize() const { return static_cast<float>(fontSize); }
 float MenuLayout::TotalFontSize() const { return static_cast<float>(fontSize) / 2.25f; }
-float MenuLayout::CreditsFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
+float MenuLayout::CreditsFontSize() const {
+    return static_cast<float>(fontSize) / (S == SCREEN_SMALL ? 3.0f : 2.5f);
+}
 float MenuLayout::BallNameFontSize() const { return S < SCREEN_LARGE ? 25.0f : 50.0f; }
 float MenuLayout::GameOverFontSize() const { return static_cast<float>(fontSize); }
 float MenuLayout::TutorialFontSize() const {

@@ -56,9 +56,14 @@ TEST(MenuLayout, SmallDevicesRaiseTheTitleButtonsAndTheRows) {
     const float upgradeY[4] = {H - 50, H - 87.5f, H - 125, H - 162.5f};
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(small.UpgradeButton(i).y, upgradeY[i]) << i;
     // The extreme total sits just under the other one; the background button higher up.
-    EXPECT_FLOAT_EQ(small.TotalScoreExtremeLabel().y, H - 20 - 4);
+    // The extreme total keeps a line's height below the other one.
+    EXPECT_FLOAT_EQ(small.TotalScoreLabel().y, H - 15);
+    EXPECT_NEAR(small.TotalScoreLabel().y - small.TotalScoreExtremeLabel().y, 1.25f * 30 / 2.25f, 1e-3f);
     EXPECT_FLOAT_EQ(small.BackgroundButton().y, H / 2 - 125 * 1.25f);
-    EXPECT_FLOAT_EQ(small.CreditsLabel().y, 27);
+    // The credits keep clear of the raised Unlockables button.
+    EXPECT_FLOAT_EQ(small.CreditsLabel().y, 13);
+    EXPECT_FLOAT_EQ(small.CreditsFontSize(), 10);
+    EXPECT_FLOAT_EQ(normal.CreditsLabel().y, 57);
 }
 
 TEST(MenuLayout, LargeDevicesSpreadTheRows) {
@@ -77,6 +82,9 @@ TEST(MenuLayout, LargeDevicesSpreadTheRows) {
     EXPECT_FLOAT_EQ(l.LeftArrow().x, 1668 / 2.0f - 75 - 50);
     EXPECT_FLOAT_EQ(l.LeftArrow().y, 2224 - (850 + 850 / 6.0f) - 200);
     EXPECT_FLOAT_EQ(l.TotalScoreLabel().y, 2224 - 75 + 5);
+    // The larger fonts push the lines stacked below further down.
+    EXPECT_FLOAT_EQ(l.TotalScoreLabel().y - l.TotalScoreExtremeLabel().y, 1.25f * 40);
+    EXPECT_FLOAT_EQ(l.GameOverLabel().y - l.ScoreLabel().y, 1.25f * 90);
     EXPECT_FLOAT_EQ(l.BallNameFontSize(), 50);
     EXPECT_FLOAT_EQ(MenuLayout::For({720, 1280}, 1).BallNameFontSize(), 25);
 }

@@ -589,3 +589,101 @@ TEST_F(MenuTest, PauseShowsThePlayArrowThatResumes) {
     EXPECT_EQ(shownDialog(), nullptr);
     EXPECT_GT(game().GetTimePassed(), clock);
 }
+
+// ---------------------------------------------------------------------------
+// Nothing overlaps or leaves the screen, with the generated pictures' real sizes
+
+namespace {
+
+struct Device {
+    const char* name;
+    float width, height;
+    int dpi;
+};
+
+struct Box {
+    std::string what;
+    eng::Rect rect;
+};
+
+// The box of a button container's button, or of a sprite or label, in Game-layer points.
+Box boxOf(const std::string& what, eng::Node* node) {
+    if (auto* menu = dynamic_cast<eng::Menu*>(node); menu && !menu->getChildren().empty())
+        return {what, menu->getChildren().front()->getBoundingBox()};
+    return {what, node->getBoundingBox()};
+}
+
+bool intersects(const eng::Rect& a, const eng::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+void expectApartAndOnScreen(const std::vector<Box>& boxes, eng::Size win) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const eng::Rect& r = boxes[i].rect;
+        EXPECT_GT(r.size.width, 0) << boxes[i].what << " has no size";
+        EXPECT_GE(r.origin.x, 0) << boxes[i].what;
+        EXPECT_GE(r.origin.y, 0) << boxes[i].what;
+        EXPECT_LE(r.origin.x + r.size.width, win.width) << boxes[i].what;
+        EXPECT_LE(r.origin.y + r.size.height, win.height) << boxes[i].what;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(intersects(r, boxes[j].rect)) << boxes[i].what << " overlaps " << boxes[j].what;
+    }
+}
+
+class ScreensOnDevice : public MenuTest, public ::testing::WithParamInterface<Device> {
+protected:
+    fwtest::FixtureOptions Options() const override {
+        fwtest::FixtureOptions o;
+        o.width = GetParam().width;
+        o.height = GetParam().height;
+        o.dpi = GetParam().dpi;
+        return o;
+    }
+    eng::Size win() const { return {GetParam().width, GetParam().height}; }
+};
+
+}  // namespace
+
+TEST_P(ScreensOnDevice, TitleScreen) {
+    MenuManager* m = menus();
+    toTitle();
+    expectApartAndOnScreen({boxOf("title", m->GetTitleSprite()), boxOf("Play", m->GetPlayButton()),
+                            boxOf("Extreme", m->GetExtremeButton()), boxOf("Classic", m->GetClassicButton()),
+                            boxOf("Unlockables", m->GetUnlockablesButton()), boxOf("credits", m->GetCreditsLabel())},
+                           win());
+}
+
+TEST_P(ScreensOnDevice, GameOverScreen) {
+    MenuManager* m = menus();
+    toTitle();
+    progress::Set(progress::TopNormalScore, 1234);
+    progress::Set(progress::TotalScore, 123456);
+    progress::Set(progress::TotalScoreExtreme, 123456);
+    m->StartGame(false);
+    game().SetScore(88);
+    gameOver();
+    step(1);
+    expectApartAndOnScreen({boxOf("Game Over", m->GetGameOverLabel()), boxOf("score", m->GetScoreLabel()),
+                            boxOf("high score", m->GetHighScoreLabel()), boxOf("total", m->GetTotalScoreLabel()),
+                            boxOf("extreme total", m->GetTotalScoreExtremeLabel()),
+                            boxOf("Restart", static_cast<eng::Menu*>(m->GetRestartButton())),
+                            boxOf("Back", static_cast<eng::Menu*>(m->GetBackButton()))},
+                           win());
+}
+
+TEST_P(ScreensOnDevice, PlayingScreen) {
+    MenuManager* m = menus();
+    toTitle();
+    m->StartGame(false);
+    m->SetShowTutorial(true);
+    m->Tutorial(6);  // the widest hint
+    expectApartAndOnScreen({boxOf("score", m->GetScoreLabel()), boxOf("tutorial", m->GetTutorialLabel()),
+                            boxOf("pause", static_cast<eng::Menu*>(m->GetPauseButton()))},
+                           win());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
+                         ::testing::Values(Device{"small", 320, 480, 160}, Device{"phone", 720, 1280, 320},
+                                           Device{"phoneHd", 1080, 1920, 420}, Device{"tabletXl", 1668, 2224, 264}),
+                         [](const auto& info) { return std::string(info.param.name); });
