@@ -4,6 +4,13 @@
 
 #include "game/Constants.h"
 
+// Text lines take about 1.25 times their font size; labels stacked
+// keep at least that far apart, so the larger fonts of large devices (and the
+// tight offsets of small ones) do not run the lines into each other.
+namespace {
+constexpr float LineFactor = 1.25f;
+}
+
 MenuLayout MenuLayout::For(eng::Size win, int screenProportion) {
     MenuLayout l;
     l.W = win.width;
@@ -92,21 +99,17 @@ eng::Vec2 MenuLayout::UpgradeLabel(int i) const { return {W / 2 + H / 4.5f, Upgr
 
 eng::Vec2 MenuLayout::ScoreLabel() const { return {W / 2, H / 2}; }
 eng::Vec2 MenuLayout::TotalScoreLabel() const { return {W / 2, H - totalScoreYOffset + 5}; }
-// Text lines take about 1.25 times their font size; the labels stacked below
-// keep at least that far apart, so the larger fonts of large devices (and the
-// tight offsets of small ones) do not run the lines into each other.
-namespace {
-constexpr float LineFactor = 1.25f;
-}
-
 eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
     const float gap = std::max(S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * TotalFontSize());
     return {W / 2, TotalScoreLabel().y - gap};
 }
-// Small devices raise the Unlockables button to 40 points from the bottom, so
-// their credits go lower and smaller to stay clear of it.
+// The credits stand clear of the bottom wall, which shows behind the title
+// once a game has been played. Small devices have no room for them under the
+// Unlockables button they raise, so there the credits take the gap above it.
 eng::Vec2 MenuLayout::CreditsLabel() const {
-    return {W / 2, S == SCREEN_SMALL ? totalScoreYOffset - 7 : totalScoreYOffset + 7};
+    if (S == SCREEN_SMALL) return {W / 2, (Classic().y + Unlockables().y) / 2};
+    const float wall = W / WALL_WIDTH;
+    return {W / 2, std::max(totalScoreYOffset + 7, wall + LineFactor * CreditsFontSize())};
 }
 eng::Vec2 MenuLayout::BallNameLabel() const { return {W / 2, H - ballRowY + 75}; }
 eng::Vec2 MenuLayout::GameOverLabel() const {
@@ -117,9 +120,7 @@ eng::Vec2 MenuLayout::HighScoreLabel() const { return {W / 2, H / 2 + H / 3}; }
 
 float MenuLayout::ScoreFontSize() const { return static_cast<float>(fontSize); }
 float MenuLayout::TotalFontSize() const { return static_cast<float>(fontSize) / 2.25f; }
-float MenuLayout::CreditsFontSize() const {
-    return static_cast<float>(fontSize) / (S == SCREEN_SMALL ? 3.0f : 2.5f);
-}
+float MenuLayout::CreditsFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
 float MenuLayout::BallNameFontSize() const { return S < SCREEN_LARGE ? 25.0f : 50.0f; }
 float MenuLayout::GameOverFontSize() const { return static_cast<float>(fontSize); }
 float MenuLayout::TutorialFontSize() const {

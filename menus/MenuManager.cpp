@@ -82,7 +82,7 @@ std::string streamFloat(float value) {
 
 }  // namespace
 
-const char* const MenuManager::CreditsText = "Four Walls\nmade with care by the Four Walls team";
+const char* const MenuManager::CreditsText = "Four Walls\nby the Four Walls team";
 
 MenuManager* MenuManager::m_Instance = nullptr;
 
@@ -237,6 +237,12 @@ void MenuManager::Start() {
     m_titleSprite = eng::Sprite::create("Title" + m_assetSuffix);
     if (!m_titleSprite) m_titleSprite = eng::make<eng::Sprite>();
     m_titleSprite->setPosition(l.Title());
+    // The walls show behind the title once a game has been played: a picture
+    // wider than the field between them (the large one on a 1080-wide phone)
+    // is drawn smaller.
+    const float field = m_winSize.width - 2 * (m_winSize.width / WALL_WIDTH);
+    const float titleWidth = m_titleSprite->getContentSize().width;
+    if (titleWidth > field) m_titleSprite->setScale(field / titleWidth);
     if (layer) layer->addChild(m_titleSprite.get(), TitleZOrder);
 
     m_handSprite = eng::Sprite::create("Hand" + m_assetSuffix);

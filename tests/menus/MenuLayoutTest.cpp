@@ -32,7 +32,9 @@ TEST(MenuLayout, WorkedExampleForANormalDevice1080x1920) {
     }
     ExpectAt(l.TotalScoreLabel(), 540, 1875, "total");
     ExpectAt(l.TotalScoreExtremeLabel(), 540, 1835, "extreme total");
-    ExpectAt(l.CreditsLabel(), 540, 57, "credits");
+    // Credits at 57 would run into the bottom wall (54 thick): they stand a line above it.
+    ExpectAt(l.CreditsLabel(), 540, 54 + 1.25f * 24, "credits");
+    EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).CreditsLabel().y, 57);
     ExpectAt(l.BallNameLabel(), 540, 1345, "ball name");
     ExpectAt(l.GameOverLabel(), 540, 1035, "Game Over");
     ExpectAt(l.TutorialLabel(), 540, 1600, "tutorial");
@@ -60,10 +62,9 @@ TEST(MenuLayout, SmallDevicesRaiseTheTitleButtonsAndTheRows) {
     EXPECT_FLOAT_EQ(small.TotalScoreLabel().y, H - 15);
     EXPECT_NEAR(small.TotalScoreLabel().y - small.TotalScoreExtremeLabel().y, 1.25f * 30 / 2.25f, 1e-3f);
     EXPECT_FLOAT_EQ(small.BackgroundButton().y, H / 2 - 125 * 1.25f);
-    // The credits keep clear of the raised Unlockables button.
-    EXPECT_FLOAT_EQ(small.CreditsLabel().y, 13);
-    EXPECT_FLOAT_EQ(small.CreditsFontSize(), 10);
-    EXPECT_FLOAT_EQ(normal.CreditsLabel().y, 57);
+    // The credits take the gap above the raised Unlockables button.
+    EXPECT_FLOAT_EQ(small.CreditsLabel().y, 90);
+    EXPECT_FLOAT_EQ(small.CreditsFontSize(), 12);
 }
 
 TEST(MenuLayout, LargeDevicesSpreadTheRows) {

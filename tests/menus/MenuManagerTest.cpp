@@ -648,10 +648,15 @@ protected:
 TEST_P(ScreensOnDevice, TitleScreen) {
     MenuManager* m = menus();
     toTitle();
-    expectApartAndOnScreen({boxOf("title", m->GetTitleSprite()), boxOf("Play", m->GetPlayButton()),
-                            boxOf("Extreme", m->GetExtremeButton()), boxOf("Classic", m->GetClassicButton()),
-                            boxOf("Unlockables", m->GetUnlockablesButton()), boxOf("credits", m->GetCreditsLabel())},
-                           win());
+    // The walls stay on screen behind the title after a game: the title keeps inside them.
+    const float wall = win().width / 20;
+    const eng::Size inner{win().width - 2 * wall, win().height - 2 * wall};
+    std::vector<Box> boxes = {boxOf("title", m->GetTitleSprite()), boxOf("Play", m->GetPlayButton()),
+                              boxOf("Extreme", m->GetExtremeButton()), boxOf("Classic", m->GetClassicButton()),
+                              boxOf("Unlockables", m->GetUnlockablesButton()),
+                              boxOf("credits", m->GetCreditsLabel())};
+    for (Box& b : boxes) b.rect.origin = b.rect.origin - eng::Vec2{wall, wall};
+    expectApartAndOnScreen(boxes, inner);
 }
 
 TEST_P(ScreensOnDevice, GameOverScreen) {
