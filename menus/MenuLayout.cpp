@@ -98,7 +98,14 @@ eng::Vec2 MenuLayout::UpgradeButton(int i) const {
 eng::Vec2 MenuLayout::UpgradeLabel(int i) const { return {W / 2 + H / 4.5f, UpgradeButton(i).y}; }
 
 eng::Vec2 MenuLayout::ScoreLabel() const { return {W / 2, H / 2}; }
-eng::Vec2 MenuLayout::TotalScoreLabel() const { return {W / 2, H - totalScoreYOffset + 5}; }
+// At game over the walls show: the totals stand clear of the top one. Small
+// devices keep their place, which the unlock screen's top row leaves them.
+eng::Vec2 MenuLayout::TotalScoreLabel() const {
+    const float y = H - totalScoreYOffset + 5;
+    if (S == SCREEN_SMALL) return {W / 2, y};
+    const float wall = W / WALL_WIDTH;
+    return {W / 2, std::min(y, H - wall - LineFactor * TotalFontSize() / 2)};
+}
 eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
     const float gap = std::max(S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * TotalFontSize());
     return {W / 2, TotalScoreLabel().y - gap};

@@ -30,8 +30,13 @@ TEST(MenuLayout, WorkedExampleForANormalDevice1080x1920) {
         ExpectAt(l.UpgradeButton(i), 540, upgradeY[i], "upgrade button");
         ExpectAt(l.UpgradeLabel(i), 966.67f, upgradeY[i], "upgrade level label");
     }
-    ExpectAt(l.TotalScoreLabel(), 540, 1875, "total");
-    ExpectAt(l.TotalScoreExtremeLabel(), 540, 1835, "extreme total");
+    // The totals at 1875 and 1835 would run into the top wall (54 thick): they stand under it.
+    const float totalY = 1920 - 54 - 1.25f * 60 / 2.25f / 2;
+    ExpectAt(l.TotalScoreLabel(), 540, totalY, "total");
+    ExpectAt(l.TotalScoreExtremeLabel(), 540, totalY - 40, "extreme total");
+    // A narrow window has thin walls: there the totals sit where the offsets put them.
+    EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).TotalScoreLabel().y, 1875);
+    EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).TotalScoreExtremeLabel().y, 1835);
     // Credits at 57 would run into the bottom wall (54 thick): they stand a line above it.
     ExpectAt(l.CreditsLabel(), 540, 54 + 1.25f * 24, "credits");
     EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).CreditsLabel().y, 57);
@@ -82,7 +87,7 @@ TEST(MenuLayout, LargeDevicesSpreadTheRows) {
         EXPECT_FLOAT_EQ(l.UpgradeButton(i).y, MenuLayout::For({1668, 2224}, 1).UpgradeButton(i).y - step[i]) << i;
     EXPECT_FLOAT_EQ(l.LeftArrow().x, 1668 / 2.0f - 75 - 50);
     EXPECT_FLOAT_EQ(l.LeftArrow().y, 2224 - (850 + 850 / 6.0f) - 200);
-    EXPECT_FLOAT_EQ(l.TotalScoreLabel().y, 2224 - 75 + 5);
+    EXPECT_FLOAT_EQ(l.TotalScoreLabel().y, 2224 - 1668 / 20.0f - 1.25f * 40 / 2);  // under the top wall
     // The larger fonts push the lines stacked below further down.
     EXPECT_FLOAT_EQ(l.TotalScoreLabel().y - l.TotalScoreExtremeLabel().y, 1.25f * 40);
     EXPECT_FLOAT_EQ(l.GameOverLabel().y - l.ScoreLabel().y, 1.25f * 90);
