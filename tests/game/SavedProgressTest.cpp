@@ -135,7 +135,9 @@ TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
     std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     int lastCount = 0;
     int kills = 0;
-    for (int round = 0; round < 40; ++round) {
+    // Forty kills at least, and more while the writer has not got through
+    // forty games: a slow machine (or emulation) banks fewer in the same time.
+    for (int round = 0; round < 40 || (lastCount <= 40 && round < 400); ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
