@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
-#include "dialog/PromptHooks.h"
 #include "platform/Ads.h"
 #include "progress/Keys.h"
+#include "tests/dialog/DialogTestSupport.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/PromptHooks.h"
 #include "platform/Ads.h"
 #include "platform/Device.h"
 #include "platform/KeyValueStore.h"

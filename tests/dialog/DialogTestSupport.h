@@ -1,11 +1,31 @@
 #pragma once
-// What the dialog suites share: the dialog on top of the director's stack,
-// its buttons, and taps through the engine's touch dispatcher.
+// What the dialog suites share: the few hooks a requester of the dialog
+// needs, the dialog on top of the director's stack and its buttons.
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "dialog/MenuScene.h"
+#include "game/GameHooks.h"
 #include "platform/Director.h"
 #include "platform/Menu.h"
+
+// The menu manager's part in the dialog and the ads, and nothing else: the
+// dialog's main text, pushing MenuScene::scene(), the interstitial through
+// AdsManager. No menu nodes, so no button of a menu claims a tap.
+class PromptHooks : public GameHooks {
+public:
+    void SetMenuSceneMainText(const std::string& text) override { m_mainText = text; }
+    std::string GetMenuSceneMainText() override { return m_mainText; }
+    bool PushPromptDialog() override {
+        eng::Ref<eng::Scene> dialog = MenuScene::scene();
+        eng::Director::instance().pushScene(dialog.get());
+        return true;
+    }
+    void ShowAd(const std::string& placement) override { AdsManager::GetInstance()->ShowAd(placement); }
+
+private:
+    std::string m_mainText;
+};
 
 namespace dialogtest {
 

@@ -1,7 +1,6 @@
 // The prompt dialog's layout and buttons for each request it owns.
 #include <gtest/gtest.h>
 
-#include "dialog/PromptHooks.h"
 #include "game/GameData.h"
 #include "objects/Paddle.h"
 #include "platform/Texture.h"

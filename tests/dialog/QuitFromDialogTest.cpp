@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/PromptHooks.h"
 #include "game/Game.h"
 #include "platform/Application.h"
 #include "platform/sdl/Application.h"
