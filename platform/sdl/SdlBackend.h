@@ -58,8 +58,9 @@ public:
     void* sdlRenderer() const;
     void* sdlTexture(const Texture& texture) const;
 
-    // Off: drawFrame builds nothing and touches no pixel (it still counts
-    // the draw calls the list would take), for runs nobody looks at. On by default.
+    // Off: drawFrame touches no pixel (it counts one draw call per batch),
+    // for runs nobody looks at; readPixels then gives the last frame drawn.
+    // On by default.
     void setRasterizing(bool on) { m_rasterizing = on; }
     bool isRasterizing() const { return m_rasterizing; }
     bool openURL(const std::string& url) override;
