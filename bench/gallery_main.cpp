@@ -118,7 +118,7 @@ public:
 
         Start(false);
         ApplyOnly([](Disadvantage& d) { return d.IsWallShrinking(0) || d.IsWallShrinking(1); }, 1);
-        Frames(50, false);
+        Frames(50, true);
         Shot("powerdown-wall-shrinking");
 
         Start(false);
@@ -254,9 +254,16 @@ private:
             m_player->Step();
         }
     }
-    // Starts a game as the title's buttons do.
+    // Starts a game as the title's buttons do. A game that ended on its own
+    // first has its interstitial closed and goes back to the title, as a
+    // player would.
     void Start(bool extreme) {
         m_player->Reset();
+        if (eng::AdPlugin::instance().isShowing()) eng::AdPlugin::instance().closeShownAd();
+        if (m_game->getGameOver() && m_game->GetGameStartedAtLeastOnce()) {
+            MenuManager::Instance()->menuBack(nullptr);
+            m_headless->Frame(false);
+        }
         MenuManager::Instance()->StartGame(extreme);
         m_headless->Frame(false);
     }
@@ -307,6 +314,12 @@ private:
         for (int i = 0; drawFirst && i < kFramesDrawnBeforeShot; ++i) {
             m_headless->Frame(true);
             if (m_playing) m_player->Step();
+        }
+        // A game lost during the moment shows its interstitial; the moment is
+        // what this frame is for, so the ad is closed as a player would.
+        if (name.find("interstitial") == std::string::npos && eng::AdPlugin::instance().isShowing()) {
+            eng::AdPlugin::instance().closeShownAd();
+            m_headless->Frame(true);
         }
         char index[8];
         std::snprintf(index, sizeof index, "%02d", ++m_count);
