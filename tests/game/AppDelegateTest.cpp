@@ -7,6 +7,7 @@
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/Game.h"
+#include "menus/MenuManager.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
 #include "tests/support/GameFixture.h"
@@ -92,10 +93,16 @@ TEST_F(AppDelegateTest, StartOptionBeginsAGameRightAfterTheSplash) {
     Game* game = runningGame();
     ASSERT_NE(game, nullptr);
 
+    // The menus are the game's hooks, and the option presses their Extreme button.
+    MenuManager* menus = MenuManager::Instance();
+    EXPECT_EQ(&GameHooks::Installed(), menus);
     harness().step(149);
     EXPECT_FALSE(game->GetGameStartedAtLeastOnce());
     harness().step(1);
     EXPECT_TRUE(game->GetGameStartedAtLeastOnce());
+    EXPECT_FALSE(menus->GetPlayButton()->isVisible());
+    EXPECT_TRUE(menus->GetPauseButton()->isVisible());
+    EXPECT_TRUE(menus->GetScoreLabel()->isVisible());
     EXPECT_TRUE(game->GetExtreme());
     EXPECT_FALSE(game->getGameOver());
     EXPECT_EQ(game->GetScore(), 0);

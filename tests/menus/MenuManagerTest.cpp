@@ -5,6 +5,7 @@
 #include <box2d/b2_body.h>
 
 #include "game/Game.h"
+#include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
 #include "menus/MenuManager.h"
 #include "objects/Ball.h"
@@ -344,6 +345,19 @@ TEST_F(MenuTest, BackFromGameOverReturnsToTheTitle) {
     tap(m->GetPlayButton());
     EXPECT_FALSE(game().GetOnTitleScreen());
     EXPECT_FALSE(game().getGameOver());
+}
+
+TEST_F(MenuTest, ClassicEntersTheClassicModeAboveTheGame) {
+    toTitle();
+    tap(menus()->GetClassicButton());
+    eng::Director& director = eng::Director::instance();
+    ASSERT_EQ(director.sceneCount(), 2u);
+    eng::Scene* top = director.getRunningScene();
+    ASSERT_FALSE(top->getChildren().empty());
+    EXPECT_NE(dynamic_cast<CTClassic*>(top->getChildren().front().get()), nullptr);
+    EXPECT_EQ(director.getWinSize(), eng::Size(320, 480));
+    EXPECT_EQ(director.getContentScaleFactor(), 2.0f);
+    EXPECT_TRUE(game().GetOnTitleScreen());  // the game beneath was never started
 }
 
 TEST_F(MenuTest, SettingsButtonSwapsTheConsentAnswerAndLeavesNeverAskedAlone) {
