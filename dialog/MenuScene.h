@@ -13,10 +13,18 @@
 //   22                  tutorial question: Yes turns it on, No declines
 //   -1                  extreme-mode notice: one centred Yes that closes
 //   2030303             restart notice: no button, stays until the app ends
+//   0, 1                buy the ball or paddle the request names ("ballPotentialSelected",
+//                       "WhichKeyString" or "barPotentialSelected", at "UnlockCostNext")
+//   2 to 21             buy one upgrade level, 200 normal bounces
+//
+// A purchase Yes cannot pay for leaves the dialog open with "Not enough
+// Points!" (Yes checks again, No closes). One the store cannot save leaves it
+// open with "Could not save. Try again." and changes nothing.
 //
 // Privacy shows on any dialog while the consent was never answered.
 #include <string>
 
+#include "menus/Purchases.h"
 #include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/Node.h"
@@ -31,6 +39,10 @@ public:
     static constexpr int TutorialRequest = 22;
     static constexpr int ExtremeNoticeRequest = -1;
     static constexpr int RestartNoticeRequest = 2030303;
+    static constexpr int BallPurchaseRequest = 0;
+    static constexpr int BarPurchaseRequest = 1;
+    static constexpr const char* NotEnoughText = "Not enough Points!";
+    static constexpr const char* NotSavedText = "Could not save. Try again.";
 
     // An empty scene holding an initialised dialog (or nothing, if init failed).
     static eng::Ref<eng::Scene> scene();
@@ -62,6 +74,9 @@ public:
 
 private:
     void close();
+    // Shows why a purchase was refused; false when it was not.
+    bool Refused(purchases::Outcome outcome);
+    void SetText(const std::string& text);
 
     eng::Ref<eng::Label> m_mainLabel;
     eng::Ref<eng::Menu> m_yesMenu;

@@ -43,6 +43,20 @@ public:
     // installed: the caller then starts the game on the Game itself.
     virtual bool StartGameFromMenus(bool /*extreme*/) { return false; }
 
+    // Unlock screen, for the prompt dialog's purchase confirmations: the
+    // selectors' unlock bits and markers, the two totals, one upgrade level
+    // bought (false when it was not: not enough bounces, or not saved).
+    virtual bool SetBallUnlock(int /*index*/, bool /*unlocked*/) { return false; }
+    virtual bool SetBarUnlock(int /*index*/, bool /*unlocked*/) { return false; }
+    virtual void UpdateBallSelected() {}
+    virtual void UpdateBarSelected() {}
+    virtual void SetTotalScoreLabel(float /*total*/) {}
+    virtual void SetTotalScoreExtremeLabel(float /*total*/) {}
+    virtual bool UnlocksUpdate(int /*labelIndex*/, const std::string& /*priceText*/, const std::string& /*levelText*/,
+                               int /*cost*/, const std::string& /*key*/, int /*newLevel*/) {
+        return false;
+    }
+
     // Ads manager: an interstitial at game over, when one is ready.
     virtual void ShowAd(const std::string& /*placement*/) {}
 

@@ -8,9 +8,12 @@
 #include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
 #include "game/Constants.h"
+#include "game/Disadvantage.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "menus/Purchases.h"
 #include "objects/Ball.h"
+#include "objects/Paddle.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
@@ -34,19 +37,72 @@ const char* const ExtremeNoticeText = "Advantageous unlocks\n can't be used in\n
 const char* const RestartNoticeText = "Please restart the app\nnow to update settings.";
 const char* const PausedText = "PAUSED";
 
-// Ball skins in index order (index = tag = value of "ballSelected").
-const char* const BallButtonPictures[] = {
-    "ball",         "DarkHoleUnlock", "CowBall",          "ballCoco",         "Tire",           "SkullBallUnlock",
-    "penguinBall",  "mouseball",      "gearball",         "checkeredball",    "catball",        "Baseball",
-    "AbstractBallUnlock", "basketballRed", "frostballBlue", "marbleballBlue", "shellballGreen", "bubbleballPurple",
-    "earthballBlue", "flowerballRed", "lionballRed"};
+// Ball skins in index order (index = tag = value of "ballSelected"): button
+// picture, name shown on the unlock screen, price (normal bounces below index
+// 12, extreme ones from 12 on; 0 to 2 are free).
+struct BallSkin {
+    const char* picture;
+    const char* name;
+    int price;
+};
+const BallSkin BallSkins[] = {
+    {"ball", "Normal Ball", 0},
+    {"DarkHoleUnlock", "Darkhole Ball", 0},
+    {"CowBall", "Cow Ball", 0},
+    {"ballCoco", "Coco Ball", 200},
+    {"Tire", "Tire Ball", 200},
+    {"SkullBallUnlock", "Skull Ball", 200},
+    {"penguinBall", "Penguin Ball", 200},
+    {"mouseball", "Mouse Ball", 200},
+    {"gearball", "Gear Ball", 200},
+    {"checkeredball", "Checkers Ball", 200},
+    {"catball", "Cat Ball", 200},
+    {"Baseball", "Baseball", 200},
+    {"AbstractBallUnlock", "Abstract Ball", 200},
+    {"basketballRed", "Basketball", 350},
+    {"frostballBlue", "Frost Ball", 400},
+    {"marbleballBlue", "Marble Ball", 400},
+    {"shellballGreen", "Shell Ball", 400},
+    {"bubbleballPurple", "Bubble Ball", 400},
+    {"earthballBlue", "Earth Ball", 400},
+    {"flowerballRed", "Flower Ball", 400},
+    {"lionballRed", "Lion Ball", 400},
+};
 constexpr int BallSkinCount = 21;
-static_assert(sizeof(BallButtonPictures) / sizeof(BallButtonPictures[0]) == BallSkinCount);
+static_assert(sizeof(BallSkins) / sizeof(BallSkins[0]) == BallSkinCount);
+static_assert(BallSkinCount == progress::FirstLockedBall + int(progress::BallUnlockKeys.size()));
 
 // Paddle skins in index order (index = tag = value of "barSelected").
 const char* const BarButtonPictures[] = {"bar", "barCandyCane", "Wood_Paddle", "Brick_Paddle", "barBlazzer"};
 constexpr int BarSkinCount = 5;
 constexpr int BrickPaddleIndex = 3;
+static_assert(BarSkinCount == progress::FirstLockedBar + int(progress::BarUnlockKeys.size()));
+
+// Paddle prices, in extreme bounces. A paddle tapped in the row costs what its
+// question says, 500 for every paddle; a stored selection that is still locked
+// is offered at 2000 (paddles 1 to 3) or 4000 (paddle 4), again as its question
+// says. The price stored under "UnlockCostNext", which Yes charges, is always
+// the price in the text.
+constexpr int BarTapPrice = 500;
+int BarAskedPrice(int bar) { return bar == 4 ? 4000 : 2000; }
+// The questions of a stored locked paddle; only some end with a full stop.
+const char* const BarAskedTexts[] = {
+    "",
+    "Are you sure you want to\n unlock this? It will cost \n2000 extreme bounces.",
+    "Are you sure you want to\n unlock this? It will cost \n2000 extreme bounces.",
+    "Are you sure you want to\n unlock this? It will cost \n2000 extreme bounces",
+    "Are you sure you want to\n unlock this? It will cost \n4000 extreme bounces",
+};
+
+// The arrows: the ball row moves this far a press, the paddle row half as far,
+// while the ball row's scroll stays inside these limits.
+constexpr float BallScrollStep = 64.0f;
+constexpr float RightScrollLimit = 190.0f;
+
+// Request codes of the purchase questions.
+constexpr int BallPurchaseCode = 0;
+constexpr int BarPurchaseCode = 1;
+constexpr int UpgradePrice = 200;
 
 // The four upgrades: buttons, key, top level and the label text before Start reads the level.
 struct Upgrade {
@@ -56,12 +112,13 @@ struct Upgrade {
     const progress::IntKey* key;
     int minShown;  // the lowest saved level the label shows
     int maximum;
+    int firstCode;  // request code of buying level 1; level k + 1 is firstCode + k
 };
 const Upgrade Upgrades[4] = {
-    {"LessPaddleShrinking_Default", "LessPaddleShrinking_Selected", 15, &progress::PaddleUnlockLevel, 1, 2},
-    {"LessBallColourChanges_Default", "LessBallColourChanges_Selected", 16, &progress::BallColorFreqUnlockLevel, 0, 5},
-    {"LessWallShrinking_Default", "LessWallShrinking_Selected", 17, &progress::WallsShrinkingSpeedUnlockLevel, 1, 3},
-    {"LessPowerDowns_Default", "LessPowerDowns_Selected", 18, &progress::DisadvantageLessOftenUnlockLevel, 0, 10},
+    {"LessPaddleShrinking_Default", "LessPaddleShrinking_Selected", 15, &progress::PaddleUnlockLevel, 1, 2, 2},
+    {"LessBallColourChanges_Default", "LessBallColourChanges_Selected", 16, &progress::BallColorFreqUnlockLevel, 0, 5, 4},
+    {"LessWallShrinking_Default", "LessWallShrinking_Selected", 17, &progress::WallsShrinkingSpeedUnlockLevel, 1, 3, 9},
+    {"LessPowerDowns_Default", "LessPowerDowns_Selected", 18, &progress::DisadvantageLessOftenUnlockLevel, 0, 10, 12},
 };
 
 void playSound(const char* file) { eng::Audio::instance().play(file, SoundVolume); }
@@ -271,7 +328,7 @@ void MenuManager::Start() {
     addMenuButton("RestartNormal", "RestartSelected", 14, l.BackgroundButton(), m_backgroundMenu, false, true, -1);
 
     // 5. Ball skins.
-    for (const char* picture : BallButtonPictures) AddBallButtonUnlock(picture, picture);
+    for (const BallSkin& skin : BallSkins) AddBallButtonUnlock(skin.picture, skin.picture);
 
     // 6. Paddle skins: the file names carry their own size variant.
     const char* barSuffix = m_screenProportion == SCREEN_SMALL ? ".png"
@@ -639,16 +696,165 @@ void MenuManager::SetTotalScoreExtremeLabel(float total) {
     if (m_totalScoreExtremeLabel) m_totalScoreExtremeLabel->setString("Total Extreme Bounces: " + streamFloat(total));
 }
 
-// Handled by the unlock screen (not built yet): bound to their buttons, doing nothing.
-void MenuManager::menuUnlocks(eng::MenuItemImage*) {}
-void MenuManager::menuLeftArrowBallSelect(eng::MenuItemImage*) {}
-void MenuManager::menuRightArrowBallSelect(eng::MenuItemImage*) {}
-void MenuManager::menuBallSelector(eng::MenuItemImage*) {}
-void MenuManager::menuBarSelector(eng::MenuItemImage*) {}
-void MenuManager::menuBackgroundSelector(eng::MenuItemImage*) {}
-void MenuManager::menuUnlockPaddleLength(eng::MenuItemImage*) {}
-void MenuManager::menuUnlockBallColorLessFreq(eng::MenuItemImage*) {}
-void MenuManager::menuUnlockWallsShrinkSlower(eng::MenuItemImage*) {}
-void MenuManager::menuUnlockDisadvantageLessOften(eng::MenuItemImage*) {}
-void MenuManager::UpdateBallSelected() {}
-void MenuManager::UpdateBarSelected() {}
+void MenuManager::menuUnlocks(eng::MenuItemImage*) {
+    if (Game* g = game()) g->SetOnTitleScreen(true);
+    m_onUnlockScreen = true;
+    buttonSound();
+    ToggleUnlocksMenuVisibility(true);
+    setShown(m_creditsLabel.get(), false);
+}
+
+// ---- Upgrades ----
+
+void MenuManager::menuUnlockPaddleLength(eng::MenuItemImage*) { AskForUpgrade(0); }
+void MenuManager::menuUnlockBallColorLessFreq(eng::MenuItemImage*) { AskForUpgrade(1); }
+void MenuManager::menuUnlockWallsShrinkSlower(eng::MenuItemImage*) { AskForUpgrade(2); }
+void MenuManager::menuUnlockDisadvantageLessOften(eng::MenuItemImage*) { AskForUpgrade(3); }
+
+void MenuManager::AskForUpgrade(int index) {
+    buttonSound();
+    const Upgrade& u = Upgrades[index];
+    const int level = progress::Get(*u.key);
+    if (level >= 0 && level < u.maximum) PrompMessageUnlockUnlock(UpgradePrice, u.firstCode + level);
+}
+
+void MenuManager::PrompMessageUnlockUnlock(int cost, int code) {
+    // The price travels in the code; "UnlockCostNext" is left alone.
+    RequestDialog("Are you sure you want to\n unlock this? It will\n cost " + std::to_string(cost) + " bounces.", code);
+}
+
+bool MenuManager::UnlocksUpdate(int labelIndex, const std::string&, const std::string& levelText, int cost,
+                                const std::string& key, int newLevel) {
+    const Upgrade* upgrade = nullptr;
+    for (const Upgrade& u : Upgrades)
+        if (u.key->name == key) upgrade = &u;
+    if (upgrade == nullptr) return false;
+    const purchases::Receipt receipt = purchases::BuyUpgradeLevel(*upgrade->key, newLevel, cost);
+    if (receipt.outcome != purchases::Outcome::Bought) return false;
+
+    if (inRange(labelIndex, 4) && m_upgradeLevelLabels[labelIndex]) m_upgradeLevelLabels[labelIndex]->setString(levelText);
+    SetTotalScoreLabel(static_cast<float>(receipt.balance));
+    // The walls' new start speed applies from now on, not only from the next game.
+    if (upgrade->key == &progress::WallsShrinkingSpeedUnlockLevel && newLevel >= 1 && newLevel <= 3) {
+        static const float Speeds[] = {0.8f, 0.6f, 0.4f};
+        Disadvantage::Instance()->SetWallStartShrinkSpeed(Speeds[newLevel - 1]);
+    }
+    return true;
+}
+
+// ---- Ball row ----
+
+void MenuManager::menuBallSelector(eng::MenuItemImage* sender) {
+    buttonSound();
+    const int t = sender != nullptr ? sender->getTag() : -1;
+    if (!inRange(t, BallSkinCount)) return;
+    if (t >= progress::FirstLockedBall) {
+        const progress::BoolKey& flag = progress::BallUnlockKeys[t - progress::FirstLockedBall];
+        // Buying selects the ball in the dialog's Yes; until then nothing changes.
+        if (!progress::Get(flag) && !PrompMessageUnlockBall(BallSkins[t].price, t, std::string(flag.name))) return;
+    }
+    // A plain choice rides on the next commit.
+    progress::Set(progress::BallSelected, t, progress::Flush::Later);
+    UpdateBallSelected();
+}
+
+bool MenuManager::PrompMessageUnlockBall(int price, int index, const std::string& key) {
+    const std::string amount = std::to_string(price);
+    m_menuSceneMainText = index < purchases::FirstExtremeBall
+                              ? "Are you sure you want to\n unlock this? It will\n cost " + amount + " bounces."
+                              : "Are you sure you want to\n unlock this? It will cost\n " + amount + " Extreme bounces.";
+    // The request's parameters are committed together with its code.
+    progress::Set(progress::BallPotentialSelected, index, progress::Flush::Later);
+    progress::Set(progress::UnlockCostNext, price, progress::Flush::Later);
+    progress::Set(progress::WhatToUnlock, BallPurchaseCode, progress::Flush::Later);
+    progress::Set(progress::WhichKeyString, key);
+    PushPromptDialog();
+    const progress::BoolKey* flag = progress::FindBoolKey(progress::Get(progress::WhichKeyString));
+    return flag != nullptr && progress::Get(*flag);
+}
+
+void MenuManager::UpdateBallSelected() {
+    m_ballSelected = progress::Get(progress::BallSelected);
+    if (inRange(m_ballSelected, BallSkinCount) && m_ballNameLabel) m_ballNameLabel->setString(BallSkins[m_ballSelected].name);
+    for (int i = progress::FirstLockedBall; i < static_cast<int>(m_ballMenus.size()); ++i)
+        if (GetBallUnlocked(i)) m_ballMenus[i]->setOpacity(255);
+    if (m_ballMarker)
+        m_ballMarker->setPosition(m_layout.BallButton(m_ballSelected).x + m_ballScroll, m_layout.BallRowY());
+    if (Game* g = game())
+        if (Ball* ball = g->GetBallObject()) ball->SetBallTexture();
+}
+
+void MenuManager::ScrollRows(float ballStep) {
+    auto moveX = [](eng::Node* node, float dx) {
+        if (node != nullptr) node->setPositionX(node->getPositionX() + dx);
+    };
+    m_ballScroll += ballStep;
+    for (auto& menu : m_ballMenus) moveX(menu.get(), ballStep);
+    moveX(m_ballMarker.get(), ballStep);
+    const float barStep = ballStep / 2;
+    m_barScroll += barStep;
+    for (auto& menu : m_barMenus) moveX(menu.get(), barStep);
+    moveX(m_barMarker.get(), barStep);
+}
+
+void MenuManager::menuLeftArrowBallSelect(eng::MenuItemImage*) {
+    const float W = m_winSize.width;
+    if (m_ballScroll > -(2 * W + W / 2)) ScrollRows(-BallScrollStep);
+}
+
+void MenuManager::menuRightArrowBallSelect(eng::MenuItemImage*) {
+    if (m_ballScroll < RightScrollLimit) ScrollRows(BallScrollStep);
+}
+
+// ---- Paddle row and background ----
+
+void MenuManager::menuBarSelector(eng::MenuItemImage* sender) {
+    buttonSound();
+    const int t = sender != nullptr ? sender->getTag() : -1;
+    if (t == 0 || (inRange(t, BarSkinCount) && progress::Get(progress::BarUnlockKeys[t - progress::FirstLockedBar]))) {
+        progress::Set(progress::BarSelected, t);
+        UpdateBarSelected();
+    } else if (inRange(t, BarSkinCount)) {
+        AskToUnlockBar(false, t, BarTapPrice);
+    }
+}
+
+void MenuManager::AskToUnlockBar(bool selectNow, int bar, int price) {
+    if (!inRange(bar, BarSkinCount)) return;
+    if (selectNow) {
+        progress::Set(progress::BarSelected, bar);
+        UpdateBarSelected();
+        return;
+    }
+    // The question names the price that Yes charges.
+    progress::Set(progress::BarPotentialSelected, bar, progress::Flush::Later);
+    progress::Set(progress::UnlockCostNext, price, progress::Flush::Later);
+    RequestDialog("Are you sure you want to\n unlock this? It will cost \n" + std::to_string(price) + " extreme bounces",
+                  BarPurchaseCode);
+}
+
+void MenuManager::UpdateBarSelected() {
+    m_barSelected = progress::Get(progress::BarSelected);
+    Game* g = game();
+    if (g != nullptr && g->GetPaddle() != nullptr) g->GetPaddle()->ResetColor();
+    if (inRange(m_barSelected, BarSkinCount)) {
+        const int i = m_barSelected;
+        if (i == 0 || progress::Get(progress::BarUnlockKeys[i - progress::FirstLockedBar])) {
+            if (m_barMarker) m_barMarker->setPosition(m_layout.BarButton(i).x + m_barScroll, m_layout.BarRowY());
+        } else {
+            // The paddle in play is one the player never bought: offer it.
+            progress::Set(progress::BarPotentialSelected, i, progress::Flush::Later);
+            progress::Set(progress::UnlockCostNext, BarAskedPrice(i), progress::Flush::Later);
+            RequestDialog(BarAskedTexts[i], BarPurchaseCode);
+        }
+    }
+    for (int i = progress::FirstLockedBar; i < BarSkinCount; ++i)
+        if (GetBarUnlocked(i) && m_barMenus[i]) m_barMenus[i]->setOpacity(255);
+    if (g != nullptr)
+        if (Ball* ball = g->GetBallObject()) ball->SetBallTexture();
+}
+
+void MenuManager::menuBackgroundSelector(eng::MenuItemImage*) {
+    buttonSound();
+    if (Game* g = game()) g->SetBackground(true);
+}

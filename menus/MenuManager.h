@@ -60,24 +60,53 @@ public:
     void ShowAd(const std::string& placement) override;
 
     // ---- Unlock screen ----
+    // The Unlockables button of the title: opens the unlock screen.
+    void menuUnlocks(eng::MenuItemImage* sender);
     // Switches between the unlock screen (true) and the title screen (false).
     void ToggleUnlocksMenuVisibility(bool show);
-    void SetTotalScoreLabel(float total);
-    void SetTotalScoreExtremeLabel(float total);
-    // Handled by the unlock screen: these are bound to their buttons here and
-    // do nothing yet.
-    void menuUnlocks(eng::MenuItemImage* sender);
-    void menuLeftArrowBallSelect(eng::MenuItemImage* sender);
-    void menuRightArrowBallSelect(eng::MenuItemImage* sender);
-    void menuBallSelector(eng::MenuItemImage* sender);
-    void menuBarSelector(eng::MenuItemImage* sender);
-    void menuBackgroundSelector(eng::MenuItemImage* sender);
+    void SetTotalScoreLabel(float total) override;
+    void SetTotalScoreExtremeLabel(float total) override;
+    // The four upgrade buttons (index 0 to 3): ask to buy the next level; a
+    // fully bought upgrade's button opens nothing.
     void menuUnlockPaddleLength(eng::MenuItemImage* sender);
     void menuUnlockBallColorLessFreq(eng::MenuItemImage* sender);
     void menuUnlockWallsShrinkSlower(eng::MenuItemImage* sender);
     void menuUnlockDisadvantageLessOften(eng::MenuItemImage* sender);
-    void UpdateBallSelected();
-    void UpdateBarSelected();
+    // Asks to confirm an upgrade level at `cost` normal bounces; `code` names the level.
+    void PrompMessageUnlockUnlock(int cost, int code);
+    // Buys one upgrade level (the confirmation's Yes): the level and the spend
+    // committed together, then the level label, the total and, for the wall
+    // upgrade, the walls' start shrink speed. False, changing nothing, when
+    // "TotalScore" is below `cost`, `key` is no upgrade or the store refused
+    // the commit. `priceText` is not used.
+    bool UnlocksUpdate(int labelIndex, const std::string& priceText, const std::string& levelText, int cost,
+                       const std::string& key, int newLevel) override;
+
+    // Ball row: a tap selects an unlocked skin or asks to buy a locked one.
+    void menuBallSelector(eng::MenuItemImage* sender);
+    // Asks to buy ball `index` for `price`; returns the flag named `key` as
+    // stored right after the dialog was pushed (false until it is answered).
+    bool PrompMessageUnlockBall(int price, int index, const std::string& key);
+    // Name, marker (with the row's scroll), opacities and the ball in play, from "ballSelected".
+    void UpdateBallSelected() override;
+    // The arrows scroll the ball row by 64 points and the paddle row by 32.
+    void menuLeftArrowBallSelect(eng::MenuItemImage* sender);
+    void menuRightArrowBallSelect(eng::MenuItemImage* sender);
+
+    // Paddle row: a tap selects an unlocked paddle or asks to buy a locked one.
+    void menuBarSelector(eng::MenuItemImage* sender);
+    // selectNow: select `bar` at once; else ask to buy it for `price` extreme bounces.
+    void AskToUnlockBar(bool selectNow, int bar, int price);
+    // Marker and opacities from "barSelected"; a stored paddle still locked is offered for sale.
+    void UpdateBarSelected() override;
+    // Next play-field background.
+    void menuBackgroundSelector(eng::MenuItemImage* sender);
+
+    // Row scroll, for tools and tests.
+    float GetBallScroll() const { return m_ballScroll; }
+    float GetBarScroll() const { return m_barScroll; }
+    int GetBallSelected() const { return m_ballSelected; }
+    int GetBarSelected() const { return m_barSelected; }
 
     // ---- Building ----
     // One button in its own menu container at the layer's origin, stored in `slot`.
@@ -88,8 +117,8 @@ public:
     void AddBallButtonUnlock(std::string normalName, std::string selectedName);
     void AddUnlocksLabel(int index, const std::string& text, int fontSize, const eng::Vec2& position);
     // Sets one bit; an index outside the array is refused (false).
-    bool SetBallUnlock(int index, bool unlocked);
-    bool SetBarUnlock(int index, bool unlocked);
+    bool SetBallUnlock(int index, bool unlocked) override;
+    bool SetBarUnlock(int index, bool unlocked) override;
 
     // ---- Getters ----
     eng::Node* GetRestartButton() override { return m_restartMenu.get(); }
@@ -140,6 +169,8 @@ private:
     eng::Ref<eng::Label> makeLabel(float fontSize, const eng::Vec2& position);
     void setMenuShown(eng::Menu* menu, bool show);  // title fade: opacity and touches
     void TutorialTick();
+    void AskForUpgrade(int index);  // the four upgrade buttons
+    void ScrollRows(float ballStep);  // both rows, the paddle row half as far
 
     static MenuManager* m_Instance;
 
