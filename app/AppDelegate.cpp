@@ -4,6 +4,7 @@
 
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
+#include "game/GameData.h"
 #include "game/Game.h"
 #include "game/GameHooks.h"
 #include "menus/MenuManager.h"
@@ -79,6 +80,8 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
                 return out;
             }
             out.seed = GDRandom::UsableSeed(seed);  // 0 would stall the generator
+        } else if (arg == "--verbose") {
+            out.verbose = true;
         } else {
             out.unknown.push_back(arg);
         }
@@ -89,6 +92,7 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
+    GameData::Instance()->SetDebugLines(true);
     if (&GameHooks::Installed() == MenuManager::Instance()) GameHooks::Install(nullptr);
 }
 
@@ -102,6 +106,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         const unsigned seed = *m_options.seed;
         GDRandom::SetClock(GDRandom::FrameClock(seed));
     }
+
+    GameData::Instance()->SetDebugLines(m_options.verbose);
 
     // The menus are the Game's hooks in every run: window, headless and tests.
     GameHooks::Install(MenuManager::Instance());

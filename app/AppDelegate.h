@@ -9,7 +9,8 @@
 //                           normal game on a new store still asks about the
 //                           tutorial);
 //   --seed N                fix the random seed (replays, tests); otherwise the
-//                           game seeds from the clock.
+//                           game seeds from the clock;
+//   --verbose               the paddle's debug line on standard output.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct GameRunOptions {
     std::optional<bool> startExtreme;  // set: start a game after the splash
     bool startClassic = false;         // enter classic mode after the splash
     std::optional<unsigned> seed;
+    bool verbose = false;
     std::vector<std::string> unknown;
     std::string error;  // non-empty: the options were malformed
 };

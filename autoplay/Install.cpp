@@ -22,6 +22,11 @@ struct Installed {
     CommandLine commandLine;
     std::unique_ptr<Session> session;
     int dialogFrames = 0;
+    std::FILE* report = nullptr;  // null: no report
+    bool ownsReport = false;
+    ~Installed() {
+        if (ownsReport) std::fclose(report);
+    }
 };
 
 unsigned SeedFrom(const std::vector<std::string>& extra, unsigned fallback) {
@@ -31,6 +36,18 @@ unsigned SeedFrom(const std::vector<std::string>& extra, unsigned fallback) {
 }
 
 }  // namespace
+
+std::vector<eng::PassOption> passOptions() {
+    return {
+        {"--autoplay", "", "a player in code plays every game (window or headless)"},
+        {"--games", "N", "autoplay: quit after N games", false, true},
+        {"--autoplay-mode", "MODE", "autoplay: normal, extreme or alternate (default normal)"},
+        {"--autoplay-seed", "N", "autoplay: game i is played with seed N + i (default: --seed)"},
+        {"--max-bounces", "N", "autoplay: end a game that reaches N bounces"},
+        {"--report", "FILE", "autoplay: each game's bounces and their distribution, to FILE or standard output",
+         true},
+    };
+}
 
 bool install(eng::Application& app, eng::RunOptions& options, std::string* error) {
     std::string problem;
@@ -47,6 +64,17 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
 
     auto state = std::make_shared<Installed>();
     state->commandLine = *parsed;
+    if (parsed->report) {
+        state->report = stdout;
+        if (!parsed->reportFile.empty()) {
+            state->report = std::fopen(parsed->reportFile.c_str(), "w");
+            if (!state->report) {
+                if (error) *error = "cannot write the report " + parsed->reportFile;
+                return false;
+            }
+            state->ownsReport = true;
+        }
+    }
     app.afterFrame = [state, &app](unsigned long) {
         Game* game = GameData::Instance()->getGamePointer();
         if (!game) return;
@@ -61,18 +89,20 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
         state->dialogFrames = 0;
         if (!state->session) {
             state->session = std::make_unique<Session>(*game, state->commandLine.session);
-            if (state->commandLine.report) {
-                state->session->onGameOver = [](const GameResult& r) {
-                    std::printf("game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index,
-                                r.extreme ? "extreme" : "normal", r.seed, r.score, r.frames,
-                                r.ballLost ? ", ball lost" : "", r.capped ? ", capped" : "");
-                    std::fflush(stdout);
+            if (std::FILE* out = state->report) {
+                state->session->onGameOver = [out](const GameResult& r) {
+                    std::fprintf(out, "game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index,
+                                 r.extreme ? "extreme" : "normal", r.seed, r.score, r.frames,
+                                 r.ballLost ? ", ball lost" : "", r.capped ? ", capped" : "");
+                    std::fflush(out);
                 };
             }
         }
         if (!state->session->AfterFrame()) {
-            if (state->commandLine.report) std::printf("%s", Report(state->session->results()).c_str());
-            std::fflush(stdout);
+            if (std::FILE* out = state->report) {
+                std::fprintf(out, "%s", Report(state->session->results()).c_str());
+                std::fflush(out);
+            }
             app.quit();
         }
     };

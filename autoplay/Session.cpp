@@ -41,7 +41,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extr
         };
         long v = 0;
         if (a == "--autoplay") cl.autoplay = true;
-        else if (a == "--report") cl.report = true;
+        else if (a == "--report") {
+            cl.report = true;
+            if (i + 1 < extra.size() && extra[i + 1].rfind("--", 0) != 0) cl.reportFile = extra[++i];
+        }
         else if (a == "--games") { if (!value(v, 1)) return std::nullopt; cl.session.games = int(v); }
         else if (a == "--autoplay-seed") { if (!value(v, 0)) return std::nullopt; cl.session.seed = unsigned(v); }
         else if (a == "--max-bounces") { if (!value(v, 0)) return std::nullopt; cl.session.maxBounces = int(v); }
@@ -53,6 +56,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extr
             else { error = "--autoplay-mode takes normal, extreme or alternate"; return std::nullopt; }
         }
     }
+    if (!cl.autoplay) {
+        for (const std::string& a : extra)
+            if (a == "--games" || a == "--autoplay-seed" || a == "--max-bounces" || a == "--autoplay-mode" ||
+                a == "--report") {
+                error = a + " plays only with --autoplay";
+                return std::nullopt;
+            }
+    }
     return cl;
 }
 
@@ -60,7 +71,11 @@ std::vector<std::string> WithoutAutoplayOptions(const std::vector<std::string>& 
     std::vector<std::string> rest;
     for (size_t i = 0; i < extra.size(); ++i) {
         const std::string& a = extra[i];
-        if (a == "--autoplay" || a == "--report") continue;
+        if (a == "--autoplay") continue;
+        if (a == "--report") {
+            if (i + 1 < extra.size() && extra[i + 1].rfind("--", 0) != 0) ++i;
+            continue;
+        }
         if (a == "--games" || a == "--autoplay-seed" || a == "--max-bounces" || a == "--autoplay-mode") {
             ++i;
             continue;

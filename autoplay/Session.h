@@ -34,12 +34,13 @@ struct GameResult {
 };
 
 // Reads "--autoplay", "--games N", "--autoplay-seed N", "--autoplay-mode
-// normal|extreme|alternate", "--max-bounces N", "--report" out of the
-// runner's extra options. Unknown options are left alone; a malformed value
-// gives an error text.
+// normal|extreme|alternate", "--max-bounces N", "--report [FILE]" out of the
+// runner's extra options. Unknown options are left alone; a malformed value,
+// or an autoplay option without --autoplay, gives an error text.
 struct CommandLine {
     bool autoplay = false;
     bool report = false;
+    std::string reportFile;  // empty: standard output
     SessionOptions session;
 };
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extra, std::string& error);

@@ -19,6 +19,11 @@ public:
     int GetDpi() const { return m_dpi; }
     int GetScreenProportion() const { return m_screenProportion; }
     bool ParticlesEnabled() const { return m_particlesEnabled; }
+    // The paddle's debug line on standard output. On by default (the phone's
+    // standard output goes nowhere); the desktop runner turns it on only
+    // with --verbose.
+    bool DebugLines() const { return m_debugLines; }
+    void SetDebugLines(bool on) { m_debugLines = on; }
 
     float DistanceFormula(float x1, float y1, float x2, float y2) const;
     // A whole number from min to max - 1; min itself, without drawing, when
@@ -44,4 +49,5 @@ private:
     int m_dpi = 0;
     int m_screenProportion = 1;
     bool m_particlesEnabled = false;
+    bool m_debugLines = true;
 };

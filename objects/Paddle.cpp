@@ -131,7 +131,7 @@ void Paddle::Tick(float dt) {
     if (m_game->GetScreenIsBeingTouched()) {
         const float angle = PADDLE_ANGLE_OFFSET - SwipeAtan(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch);
         physics::MoveBody(*m_body, b2Vec2(m_firstXTouch / PTM_RATIO, m_firstYTouch / PTM_RATIO), angle);
-        std::printf("%4.2f %s\n", angle, "paddle_angle");
+        if (GameData::Instance()->DebugLines()) std::printf("%4.2f %s\n", angle, "paddle_angle");
         m_angle = angle;
 
         const float length = GameData::Instance()->DistanceFormula(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch);

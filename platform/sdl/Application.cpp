@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -95,6 +97,46 @@ private:
 
 std::string storePathFor(const RunOptions& o) { return o.storePath.empty() ? defaultStorePath() : o.storePath; }
 
+// SIGINT and SIGTERM end the run at the next frame, through finish(), so the
+// store is flushed. A second signal, once the first was not heeded, ends the
+// process the default way.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
+
+struct StopSignals {
+    struct sigaction oldInt {}, oldTerm {};
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, &oldInt);
+        sigaction(SIGTERM, &action, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+};
+
+// A window needs a display. Without one SDL may still find a video driver
+// that shows nothing (a console's), so a run would go on unseen; the user is
+// told at once instead. A driver asked for by name (tests use "dummy") is
+// taken as meant.
+bool displayLikely() {
+#if defined(__linux__) || defined(__FreeBSD__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 Application& Application::instance() {
@@ -117,6 +159,7 @@ struct Application::Run {
     bool headless = false;
     int status = 0;
     Uint64 ticksPerSecond = 1;
+    std::unique_ptr<StopSignals> signals;
     Uint64 lastTick = 0;
     double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
 
@@ -159,6 +202,38 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
             return false;
         }
     }
+    if (!options.headless && !displayLikely()) {
+        std::cerr << "fourwalls: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "use --headless --frames N (or --autoplay --games N), or run under a virtual display "
+                     "(bash scripts/play.sh does)\n";
+        m_startStatus = 2;
+        return false;
+    }
+    // The game cannot be played without its pictures, sounds, fonts and
+    // shapes: all that is missing is said in one message, before a window opens.
+    const std::vector<std::string> assetFolders = assetSearchPaths(options);
+    if (missingAssets) {
+        std::error_code ec;
+        bool anyFolder = false;
+        for (const std::string& f : assetFolders) anyFolder = anyFolder || std::filesystem::is_directory(f, ec);
+        std::string where;
+        for (const std::string& f : assetFolders) where += (where.empty() ? "" : " or ") + f;
+        if (!anyFolder) {
+            std::cerr << "fourwalls: no asset folder at " << where << " (--assets DIR names one)\n";
+            m_startStatus = 2;
+            return false;
+        }
+        const std::vector<std::string> missing = missingAssets(assetFolders);
+        if (!missing.empty()) {
+            std::string list;
+            for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+            std::cerr << "fourwalls: the assets in " << where << " lack " << missing.size()
+                      << (missing.size() == 1 ? " file" : " files") << " the game needs: " << list << "\n";
+            m_startStatus = 2;
+            return false;
+        }
+    }
+
     // A fresh ad plugin for every run; a configuration that cannot be used is
     // reported by the plugin and the game runs with its defaults.
     AdPlugin& ads = AdPlugin::instance();
@@ -191,7 +266,8 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     Director& director = Director::instance();
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
     Device::setDPI(device.dpi);
-    FileUtils::instance().setSearchPaths(assetSearchPaths(options));
+    FileUtils::instance().setSearchPaths(assetFolders);
+    R.signals = std::make_unique<StopSignals>();
 
     KeyValueStore& store = KeyValueStore::instance();
     const std::string storePath = storePathFor(options);
@@ -290,6 +366,11 @@ bool Application::step() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) R.handle(e, m_quit);
+    if (g_stopSignal) {
+        std::cerr << "fourwalls: " << (g_stopSignal == SIGINT ? "interrupted" : "terminated")
+                  << "; progress kept\n";
+        m_quit = true;
+    }
     if (m_quit) return false;
     if (R.background && !R.headless) {
         // Minimised: no frames until the window comes back.
@@ -314,6 +395,14 @@ bool Application::step() {
         R.lastTick = t;
     }
 
+    // Headless, only the frames something looks at are rasterised (the
+    // screenshots); the draw list is still built every frame, since some draw
+    // callbacks advance what they show.
+    if (R.headless) {
+        const bool shot = R.nextShot < options.screenshotFrames.size() &&
+                          options.screenshotFrames[R.nextShot] == static_cast<long>(R.frame);
+        R.backend->setRasterizing(shot || !options.skipUnseenFrames);
+    }
     if (director.isAnimating()) {
         R.renderer.clear();
         director.mainLoop(dt, &R.renderer);
@@ -375,6 +464,7 @@ int Application::finish() {
     store.close();
     setBackend(nullptr);
     const int status = m_run->status;
+    m_run->signals.reset();
     m_run.reset();
     return status;
 }

@@ -29,11 +29,27 @@ struct RunOptions {
     std::string storePath;                 // key-value store file; empty: default
     std::string assetDir;                  // empty: the build's asset folder
     std::string adConfig;                  // ad simulation config file; empty: defaults
-    std::vector<std::string> extra;        // options the runner did not know (for the game)
+    std::vector<std::string> extra;        // the game's and the autoplay player's options, in order
+    bool runEnds = false;
+    // Headless: frames that no screenshot takes are not rasterised (the draw
+    // list is still built). Off draws every frame's pixels, as a window does.
+    bool skipUnseenFrames = true;                  // an option in `extra` ends the run (autoplay's --games)
 };
 
-// Parses argv; on --help or an error prints usage and sets `exitCode`.
-bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode);
+// An option the runner passes on to the game or the autoplay player. The
+// runner accepts these and its own, nothing else, and lists them in --help.
+struct PassOption {
+    std::string name;       // "--seed"
+    std::string value;      // what follows it in the usage ("N", "FILE"); empty: a flag
+    std::string help;       // one line
+    bool optionalValue = false;  // the value may be left out (a next word that is an option is not taken)
+    bool endsRun = false;   // a headless run with it needs no --frames
+};
+
+// Parses argv; on --help or an error prints usage and sets `exitCode` (0 for
+// --help, 2 for an error). `passOn` are the options kept in `extra`.
+bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode,
+                     const std::vector<PassOption>& passOn = {});
 
 class Application {
 public:
@@ -64,6 +80,10 @@ public:
     int finish();
 
     void quit() { m_quit = true; }
+    // Asked once at start with the asset folders searched: the names of the
+    // files the game needs and cannot find there (empty: all present). Set by
+    // the game's entry; unset, nothing is checked.
+    std::function<std::vector<std::string>(const std::vector<std::string>& folders)> missingAssets;
 
 private:
     Application();

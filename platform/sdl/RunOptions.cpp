@@ -37,11 +37,10 @@ bool parseWhole(const std::string& s, Int& out) {
     return !s.empty() && ec == std::errc() && p == end;
 }
 
-bool parseSize(const std::string& s, int& w, int& h) {
+bool parseSize(const std::string& s, long& w, long& h) {
     const size_t x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
-    return parseWhole(s.substr(0, x), w) && parseWhole(s.substr(x + 1), h) && w > 0 && h > 0 && w <= kMaxPixels &&
-           h <= kMaxPixels;
+    return parseWhole(s.substr(0, x), w) && parseWhole(s.substr(x + 1), h) && w > 0 && h > 0;
 }
 
 std::string profileList() {
@@ -123,52 +122,72 @@ std::string screenshotFileName(const std::string& pattern, long frame) {
     return out;
 }
 
-std::string runUsage(const std::string& program) {
+namespace {
+
+std::string usageLine(const std::string& program) { return "usage: " + program + " [options]"; }
+
+std::string padded(const std::string& left, size_t width) {
+    return left.size() + 1 >= width ? left + "  " : left + std::string(width - left.size(), ' ');
+}
+
+}  // namespace
+
+std::string runUsage(const std::string& program, const std::vector<PassOption>& passOn) {
     std::ostringstream u;
-    u << "usage: " << program << " [options] [game options]\n"
+    u << usageLine(program) << "\n"
       << "\n"
       << "  --profile NAME           device the game sees: " << profileList() << " (default phone)\n"
-      << "  --size WxH               a free device size in pixels instead of a profile\n"
-      << "  --dpi N                  the device's dots per inch\n"
-      << "  --headless               no window and no sound; fixed frame time 1/60 s, deterministic\n"
+      << "  --size WxH               a free device size in pixels instead of a profile (at most " << kMaxPixels
+      << " x " << kMaxPixels << ")\n"
+      << "  --dpi N                  the device's dots per inch (1 to " << kMaxDpi << ")\n"
+      << "  --headless               no window and no sound; fixed frame time 1/60 s, deterministic;\n"
+      << "                           needs an end (--frames N, or --autoplay --games N)\n"
       << "  --frames N               stop after N frames (headless or window)\n"
-      << "  --screenshot N[,N...]    write a PNG after these frames (1 = the first frame)\n"
+      << "  --screenshot N[,N...]    write a PNG after these frames (1 = the first frame, at most --frames)\n"
       << "  --screenshot-pattern PAT file names, printf-style with the frame number (default shot-%05ld.png)\n"
-      << "  --touch-script FILE      replay timed touch events: lines \"FRAME began|moved|ended ID X Y\",\n"
+      << "  --touch-script FILE      replay timed touch events: lines \"FRAME began|moved|ended|cancelled ID X Y\",\n"
       << "                           X Y in profile pixels from the top-left corner, '#' comments\n"
       << "  --store PATH             the progress store file (default " << defaultStorePath() << ")\n"
       << "  --assets DIR             the asset folder (default: the build's assets)\n"
-      << "  --ad-config FILE         configuration of the simulated ad network\n"
-      << "  --help                   this text\n"
+      << "  --ad-config FILE         configuration of the simulated ad network\n";
+    for (const PassOption& o : passOn) {
+        std::string left = "  " + o.name;
+        if (!o.value.empty()) left += o.optionalValue ? " [" + o.value + "]" : " " + o.value;
+        u << padded(left, 27) << o.help << "\n";
+    }
+    u << "  --help                   this text\n"
       << "\n"
       << "Profiles:\n";
     for (const DeviceProfile& p : deviceProfiles())
         u << "  " << p.name << std::string(12 - p.name.size(), ' ') << p.width << " x " << p.height << " at " << p.dpi
           << " dpi\n";
-    u << "\nOther options (for example --start normal) are passed to the game.\n"
-      << "Window: Escape or closing the window quits; minimising it sends the game to the background.\n";
+    u << "\nWindow: Escape or closing the window quits; minimising it sends the game to the background.\n"
+      << "Ctrl-C (SIGINT) or SIGTERM ends any run, its progress kept.\n";
     return u.str();
 }
 
-bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode) {
+bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, const std::vector<PassOption>& passOn) {
     exitCode = 0;
     std::string program = argc > 0 && argv[0] ? argv[0] : "fourwalls";
     program = program.substr(program.find_last_of('/') + 1);
     auto error = [&](const std::string& message) {
-        std::cerr << program << ": " << message << "\n(" << program << " --help lists the options)\n";
+        std::cerr << program << ": " << message << "\n"
+                  << usageLine(program) << "  (" << program << " --help lists the options)\n";
         exitCode = 2;
         return false;
     };
 
     RunOptions o;
-    int sizeW = 0, sizeH = 0, dpi = 0;
+    long sizeW = 0, sizeH = 0;
+    int dpi = 0;
     static const std::vector<std::string> withValue{"--profile", "--size", "--dpi", "--frames", "--screenshot",
                                                     "--screenshot-pattern", "--touch-script", "--store", "--assets",
                                                     "--ad-config"};
+    auto isOption = [](const std::string& word) { return word.rfind("--", 0) == 0; };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
         if (arg == "--help" || arg == "-h") {
-            std::cout << runUsage(program);
+            std::cout << runUsage(program, passOn);
             exitCode = 0;
             return false;
         }
@@ -179,18 +198,38 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode) {
         // "--name value" or "--name=value".
         std::string name = arg, value;
         bool inlineValue = false;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+        if (const size_t eq = arg.find('='); isOption(arg) && eq != std::string::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        if (std::find(withValue.begin(), withValue.end(), name) == withValue.end()) {
-            o.extra.push_back(arg);  // the game's
+        const auto passed = std::find_if(passOn.begin(), passOn.end(), [&](const PassOption& p) { return p.name == name; });
+        if (passed != passOn.end()) {
+            // Kept as "--name value" for the game, whichever way it came.
+            o.extra.push_back(name);
+            o.runEnds = o.runEnds || passed->endsRun;
+            if (passed->value.empty()) {
+                if (inlineValue) return error("option " + name + " takes no value");
+                continue;
+            }
+            if (!inlineValue) {
+                const bool hasNext = i + 1 < argc && argv[i + 1] && !isOption(argv[i + 1]);
+                if (!hasNext) {
+                    if (passed->optionalValue) continue;
+                    return error("option " + name + " needs a value (" + passed->value + ")");
+                }
+                value = argv[++i];
+            }
+            if (value.empty()) return error("option " + name + " needs a value (" + passed->value + ")");
+            o.extra.push_back(value);
             continue;
         }
+        if (std::find(withValue.begin(), withValue.end(), name) == withValue.end()) {
+            if (!isOption(arg)) return error("unexpected argument \"" + arg + "\" (options start with --)");
+            return error("unknown option " + name);
+        }
         if (!inlineValue) {
-            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0)
-                return error("option " + name + " needs a value");
+            if (i + 1 >= argc || isOption(argv[i + 1])) return error("option " + name + " needs a value");
             value = argv[++i];
         }
         if (value.empty()) return error("option " + name + " needs a value");
@@ -202,6 +241,9 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode) {
         } else if (name == "--size") {
             if (!parseSize(value, sizeW, sizeH))
                 return error("--size wants WIDTHxHEIGHT in pixels, e.g. 720x1280, not \"" + value + "\"");
+            if (sizeW > kMaxPixels || sizeH > kMaxPixels)
+                return error("--size " + value + " is larger than the renderer can hold: at most " +
+                             std::to_string(kMaxPixels) + " x " + std::to_string(kMaxPixels) + " pixels");
         } else if (name == "--dpi") {
             if (!parseWhole(value, dpi) || dpi <= 0 || dpi > kMaxDpi)
                 return error("--dpi wants a whole number from 1 to " + std::to_string(kMaxDpi) + ", not \"" + value +
@@ -239,13 +281,19 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode) {
     // A free size and dpi win over the profile, in whatever order they came.
     if (sizeW > 0) {
         o.device.name = "custom";
-        o.device.width = sizeW;
-        o.device.height = sizeH;
+        o.device.width = static_cast<int>(sizeW);
+        o.device.height = static_cast<int>(sizeH);
     }
     if (dpi > 0) o.device.dpi = dpi;
     std::sort(o.screenshotFrames.begin(), o.screenshotFrames.end());
     o.screenshotFrames.erase(std::unique(o.screenshotFrames.begin(), o.screenshotFrames.end()),
                              o.screenshotFrames.end());
+    // A headless run has nobody to close it.
+    if (o.headless && o.frames < 0 && !o.runEnds)
+        return error("a headless run needs an end: --frames N, or --autoplay --games N");
+    if (o.frames >= 0 && !o.screenshotFrames.empty() && o.screenshotFrames.back() > o.frames)
+        return error("--screenshot " + std::to_string(o.screenshotFrames.back()) + " is past the last frame (--frames " +
+                     std::to_string(o.frames) + ")");
     out = std::move(o);
     return true;
 }

@@ -2,11 +2,14 @@
 // Helpers of the runner's command line beyond Application.h: the usage text
 // and the screenshot file names.
 #include <string>
+#include <vector>
 
 namespace eng {
 
-// The --help text.
-std::string runUsage(const std::string& program);
+struct PassOption;
+
+// The --help text, with the options passed on to the game.
+std::string runUsage(const std::string& program, const std::vector<PassOption>& passOn = {});
 
 // A screenshot pattern is printf-like with exactly one integer conversion for
 // the frame number (%d, %i, %u with flags, width and an optional l/ll/h

@@ -19,9 +19,17 @@ struct Args {
     std::vector<char*> ptrs;
 };
 
+// Options passed on to the game, as the runner's entry lists them.
+const std::vector<eng::PassOption> kPassOn{
+    {"--start", "MODE", "start a game"},
+    {"--autoplay", "", "play by itself"},
+    {"--games", "N", "quit after N games", false, true},
+    {"--report", "FILE", "the report", true},
+};
+
 bool parse(std::vector<std::string> words, eng::RunOptions& out, int& code) {
     Args a(std::move(words));
-    return eng::parseRunOptions(a.argc(), a.argv(), out, code);
+    return eng::parseRunOptions(a.argc(), a.argv(), out, code, kPassOn);
 }
 
 eng::RunOptions ok(std::vector<std::string> words) {
@@ -32,14 +40,17 @@ eng::RunOptions ok(std::vector<std::string> words) {
     return o;
 }
 
-int failure(std::vector<std::string> words) {
+// The exit code of a refused command line; `said` must be in the message,
+// which always ends with the usage line.
+int failure(std::vector<std::string> words, const std::string& said = "") {
     eng::RunOptions o;
     int code = -1;
     testing::internal::CaptureStderr();
     const bool proceed = parse(std::move(words), o, code);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(proceed);
-    EXPECT_FALSE(err.empty());
+    EXPECT_NE(err.find("usage: fourwalls [options]"), std::string::npos) << err;
+    EXPECT_NE(err.find(said), std::string::npos) << "wanted \"" << said << "\" in: " << err;
     return code;
 }
 
@@ -107,10 +118,41 @@ TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
     EXPECT_EQ(o.adConfig, "ads.conf");
 }
 
-TEST(RunOptions, UnknownOptionsAreKeptForTheGameInOrder) {
-    const eng::RunOptions o = ok({"--start", "normal", "--headless", "--seed", "7", "--autoplay"});
+TEST(RunOptions, TheGamesOptionsArePassedOnInOrder) {
+    const eng::RunOptions o = ok({"--start=normal", "--headless", "--autoplay", "--games", "3", "--report"});
     EXPECT_TRUE(o.headless);
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal", "--seed", "7", "--autoplay"}));
+    EXPECT_TRUE(o.runEnds);
+    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal", "--autoplay", "--games", "3", "--report"}));
+    // An optional value is taken when one follows, and not when an option does.
+    EXPECT_EQ(ok({"--report", "out.txt", "--frames", "2"}).extra, (std::vector<std::string>{"--report", "out.txt"}));
+    EXPECT_EQ(ok({"--report", "--frames", "2"}).extra, (std::vector<std::string>{"--report"}));
+}
+
+TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
+    const struct {
+        std::vector<std::string> words;
+        const char* said;
+    } cases[] = {
+        {{"--frame", "5"}, "unknown option --frame"},
+        {{"--seed", "7"}, "unknown option --seed"},  // not passed on by this caller
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--start"}, "option --start needs a value (MODE)"},
+        {{"--autoplay=yes"}, "option --autoplay takes no value"},
+        {{"--headless"}, "a headless run needs an end"},
+        {{"--headless", "--autoplay"}, "a headless run needs an end"},
+        {{"--frames", "5", "--screenshot", "3,9"}, "--screenshot 9 is past the last frame (--frames 5)"},
+        {{"--size", "100000x100000"}, "at most 16384 x 16384"},
+        {{"--size", "16385x100"}, "at most 16384 x 16384"},
+        {{"--size", "99999999999x100"}, "at most 16384 x 16384"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        EXPECT_EQ(failure(c.words, c.said), 2);
+    }
+    // The limits themselves are fine; a headless run that ends some other way too.
+    EXPECT_EQ(ok({"--size", "16384x16384"}).device.width, 16384);
+    EXPECT_EQ(ok({"--headless", "--frames", "5", "--screenshot", "5"}).frames, 5);
+    EXPECT_TRUE(ok({"--headless", "--autoplay", "--games", "2"}).headless);
 }
 
 TEST(RunOptions, ErrorsStopWithCodeTwo) {
@@ -142,7 +184,8 @@ TEST(RunOptions, HelpPrintsUsageAndExitsZero) {
     EXPECT_EQ(code, 0);
     for (const char* word : {"--profile", "--size", "--dpi", "--headless", "--frames", "--screenshot",
                              "--screenshot-pattern", "--touch-script", "--store", "--assets", "--ad-config",
-                             "tablet-xl", "1668 x 2224"})
+                             "tablet-xl", "1668 x 2224", "cancelled", "--start MODE", "--games N",
+                             "--report [FILE]", "--autoplay "})
         EXPECT_NE(out.find(word), std::string::npos) << word;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,7 @@ RunOptions options(std::vector<std::string> words) {
     for (auto& w : words) argv.push_back(w.data());
     RunOptions o;
     int code = 0;
-    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code));
+    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code, {{"--start", "MODE", "start"}}));
     return o;
 }
 
@@ -273,6 +274,53 @@ TEST_F(Runner, EscapeQuitsTheWindow) {
     EXPECT_EQ(last, 3u);
 }
 
+// SIGINT or SIGTERM ends a run at the next frame through the usual finish:
+// the store is flushed and the status is a success.
+TEST_F(Runner, AStopSignalEndsTheRunAndKeepsTheStore) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const std::string store = dir + "signal" + std::to_string(signal) + ".db";
+        const RunOptions o = options({"--headless", "--profile", "small", "--frames", "100000", "--store", store,
+                                      "--assets", dir});
+        ShowcaseApp app(dir);
+        unsigned long last = 0;
+        Application::instance().afterFrame = [&](unsigned long frame) {
+            last = frame;
+            if (frame == 4) std::raise(signal);
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Application::instance().run(app, o), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        Application::instance().afterFrame = nullptr;
+        EXPECT_EQ(last, 4u);
+        EXPECT_NE(err.find("progress kept"), std::string::npos) << err;
+        KeyValueStore reopened;
+        ASSERT_TRUE(reopened.open(store));
+        EXPECT_TRUE(reopened.getBoolForKey("launched"));  // set at launch, never flushed by the app
+    }
+}
+
+// Without a display a window run stops at once and says how to run instead.
+TEST_F(Runner, AWindowWithoutADisplayStopsNamingHeadless) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        const RunOptions o = options({"--profile", "small", "--store", dir + "nodisplay.db", "--assets", dir});
+        ShowcaseApp app(dir);
+        testing::internal::CaptureStderr();
+        const int status = Application::instance().run(app, o);
+        const std::string err = testing::internal::GetCapturedStderr();
+        _exit(status == 2 && err.find("--headless") != std::string::npos && !app.show ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // The loop in pieces, as a browser's main loop drives it: start once, one
 // step per frame (no waiting inside), finish keeps the store.
 TEST_F(Runner, StepByStepRunsTheSameFramesAndEndsOnTheLastOne) {
@@ -296,7 +344,7 @@ TEST_F(Runner, StepByStepRunsTheSameFramesAndEndsOnTheLastOne) {
     EXPECT_TRUE(reopened.getBoolForKey("launched"));
 
     // A run that cannot start has nothing to step and says why.
-    const RunOptions bad = options({"--headless", "--touch-script", dir + "missing.txt", "--assets", dir});
+    const RunOptions bad = options({"--headless", "--frames", "5", "--touch-script", dir + "missing.txt", "--assets", dir});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(runner.start(app, bad));
     EXPECT_FALSE(runner.step());

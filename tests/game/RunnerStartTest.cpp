@@ -1,0 +1,155 @@
+// The runner around the real game: the asset check before anything opens,
+// and headless runs that skip the pixels of frames nobody looks at.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/AssetCheck.h"
+#include "autoplay/Install.h"
+#include "game/Constants.h"
+#include "game/Game.h"
+#include "game/GameData.h"
+#include "objects/Ball.h"
+#include "objects/Paddle.h"
+#include "platform/sdl/Application.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+eng::RunOptions HeadlessOptions(const std::string& storePath, const std::string& assetDir, long frames) {
+    eng::RunOptions o;
+    o.device = {"small", 320, 480, 160};
+    o.headless = true;
+    o.frames = frames;
+    o.storePath = storePath;
+    o.assetDir = assetDir;
+    return o;
+}
+
+// The exit status of a run of the game, and what it said on standard error.
+int RunGame(const eng::RunOptions& options, std::string& said) {
+    eng::Application& runner = eng::Application::instance();
+    runner.missingAssets = MissingAssets;
+    AppDelegate app;
+    testing::internal::CaptureStderr();
+    const int status = runner.run(app, options);
+    said = testing::internal::GetCapturedStderr();
+    runner.missingAssets = nullptr;
+    return status;
+}
+
+// Every stored key with its type and value, in key order.
+std::string StoreContents(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::ostringstream out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM keyvalue ORDER BY key", -1, &q, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(q) == SQLITE_ROW)
+                out << sqlite3_column_text(q, 0) << ' ' << sqlite3_column_text(q, 1) << ' '
+                    << sqlite3_column_text(q, 2) << '\n';
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return out.str();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(RunnerStart, AFolderWithOnePictureMissingNamesExactlyThatPicture) {
+    fwtest::TempDir temp("assets");
+    const fs::path assets = temp.path() / "assets";
+    fs::copy(FW_ASSET_DIR, assets, fs::copy_options::recursive);
+    fs::remove(assets / "Restart_Selected2x.png");
+
+    EXPECT_EQ(MissingAssets({assets.string()}), std::vector<std::string>{"Restart_Selected2x.png"});
+    // Found in a second folder, it is not missing.
+    EXPECT_TRUE(MissingAssets({assets.string(), FW_ASSET_DIR}).empty());
+
+    std::string said;
+    EXPECT_EQ(RunGame(HeadlessOptions(temp.file("store.db"), assets.string(), 5), said), 2);
+    EXPECT_NE(said.find("lack 1 file the game needs: Restart_Selected2x.png\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // one message
+    EXPECT_FALSE(fs::exists(temp.file("store.db")));  // nothing was started
+
+    // A sound, a font and a shape file count as much as a picture.
+    fs::remove(assets / "boom.wav");
+    fs::remove(assets / "fonts" / "arial.ttf");
+    fs::remove(assets / "shapedefs2.plist");
+    EXPECT_EQ(MissingAssets({assets.string()}),
+              (std::vector<std::string>{"Restart_Selected2x.png", "boom.wav", "fonts/arial.ttf", "shapedefs2.plist"}));
+}
+
+TEST(RunnerStart, AMissingAssetFolderStopsTheRunWithOneLine) {
+    fwtest::TempDir temp("noassets");
+    std::string said;
+    EXPECT_EQ(RunGame(HeadlessOptions(temp.file("store.db"), temp.file("nowhere"), 5), said), 2);
+    EXPECT_EQ(said, "fourwalls: no asset folder at " + temp.file("nowhere") + " (--assets DIR names one)\n");
+}
+
+// The same autoplayed run, once rasterising only what it must (nothing here)
+// and once drawing every frame's pixels, leaves the same store and the same
+// positions: skipping the pixel work changes nothing the game keeps. Each run
+// in a fresh process, as the runner is used.
+TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
+    fwtest::TempDir temp("skip");
+    constexpr long kFrames = 700;
+    std::string stores[2], positions[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string store = temp.file("store" + std::to_string(run) + ".db");
+        const std::string where = temp.file("positions" + std::to_string(run) + ".txt");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            eng::RunOptions o = HeadlessOptions(store, FW_ASSET_DIR, kFrames);
+            o.skipUnseenFrames = run == 0;
+            // Short games, so the run banks several game overs.
+            o.extra = {"--autoplay", "--max-bounces", "2", "--seed", "3"};
+            eng::Application& runner = eng::Application::instance();
+            if (!autoplay::install(runner, o)) _exit(3);
+            GameRunOptions gameOptions = parseGameRunOptions(o.extra);
+            auto player = runner.afterFrame;
+            runner.afterFrame = [&, player](unsigned long frame) {
+                player(frame);
+                if (frame != static_cast<unsigned long>(kFrames)) return;
+                Game* game = GameData::Instance()->getGamePointer();
+                std::ofstream out(where);
+                if (!game) return;
+                for (b2Body* body : {game->GetBallObject()->getBody(), game->GetPaddle()->getBody()}) {
+                    const b2Vec2 p = body->GetPosition();
+                    out << p.x << ' ' << p.y << ' ' << body->GetAngle() << '\n';
+                }
+                out << "score " << game->GetScore() << " over " << game->getGameOver() << '\n';
+            };
+            AppDelegate app(gameOptions);
+            _exit(runner.run(app, o));
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        stores[run] = StoreContents(store);
+        positions[run] = ReadFile(where);
+    }
+    ASSERT_NE(stores[0].find("TotalScore"), std::string::npos) << stores[0];  // games were banked
+    EXPECT_EQ(stores[0], stores[1]);
+    ASSERT_FALSE(positions[0].empty());
+    EXPECT_EQ(positions[0], positions[1]);
+}
