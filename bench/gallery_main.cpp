@@ -30,6 +30,7 @@
 #include "game/Constants.h"
 #include "game/Disadvantage.h"
 #include "game/Game.h"
+#include "game/GameData.h"
 #include "objects/Ball.h"
 #include "objects/DarkHole.h"
 #include "objects/Paddle.h"
@@ -399,6 +400,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    GameData::Instance()->SetDebugLines(false);  // only the file names
     std::string profile = "phone", out = "gallery";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];

@@ -23,7 +23,6 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench -j 4 --target fw_gallery
 mkdir -p "$out"
 for profile in $profiles; do
-  # The paddle prints its angle while drawn; only the file names matter here.
-  build-bench/bench/fw_gallery --profile "$profile" --out "$out" | grep -v paddle_angle || true
+  build-bench/bench/fw_gallery --profile "$profile" --out "$out"
 done
 echo "gallery in $out"

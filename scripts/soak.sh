@@ -34,6 +34,4 @@ if [ "$sanitized" = 1 ]; then
   binary=build/soak-sanitized/tests/soak/fw_soak
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi
-# The paddle prints its angle while drawn; keep the soak's own lines.
-"$binary" --minutes "$minutes" --profile "$profile" --seed "$seed" --assets "$PWD/build/assets" | grep -v paddle_angle
-exit "${PIPESTATUS[0]}"
+exec "$binary" --minutes "$minutes" --profile "$profile" --seed "$seed" --assets "$PWD/build/assets"

@@ -160,6 +160,7 @@ struct Application::Run {
     int status = 0;
     Uint64 ticksPerSecond = 1;
     std::unique_ptr<StopSignals> signals;
+    std::vector<Image> shots;  // kept for the contact sheet
     Uint64 lastTick = 0;
     double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
 
@@ -420,10 +421,12 @@ bool Application::step() {
         if (const auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
             std::filesystem::create_directories(parent, ec);
         Image image;
-        if (R.backend->readPixels(image) && savePNG(image, path))
+        if (R.backend->readPixels(image) && savePNG(image, path)) {
             std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";
-        else
+            if (!options.contactSheet.empty()) R.shots.push_back(shrunk(image, 240));
+        } else {
             R.status = 1;
+        }
     }
     if (afterFrame) afterFrame(R.frame);
     return !m_quit;
@@ -456,6 +459,15 @@ void Application::waitForNextFrame() {
 
 int Application::finish() {
     if (!m_run) return m_startStatus;
+    if (!m_options.contactSheet.empty() && !m_run->shots.empty()) {
+        const Image sheet = contactSheet(m_run->shots);
+        m_run->shots.clear();
+        if (savePNG(sheet, m_options.contactSheet))
+            std::cerr << "fourwalls: contact sheet of " << m_options.screenshotFrames.size() << " frames written to "
+                      << m_options.contactSheet << "\n";
+        else
+            m_run->status = 1;
+    }
     // Keep every value first, then take the scenes down while the renderer lives.
     KeyValueStore& store = KeyValueStore::instance();
     store.flush();

@@ -25,6 +25,7 @@ struct RunOptions {
     long frames = -1;                      // headless: frames to run (-1: until quit)
     std::vector<long> screenshotFrames;    // write a PNG after these frames
     std::string screenshotPattern = "shot-%05ld.png";
+    std::string contactSheet;              // the run's screenshots, small, on one PNG written at the end
     std::string touchScript;               // headless: timed touch events (see README)
     std::string storePath;                 // key-value store file; empty: default
     std::string assetDir;                  // empty: the build's asset folder

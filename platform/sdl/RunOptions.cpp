@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/Backend.h"
 #include "platform/sdl/Application.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/RunOptions.h"
@@ -149,7 +150,8 @@ std::string runUsage(const std::string& program, const std::vector<PassOption>& 
       << "                           X Y in profile pixels from the top-left corner, '#' comments\n"
       << "  --store PATH             the progress store file (default " << defaultStorePath() << ")\n"
       << "  --assets DIR             the asset folder (default: the build's assets)\n"
-      << "  --ad-config FILE         configuration of the simulated ad network\n";
+      << "  --ad-config FILE         configuration of the simulated ad network\n"
+      << "  --contact-sheet FILE     at the end, the run's screenshots small on one PNG\n";
     for (const PassOption& o : passOn) {
         std::string left = "  " + o.name;
         if (!o.value.empty()) left += o.optionalValue ? " [" + o.value + "]" : " " + o.value;
@@ -182,7 +184,7 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
     int dpi = 0;
     static const std::vector<std::string> withValue{"--profile", "--size", "--dpi", "--frames", "--screenshot",
                                                     "--screenshot-pattern", "--touch-script", "--store", "--assets",
-                                                    "--ad-config"};
+                                                    "--ad-config", "--contact-sheet"};
     auto isOption = [](const std::string& word) { return word.rfind("--", 0) == 0; };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
@@ -276,6 +278,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
             o.assetDir = value;
         } else if (name == "--ad-config") {
             o.adConfig = value;
+        } else if (name == "--contact-sheet") {
+            o.contactSheet = value;
         }
     }
     // A free size and dpi win over the profile, in whatever order they came.
@@ -294,8 +298,61 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
     if (o.frames >= 0 && !o.screenshotFrames.empty() && o.screenshotFrames.back() > o.frames)
         return error("--screenshot " + std::to_string(o.screenshotFrames.back()) + " is past the last frame (--frames " +
                      std::to_string(o.frames) + ")");
+    if (!o.contactSheet.empty() && o.screenshotFrames.empty())
+        return error("--contact-sheet lays out the run's screenshots: it needs --screenshot");
     out = std::move(o);
     return true;
+}
+
+Image shrunk(const Image& picture, int maxWidth) {
+    const int factor = std::max(1, (picture.width + maxWidth - 1) / std::max(1, maxWidth));
+    Image out;
+    out.width = picture.width / factor;
+    out.height = picture.height / factor;
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    // A box filter over factor x factor source pixels.
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const size_t from = (static_cast<size_t>(y * factor + dy) * picture.width + x * factor + dx) * 4;
+                    for (int c = 0; c < 4; ++c) sum[c] += picture.rgba[from + c];
+                }
+            uint8_t* to = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+            for (int c = 0; c < 4; ++c) to[c] = static_cast<uint8_t>(sum[c] / (factor * factor));
+        }
+    return out;
+}
+
+Image contactSheet(const std::vector<Image>& pictures, int columns, int cellWidth) {
+    Image sheet;
+    if (pictures.empty() || columns < 1 || cellWidth < 1) return sheet;
+    constexpr int kGap = 8;
+    std::vector<Image> cells;
+    int cellW = 0, cellH = 0;
+    for (const Image& p : pictures) {
+        cells.push_back(p.width > cellWidth ? shrunk(p, cellWidth) : p);
+        cellW = std::max(cellW, cells.back().width);
+        cellH = std::max(cellH, cells.back().height);
+    }
+    const int count = static_cast<int>(cells.size());
+    const int cols = std::min(columns, count), rows = (count + cols - 1) / cols;
+    sheet.width = cols * (cellW + kGap) + kGap;
+    sheet.height = rows * (cellH + kGap) + kGap;
+    sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    for (size_t i = 0; i < sheet.rgba.size(); i += 4) sheet.rgba[i] = 34, sheet.rgba[i + 1] = 36, sheet.rgba[i + 2] = 42;
+    for (int n = 0; n < count; ++n) {
+        const Image& c = cells[n];
+        const int ox = kGap + (n % cols) * (cellW + kGap), oy = kGap + (n / cols) * (cellH + kGap);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t* from = &c.rgba[(static_cast<size_t>(y) * c.width + x) * 4];
+                uint8_t* to = &sheet.rgba[(static_cast<size_t>(oy + y) * sheet.width + ox + x) * 4];
+                to[0] = from[0], to[1] = from[1], to[2] = from[2];
+            }
+    }
+    return sheet;
 }
 
 }  // namespace eng

@@ -15,6 +15,14 @@ std::string runUsage(const std::string& program, const std::vector<PassOption>& 
 // the frame number (%d, %i, %u with flags, width and an optional l/ll/h
 // length, e.g. "shot-%05ld.png"), or none at all; "%%" is a literal '%'.
 bool isValidScreenshotPattern(const std::string& pattern, std::string* why = nullptr);
+struct Image;
+// A picture shrunk by the smallest whole factor that makes it at most
+// `maxWidth` pixels wide (each pixel the mean of the pixels it covers).
+Image shrunk(const Image& picture, int maxWidth);
+// The pictures in reading order, each shrunk to at most `cellWidth` pixels
+// wide, in rows of `columns` on a dark ground.
+Image contactSheet(const std::vector<Image>& pictures, int columns = 6, int cellWidth = 240);
+
 // The file name for a frame; the pattern must be valid (else it is returned as is).
 std::string screenshotFileName(const std::string& pattern, long frame);
 

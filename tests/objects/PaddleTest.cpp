@@ -181,6 +181,19 @@ TEST_F(PaddleFixture, NothingMovesOrPrintsWhileTheScreenIsNotTouched) {
     EXPECT_EQ(paddle().ShownBarCount(), 0);
 }
 
+// The desktop runner keeps standard output for what a user needs: the line
+// is written only when asked for (--verbose), the body moves all the same.
+TEST_F(PaddleFixture, WithTheDebugLinesOffTheAngleIsNotPrinted) {
+    GameData::Instance()->SetDebugLines(false);
+    touchBegan(300, 300);
+    paddle().setFirstTouchXandY(300, 300);
+    paddle().setLastTouchXandY(400, 300);
+    const std::string printed = TickPaddle();
+    GameData::Instance()->SetDebugLines(true);
+    EXPECT_EQ(printed, "");
+    EXPECT_NEAR(paddle().getBody()->GetAngle(), -1.57f + kPi / 2, 1e-4);
+}
+
 // ---- The vanish after a bounce ---------------------------------------------
 
 struct VanishCase {

@@ -10,8 +10,10 @@
 #include "autoplay/HeadlessGame.h"
 #include "autoplay/Session.h"
 #include "game/Game.h"
+#include "game/GameData.h"
 
 int main(int argc, char** argv) {
+    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     std::string profile = "phone";
     bool quiet = false;
     std::vector<std::string> sessionArgs = {"--autoplay", "--games", "100"};

@@ -97,6 +97,7 @@ struct Expected {
 }  // namespace
 
 int main(int argc, char** argv) {
+    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     int games = 40;
     double minutes = 0;
     std::string profile = "phone", storePath;
