@@ -62,16 +62,19 @@ eng::Vec2 MenuLayout::Back(eng::Size p) const { return {p.width / 2, p.height / 
 eng::Vec2 MenuLayout::Settings(eng::Size p) const { return {p.width + p.width / 1.5f, p.height / 2}; }
 
 eng::Vec2 MenuLayout::Restart() const { return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET}; }
-eng::Vec2 MenuLayout::BackgroundButton() const {
-    const float factor = S == SCREEN_SMALL ? 1.25f : 2.75f;
-    return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET * factor};
-}
-
 namespace {
 float arrowY(const MenuLayout& l) {
     return l.H - (l.ballRowY + l.ballRowY / 6 + 2 * l.rowOffset) - 8 * l.largeStep;
 }
 }  // namespace
+
+eng::Vec2 MenuLayout::BackgroundButton() const {
+    // On small screens H / 2 - 1.25 x 125 is the arrows' height, and the
+    // button would cover them: it goes halfway between them and the bottom
+    // edge, above the Back button.
+    if (S == SCREEN_SMALL) return {W / 2, arrowY(*this) / 2};
+    return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET * 2.75f};
+}
 
 eng::Vec2 MenuLayout::LeftArrow() const { return {W / 2 - ballRowX / 2 - 2 * largeStep, arrowY(*this)}; }
 eng::Vec2 MenuLayout::RightArrow() const { return {W / 2 + ballRowX / 2 + 2 * largeStep, arrowY(*this)}; }

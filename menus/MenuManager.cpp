@@ -2,6 +2,7 @@
 
 #include <box2d/b2_body.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "ads/AdsManager.h"
@@ -798,8 +799,12 @@ void MenuManager::ScrollRows(float ballStep) {
 }
 
 void MenuManager::menuLeftArrowBallSelect(eng::MenuItemImage*) {
+    // The row scrolls left while the scroll is above -2.5 window widths, and on
+    // narrow screens (where that falls short) until the last ball reaches the middle.
     const float W = m_winSize.width;
-    if (m_ballScroll > -(2 * W + W / 2)) ScrollRows(-BallScrollStep);
+    const float lastBall = m_layout.BallButton(BallSkinCount - 1).x;
+    const float limit = std::max(2 * W + W / 2, lastBall - W / 2);
+    if (m_ballScroll > -limit) ScrollRows(-BallScrollStep);
 }
 
 void MenuManager::menuRightArrowBallSelect(eng::MenuItemImage*) {

@@ -23,6 +23,7 @@ packages=(
   libcairo2-dev lame fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  sqlite3
 )
 
 # The arm64 build links a Box2D built from Debian's source package (see

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The long soak: autoplayed games in both modes, back to back in one process,
-# for the given wall-clock time, checking after every game that the stored
-# totals, best scores and game-over count add up and that bodies, fixtures,
-# nodes, textures and resident memory stay bounded.
+# for the given wall-clock time, buying the next affordable item after every
+# game and checking that the stored totals (banked minus spent), unlocks, best
+# scores and game-over count add up and that bodies, fixtures, nodes, textures
+# and resident memory stay bounded.
 #
 #   bash scripts/soak.sh --minutes 60 [--profile phone] [--seed 1] [--sanitized]
 #

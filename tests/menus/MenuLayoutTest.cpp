@@ -66,7 +66,9 @@ TEST(MenuLayout, SmallDevicesRaiseTheTitleButtonsAndTheRows) {
     // The extreme total keeps a line's height below the other one.
     EXPECT_FLOAT_EQ(small.TotalScoreLabel().y, H - 15);
     EXPECT_NEAR(small.TotalScoreLabel().y - small.TotalScoreExtremeLabel().y, 1.25f * 30 / 2.25f, 1e-3f);
-    EXPECT_FLOAT_EQ(small.BackgroundButton().y, H / 2 - 125 * 1.25f);
+    // The background button leaves the arrows' height to them (H / 2 - 1.25 x 125 is theirs).
+    EXPECT_FLOAT_EQ(small.LeftArrow().y, H - (425 + 425 / 6.0f - 100));
+    EXPECT_FLOAT_EQ(small.BackgroundButton().y, small.LeftArrow().y / 2);
     // The credits take the gap above the raised Unlockables button.
     EXPECT_FLOAT_EQ(small.CreditsLabel().y, 90);
     EXPECT_FLOAT_EQ(small.CreditsFontSize(), 12);

@@ -115,6 +115,17 @@ TEST_F(SmallScreen, HasNoRoomForTheBallName) {
     EXPECT_TRUE(menus()->GetBallMarker()->isVisible());
 }
 
+// 2.5 widths of a 320-point screen would leave the last balls off it: the row
+// goes on until the last one reaches the middle.
+TEST_F(SmallScreen, TheLeftArrowReachesTheLastBall) {
+    MenuManager* m = menus();
+    for (int press = 0; press < 100; ++press) tap(m->GetLeftArrowButton());
+    const float last = ButtonCentre(m->GetBallButtons()[20].get()).x;
+    EXPECT_GT(last, 0);
+    EXPECT_LE(last, 160 + 64);
+    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1536);  // 150 + 20 x 75 = 1650; -1472 is still above -(1650 - 160)
+}
+
 // ---------------------------------------------------------------------------
 // Upgrades
 

@@ -1,6 +1,10 @@
 // The soak: many seeded autoplayed games in both modes, back to back in one
 // process, with the stored progress and the process's resources checked after
-// every game. Exits 1 at the first broken invariant, naming it.
+// every game. After each game it buys the first item it can afford (balls,
+// paddles, then upgrade levels) through the purchases the unlock screen's
+// dialog makes, so the totals it checks are what was banked minus what was
+// spent, and nothing once unlocked may lock again. Exits 1 at the first
+// broken invariant, naming it.
 //
 //   fw_soak [--games N | --minutes M] [--profile phone] [--seed 1] [--render-every 300]
 //           [--store PATH] [--assets DIR]
@@ -13,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -22,10 +28,12 @@
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "game/GameHooks.h"
+#include "menus/Purchases.h"
 #include "platform/Director.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Node.h"
 #include "platform/Texture.h"
+#include "progress/Keys.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -89,10 +97,43 @@ public:
 };
 
 struct Expected {
-    long long total[2] = {0, 0};
+    long long total[2] = {0, 0};  // banked minus spent
     int best[2] = {0, 0};
     int games = 0;
+    long long spent[2] = {0, 0};
+    int purchases = 0;
 };
+
+// What the soak buys, in order, at the prices the unlock screen asks.
+struct Item {
+    const char* what;
+    std::function<purchases::Receipt()> buy;
+    std::function<bool()> owned;
+    int currency;  // 0 normal, 1 extreme bounces
+    int price;
+};
+
+std::vector<Item> Shop() {
+    std::vector<Item> items;
+    for (int i = progress::FirstLockedBall; i <= 20; ++i) {
+        const progress::BoolKey& flag = progress::BallUnlockKeys[i - progress::FirstLockedBall];
+        const int price = i < 13 ? 200 : i == 13 ? 350 : 400;
+        items.push_back({flag.name.data(), [i, price, &flag] { return purchases::BuyBall(i, price, flag); },
+                         [&flag] { return progress::Get(flag); }, i >= purchases::FirstExtremeBall ? 1 : 0, price});
+    }
+    for (int i = progress::FirstLockedBar; i <= 4; ++i) {
+        const progress::BoolKey& flag = progress::BarUnlockKeys[i - progress::FirstLockedBar];
+        items.push_back({flag.name.data(), [i] { return purchases::BuyBar(i, 500); },
+                         [&flag] { return progress::Get(flag); }, 1, 500});
+    }
+    for (const progress::IntKey* key : {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
+                                        &progress::WallsShrinkingSpeedUnlockLevel,
+                                        &progress::DisadvantageLessOftenUnlockLevel})
+        for (int level = 1; level <= key->max; ++level)
+            items.push_back({key->name.data(), [key, level] { return purchases::BuyUpgradeLevel(*key, level, 200); },
+                             [key, level] { return progress::Get(*key) >= level; }, 0, 200});
+    return items;
+}
 
 }  // namespace
 
@@ -153,6 +194,8 @@ int main(int argc, char** argv) {
 
         auto& store = eng::KeyValueStore::instance();
         Expected expected;
+        const std::vector<Item> shop = Shop();
+        std::vector<bool> bought(shop.size(), false);
         Resources warmMax, start;
         constexpr int kWarmGames = 4;  // both modes twice: every picture and node has been made
         long frames = 0;
@@ -173,6 +216,29 @@ int main(int argc, char** argv) {
             check("TopNormalScore", store.getIntegerForKey("TopNormalScore"), expected.best[0]);
             check("TopExtremeScore", store.getIntegerForKey("TopExtremeScore"), expected.best[1]);
             check("AmountOfGameOvers", store.getIntegerForKey("AmountOfGameOvers"), expected.games);
+
+            // Nothing bought ever locks again; then the next affordable item.
+            for (size_t i = 0; i < shop.size(); ++i)
+                if (bought[i] && !shop[i].owned() && failure.empty())
+                    failure = "game " + std::to_string(r.index) + ": " + shop[i].what + " locked again";
+            for (size_t i = 0; i < shop.size(); ++i) {
+                if (bought[i]) continue;
+                const Item& item = shop[i];
+                if (expected.total[item.currency] < item.price) continue;
+                const purchases::Receipt receipt = item.buy();
+                if (receipt.outcome != purchases::Outcome::Bought) {
+                    if (failure.empty()) failure = "game " + std::to_string(r.index) + ": buying " + item.what + " failed";
+                    break;
+                }
+                bought[i] = true;
+                expected.total[item.currency] -= item.price;
+                expected.spent[item.currency] += item.price;
+                ++expected.purchases;
+                check("the balance after a purchase", receipt.balance, expected.total[item.currency]);
+                break;
+            }
+            check("TotalScore after purchases", store.getIntegerForKey("TotalScore"), expected.total[0]);
+            check("TotalScoreExtreme after purchases", store.getIntegerForKey("TotalScoreExtreme"), expected.total[1]);
 
             const Resources now = Measure(game);
             if (r.index < kWarmGames) {
@@ -233,6 +299,8 @@ int main(int argc, char** argv) {
                     start.bodies, end.bodies, start.fixtures, end.fixtures, start.nodes, end.nodes, start.textures,
                     end.textures, start.residentKb / 1024.0, end.residentKb / 1024.0, warmMax.residentKb / 1024.0);
         std::printf("%s", autoplay::Report(session.results()).c_str());
+        std::printf("purchases: %d of %zu items, %lld normal and %lld extreme bounces spent\n", expected.purchases,
+                    shop.size(), expected.spent[0], expected.spent[1]);
         std::printf("points scored in the step that ended a game, after it was banked: %d\n", latePoints);
         if (!kResidentMemoryMeaningful)
             std::printf("resident memory not bounded here: AddressSanitizer's quarantine holds freed memory\n");
