@@ -30,6 +30,7 @@ int BallPrice(int i) { return i < 13 ? 200 : i == 13 ? 350 : 400; }
 bool BallExtreme(int i) { return i >= 12; }
 constexpr int BarPrice = 500;
 constexpr int LevelPrice = 200;
+constexpr int ItemCount = 18 + 4 + (2 + 5 + 3 + 10);  // balls, paddles, upgrade levels
 
 const progress::IntKey* const Levels[] = {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
                                           &progress::WallsShrinkingSpeedUnlockLevel,
@@ -170,8 +171,9 @@ TEST(PurchaseKill, SpentBouncesAlwaysMatchTheItemsUnlocked) {
             for (int i = 3; i <= 20; ++i) ASSERT_TRUE(now.balls[i] || !before.balls[i]) << where << ": ball " << i;
             for (int i = 1; i <= 4; ++i) ASSERT_TRUE(now.bars[i] || !before.bars[i]) << where << ": paddle " << i;
             for (int u = 0; u < 4; ++u) ASSERT_GE(now.levels[u], before.levels[u]) << where << ": upgrade " << u;
-            ASSERT_GT(now.items, before.items) << where << ": the writer's first purchase was not kept";
-            if (now.items < 42) ++midway;
+            // The first reported step bought something, unless everything was bought already.
+            if (before.items < ItemCount) ASSERT_GT(now.items, before.items) << where << ": a reported purchase was lost";
+            if (now.items < ItemCount) ++midway;
             before = now;
         }
         purchases += before.items;
