@@ -56,6 +56,7 @@ struct KeyValueStore::Impl {
         std::string value;
     };
 
+    KeyValueStore* owner = nullptr;
     sqlite3* db = nullptr;
     std::string path;  // empty: in memory
     std::map<std::string, Pending> pending;
@@ -208,6 +209,7 @@ struct KeyValueStore::Impl {
                 std::cerr << "fourwalls: progress is being saved again" << where() << "\n";
             failing = false;
             failure.clear();
+            if (owner->afterCommit) owner->afterCommit();
             return true;
         }
         // Said once per cause: a store that stays unwritable would otherwise
@@ -282,7 +284,10 @@ KeyValueStore& KeyValueStore::instance() {
     return s;
 }
 
-KeyValueStore::KeyValueStore() : m_impl(std::make_unique<Impl>()) { m_impl->openMemory(); }
+KeyValueStore::KeyValueStore() : m_impl(std::make_unique<Impl>()) {
+    m_impl->owner = this;
+    m_impl->openMemory();
+}
 
 KeyValueStore::~KeyValueStore() { close(); }
 

@@ -8,6 +8,7 @@
 // by another program) keeps every write in memory and retries at each commit.
 // It says so once on standard error, and again only when the reason changes or
 // when saving works again; reads go on seeing the writes meanwhile.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,10 @@ public:
         bool m_committed = false;
         bool m_commitFailed = false;
     };
+
+    // Called after every commit that reached the file (a host whose file
+    // system needs an explicit sync, such as a browser's, syncs here).
+    std::function<void()> afterCommit;
 
     // Test seam: the next `count` commits (flush or Transaction::commit) fail
     // as if the file had refused them, with `reason` as the cause.

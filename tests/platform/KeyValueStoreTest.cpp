@@ -459,3 +459,36 @@ TEST_F(KeyValueStoreTest, AReadOnlyFileIsSaidOnceAndSavedOnceWritableAgain) {
     ASSERT_TRUE(again.open(dbPath()));
     EXPECT_EQ(again.getIntegerForKey("n"), 4);
 }
+
+// The hook a browser host syncs its storage from: once per commit that reached
+// the file, from a flush or a transaction, and not for a failed or empty one.
+TEST_F(KeyValueStoreTest, AfterCommitRunsOncePerCommitThatReachedTheFile) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dbPath()));
+    int synced = 0;
+    s.afterCommit = [&] {
+        ++synced;
+        KeyValueStore reader;  // what is on disk when the hook runs
+        ASSERT_TRUE(reader.open(dbPath()));
+        EXPECT_EQ(reader.getIntegerForKey("total"), 40 * synced);
+    };
+    s.setIntegerForKey("total", 40);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(synced, 1);
+    EXPECT_TRUE(s.flush());  // nothing pending
+    EXPECT_EQ(synced, 1);
+
+    KeyValueStore::Transaction t(s);
+    t.setIntegerForKey("total", 80);
+    EXPECT_TRUE(t.commit());
+    EXPECT_EQ(synced, 2);
+
+    testing::internal::CaptureStderr();
+    s.failNextCommitsForTesting(1);
+    s.setIntegerForKey("total", 120);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(synced, 2);
+    EXPECT_TRUE(s.flush());  // the retry reaches the file
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(synced, 3);
+}
