@@ -5,12 +5,16 @@
 #   --arm64   also the arm64 cross toolchain, qemu and the arm64 development
 #             packages the cross build links (used by scripts/test-arm64.sh;
 #             the native commands never install them)
+#   --web     also emscripten, Chromium and its driver-free headless shell
+#             (used by scripts/web.sh and scripts/test-web.sh)
 set -euo pipefail
 
 arm64=0
+web=0
 for arg in "$@"; do
   case "$arg" in
     --arm64) arm64=1 ;;
+    --web) web=1 ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
@@ -38,6 +42,10 @@ arm64_packages=(
   libgtest-dev:arm64 libgmock-dev:arm64
 )
 
+# emscripten compiles the game and its dependencies (built from Debian's
+# source packages, hence dpkg-dev); Chromium runs the page in the web test.
+web_packages=(emscripten dpkg-dev tcl chromium)
+
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
@@ -51,6 +59,8 @@ if [ "$arm64" -eq 1 ]; then
     need_update=1
   fi
 fi
+
+[ "$web" -eq 1 ] && packages+=("${web_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

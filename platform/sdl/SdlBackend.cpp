@@ -1,6 +1,9 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -51,6 +54,9 @@ std::vector<std::string> splitLines(const std::string& text) {
 // all and ALSA would print a page of errors; we say it in one line instead.
 // An explicit SDL_AUDIODRIVER is always tried.
 bool soundServerLikely() {
+#ifdef __EMSCRIPTEN__
+    return true;  // in a browser the sound device is the page's own
+#endif
     if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
     std::error_code ec;
     if (std::filesystem::exists("/dev/snd", ec)) return true;
@@ -734,8 +740,18 @@ bool SdlBackend::openURL(const std::string& url) {
         m_toldOfURL = true;
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the shipped pages are also served beside the game's page
+    // (the data package's file:///assets/NAME is NAME there); each opens in a
+    // new tab. Device has already checked the address.
+    static const std::string shipped = "file:///assets/";
+    const std::string target = url.rfind(shipped, 0) == 0 ? url.substr(shipped.size()) : url;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, target.c_str());
+    return true;
+#else
     // SDL starts the desktop's opener directly (no shell sees the address).
     return SDL_OpenURL(url.c_str()) == 0;
+#endif
 }
 
 // --- image files -----------------------------------------------------------

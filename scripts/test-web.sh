@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The WebAssembly build, tested:
+#  - builds it with scripts/web.sh --build-only (emscripten, Chromium and the
+#    web libraries installed or built once), and the native reference programs;
+#  - the runner built for node writes the same headless screenshots of a
+#    seeded game as the native runner, pixel for pixel, and the autoplay tool
+#    built for node writes the same report;
+#  - headless Chromium loads the served page (scripts/web-check.py): the
+#    title screen shows, a tap starts a game, and progress written before a
+#    reload is still there after it.
+#
+# FW_JOBS sets the build parallelism (default: every core); FW_CHROMIUM a
+# Chromium other than the one on PATH.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+jobs=${FW_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+step() { printf '\n== %s (%ds)\n' "$1" "$SECONDS"; }
+
+step "web build"
+bash scripts/web.sh --build-only
+
+step "native reference programs"
+cmake --build --preset default -j "$jobs" --target fourwalls fw_autoplay
+
+out=$root/build-web/test
+rm -rf "$out"
+mkdir -p "$out"
+# node's fetch cannot read a local file; emscripten's loader then reads the
+# wasm from disk instead.
+node_run=(node --no-experimental-fetch)
+failed=0
+
+step "the same game under node as natively"
+shot_frames=300,1500
+shot_args=(--headless --profile small --seed 21 --autoplay --start normal --frames 1500 --screenshot "$shot_frames")
+build/app/fourwalls "${shot_args[@]}" --screenshot-pattern "$out/native.%ld.png" \
+  --store "$out/native.db" --assets build/assets >/dev/null
+"${node_run[@]}" build-web/node/fourwalls_node.js "${shot_args[@]}" --screenshot-pattern "$out/node.%ld.png" \
+  --store "$out/node.db" --assets build-web/assets >/dev/null
+for frame in ${shot_frames//,/ }; do
+  if [ -s "$out/native.$frame.png" ] && python3 scripts/web-check.py same-pixels "$out/native.$frame.png" "$out/node.$frame.png"; then
+    echo "screenshot of frame $frame: the same pixels"
+  else
+    echo "screenshot of frame $frame: native and node differ (or one is missing), see $out" >&2
+    failed=1
+  fi
+done
+
+autoplay_args=(--profile phone --seed 21 --mode alternate --games 10)
+build/tests/soak/fw_autoplay "${autoplay_args[@]}" >"$out/autoplay.native.txt"
+"${node_run[@]}" build-web/node/fw_autoplay_node.js "${autoplay_args[@]}" >"$out/autoplay.node.txt"
+if ! grep -q '^game ' "$out/autoplay.native.txt"; then
+  echo "autoplay reported no game" >&2
+  failed=1
+elif cmp -s "$out/autoplay.native.txt" "$out/autoplay.node.txt"; then
+  echo "autoplay: $(grep -c '^game ' "$out/autoplay.native.txt") games, identical reports"
+else
+  echo "autoplay: native and node reports differ" >&2
+  diff "$out/autoplay.native.txt" "$out/autoplay.node.txt" | head -n 20 >&2 || true
+  failed=1
+fi
+
+step "the page in headless Chromium"
+# Native pictures of the screens the browser should show: the title after
+# the consent prompt's Yes, and the first second of a game (seed 4).
+cat >"$out/reference.touch" <<'TOUCH'
+40 began 1 216 896
+42 ended 1 216 896
+240 began 1 360 640
+242 ended 1 360 640
+270 began 1 504 896
+272 ended 1 504 896
+TOUCH
+build/app/fourwalls --headless --profile phone --seed 4 --store "$out/reference.db" --assets build/assets \
+  --touch-script "$out/reference.touch" --frames 330 --screenshot 230,320 \
+  --screenshot-pattern "$out/reference.%ld.png" >/dev/null
+python3 scripts/web-check.py browser build-web/site "$out" "$out/reference.230.png" "$out/reference.320.png" || failed=1
+
+[ "$failed" -eq 0 ] || exit 1
+printf '\nweb: build and checks passed in %ds\n' "$SECONDS"

@@ -1,0 +1,90 @@
+// The game in a browser. The page's main loop calls the runner's per-frame
+// step (no blocking loop, so no ASYNCIFY); progress lives on the browser's
+// persistent storage (IndexedDB through IDBFS), loaded before the game starts
+// and written back after every commit of the store.
+#include <emscripten.h>
+
+#include <iostream>
+
+#include "app/AppDelegate.h"
+#include "platform/KeyValueStore.h"
+#include "platform/sdl/Application.h"
+
+namespace {
+
+constexpr const char* kStoreFolder = "/progress";
+
+eng::RunOptions g_options;
+GameRunOptions g_gameOptions;
+AppDelegate* g_app = nullptr;
+
+void frame() {
+    eng::Application& runner = eng::Application::instance();
+    if (!runner.step()) {
+        emscripten_cancel_main_loop();
+        runner.finish();
+        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+    }
+}
+
+}  // namespace
+
+// Called from the page once the stored progress is loaded into the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void fw_start() {
+    eng::Application& runner = eng::Application::instance();
+    g_app = new AppDelegate(g_gameOptions);
+    if (!runner.start(*g_app, g_options)) {
+        std::cerr << "fourwalls: the game could not start (" << runner.finish() << ")\n";
+        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+        return;
+    }
+    // Each commit is written through to IndexedDB; a sync already running is
+    // followed by one more, so the last commit always reaches it.
+    eng::KeyValueStore::instance().afterCommit = [] { EM_ASM({ Module.fwSyncProgress(); }); };
+    EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+// A stored whole number, for the page's own checks (the web test reads one
+// back after a reload).
+extern "C" EMSCRIPTEN_KEEPALIVE int fw_stored_integer(const char* key) {
+    return eng::KeyValueStore::instance().getIntegerForKey(key);
+}
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    if (!eng::parseRunOptions(argc, argv, g_options, exitCode)) return exitCode;
+    g_gameOptions = parseGameRunOptions(g_options.extra);
+    if (!g_gameOptions.error.empty()) {
+        std::cerr << "fourwalls: " << g_gameOptions.error << '\n';
+        return 2;
+    }
+    g_options.headless = false;
+    g_options.assetDir = "/assets";
+    g_options.storePath = std::string(kStoreFolder) + "/progress.db";
+
+    EM_ASM(
+        {
+            const folder = UTF8ToString($0);
+            FS.mkdir(folder);
+            FS.mount(IDBFS, {}, folder);
+            let syncing = false, again = false;
+            Module.fwSyncProgress = function() {
+                if (syncing) { again = true; return; }
+                syncing = true;
+                FS.syncfs(false, function(err) {
+                    syncing = false;
+                    if (err) console.warn("fourwalls: progress not saved to the browser: " + err);
+                    if (Module.onProgressSaved) Module.onProgressSaved(err);
+                    if (again) { again = false; Module.fwSyncProgress(); }
+                });
+            };
+            FS.syncfs(true, function(err) {
+                if (err) console.warn("fourwalls: stored progress could not be read: " + err);
+                Module.ccall("fw_start", null, [], []);
+            });
+        },
+        kStoreFolder);
+    // The runtime stays up after main returns; the page's loop drives the game.
+    return 0;
+}
