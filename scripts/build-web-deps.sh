@@ -79,6 +79,26 @@ cmake_dep() {
   cmake_dep box2d "$(source_of box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
   cmake_dep pugixml "$(source_of pugixml)" -DPUGIXML_BUILD_TESTS=OFF
 
+  # The companions install a pkg-config file only when built shared; the
+  # game's build finds them through these.
+  for lib in SDL2_image:libsdl2-image SDL2_ttf:libsdl2-ttf SDL2_mixer:libsdl2-mixer; do
+    name=${lib%%:*} v=${version[${lib#*:}]}
+    extra=
+    [ "$name" = SDL2_ttf ] && extra=" freetype2"
+    cat >"$prefix/lib/pkgconfig/$name.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name for the web
+Version: ${v%%+*}
+Requires: sdl2$extra
+Libs: -L\${libdir} -l$name
+Cflags: -I\${includedir}/SDL2
+EOF
+  done
+
   # SQLite's source tree makes its one-file amalgamation with host tools (tclsh
   # among them); that file is then compiled for the web.
   echo "Building sqlite for the web" >&2

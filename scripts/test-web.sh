@@ -42,14 +42,14 @@ build/app/fourwalls "${shot_args[@]}" --screenshot-pattern "$out/native.%ld.png"
   --store "$out/node.db" --assets build-web/assets >/dev/null
 for frame in ${shot_frames//,/ }; do
   if [ -s "$out/native.$frame.png" ] && python3 scripts/web-check.py same-pixels "$out/native.$frame.png" "$out/node.$frame.png"; then
-    echo "screenshot of frame $frame: the same pixels"
+    echo "screenshot of frame $frame: matches"
   else
     echo "screenshot of frame $frame: native and node differ (or one is missing), see $out" >&2
     failed=1
   fi
 done
 
-autoplay_args=(--profile phone --seed 21 --mode alternate --games 10)
+autoplay_args=(--profile phone --seed 21 --mode alternate --games 40)
 build/tests/soak/fw_autoplay "${autoplay_args[@]}" >"$out/autoplay.native.txt"
 "${node_run[@]}" build-web/node/fw_autoplay_node.js "${autoplay_args[@]}" >"$out/autoplay.node.txt"
 if ! grep -q '^game ' "$out/autoplay.native.txt"; then

@@ -2,7 +2,8 @@
 """The web test's checks (scripts/test-web.sh), with python3's standard library.
 
     web-check.py same-pixels A.png B.png
-        Whether two PNG files hold the same pixels (their encoders may differ).
+        Whether two PNG files hold the same pixels (their encoders may
+        differ), but for the rounding of alpha blends (see same_pixels).
 
     web-check.py browser SITE_FOLDER OUT_FOLDER TITLE.png GAME.png
         Serves SITE_FOLDER on 127.0.0.1, opens it in headless Chromium and
@@ -106,16 +107,27 @@ def colours(path):
 
 
 def same_pixels(a, b):
+    """0 when the pictures match. Alpha-blended pixels may differ by up to two
+    levels on a few pixels: SDL's x86-64 build blends them with MMX, which
+    rounds differently from the plain C blend the WebAssembly build uses;
+    anything the game draws differently (another course, another frame, a
+    missing sprite) differs by far more."""
     pa, pb = read_png(a), read_png(b)
     if pa[:2] != pb[:2]:
         print(f"{a} is {pa[0]}x{pa[1]}, {b} is {pb[0]}x{pb[1]}", file=sys.stderr)
         return 1
-    for y, (ra, rb) in enumerate(zip(pa[2], pb[2])):
-        if ra != rb:
-            x = next(i for i, (p, q) in enumerate(zip(ra, rb)) if p != q)
-            print(f"{a} and {b} first differ at ({x}, {y}): {ra[x]} against {rb[x]}", file=sys.stderr)
-            return 1
-    return 0
+    differing, largest = 0, 0
+    for ra, rb in zip(pa[2], pb[2]):
+        for p, q in zip(ra, rb):
+            if p != q:
+                differing += 1
+                largest = max(largest, max(abs(x - y) for x, y in zip(p, q)))
+    total = pa[0] * pa[1]
+    if differing == 0:
+        print(f"{os.path.basename(b)}: the same pixels")
+        return 0
+    print(f"{os.path.basename(b)}: {differing} of {total} pixels differ, by at most {largest} levels")
+    return 0 if largest <= 2 and differing <= total // 100 else 1
 
 
 # --- Chromium over its DevTools pipe -------------------------------------------
@@ -252,6 +264,20 @@ def browser(site, out, title_ref, game_ref):
         if not ok:
             failures.append(message)
 
+    # Mean colour difference per grid cell below which a screen is the one
+    # the native runner drew (the splash, mostly black like the title, is 8
+    # from it; the browser's own title about 1).
+    likeness = 4
+
+    def wait_for_screen(path, reference, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            chromium.screenshot(path)
+            seen = coarse(path, canvas_box())
+            if distance(seen, reference) < likeness or time.monotonic() > deadline:
+                return seen
+            time.sleep(0.5)
+
     def canvas_box():
         r = chromium.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                               " return [r.left, r.top, r.right, r.bottom]; })()")
@@ -277,10 +303,9 @@ def browser(site, out, title_ref, game_ref):
         chromium.click(*at(0.3, 0.3))  # the consent prompt's Yes, with the mouse
         time.sleep(1.5)
 
-        shot = os.path.join(out, "browser-title.png")
-        chromium.screenshot(shot)
-        seen = coarse(shot, canvas_box())
-        check(distance(seen, title) < distance(seen, game) and distance(seen, title) < 12,
+        # The splash comes first; the title is waited for.
+        seen = wait_for_screen(os.path.join(out, "browser-title.png"), title, 20)
+        check(distance(seen, title) < likeness and distance(seen, title) < distance(seen, game),
               f"the title screen shows (likeness to the native title {distance(seen, title):.1f}, "
               f"to the native game {distance(seen, game):.1f})")
 
@@ -291,7 +316,7 @@ def browser(site, out, title_ref, game_ref):
         shot = os.path.join(out, "browser-game.png")
         chromium.screenshot(shot)
         seen = coarse(shot, canvas_box())
-        check(colours(shot) > 20 and distance(seen, game) < distance(seen, title),
+        check(colours(shot) > 20 and distance(seen, game) < likeness and distance(seen, game) < distance(seen, title),
               f"a tap started a game (likeness to the native game {distance(seen, game):.1f}, "
               f"to the native title {distance(seen, title):.1f})")
 
@@ -304,12 +329,9 @@ def browser(site, out, title_ref, game_ref):
         chromium.wait_for("window.fwReady === true", 120, "the game did not start again after a reload")
         after = chromium.evaluate(stored)
         check(after == answer, f"after a reload the consent answer is still there ({after})")
-        time.sleep(1.5)
-        shot = os.path.join(out, "browser-after-reload.png")
-        chromium.screenshot(shot)
-        seen = coarse(shot, canvas_box())
-        check(distance(seen, title) < 12, f"after a reload the title shows, no consent prompt "
-                                          f"(likeness to the native title {distance(seen, title):.1f})")
+        seen = wait_for_screen(os.path.join(out, "browser-after-reload.png"), title, 20)
+        check(distance(seen, title) < likeness, f"after a reload the title shows, no consent prompt "
+                                                f"(likeness to the native title {distance(seen, title):.1f})")
         frame_ms = chromium.evaluate(
             "new Promise(done => { const t = []; const f = now => { t.push(now);"
             " if (t.length < 121) requestAnimationFrame(f); else done((t[120] - t[0]) / 120); };"

@@ -49,9 +49,8 @@ deps=$(bash scripts/build-web-deps.sh)
 echo "$deps"
 
 step "the game for the web"
-# pkg-config sees emscripten's own folders (emcmake sets them) and the web
-# libraries, never the machine's.
-export EM_PKG_CONFIG_PATH=$deps/lib/pkgconfig
+# pkg-config sees only the web libraries, never the machine's own.
+export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" -Dbox2d_DIR="$deps/lib/cmake/box2d" \
   -DFW_HOST_ASSETGEN="$assetgen" >/dev/null

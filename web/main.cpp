@@ -18,12 +18,50 @@ eng::RunOptions g_options;
 GameRunOptions g_gameOptions;
 AppDelegate* g_app = nullptr;
 
+
+// Mounts IndexedDB at `folder`, loads what it holds, then starts the game.
+// Each later sync writes the folder back; one asked for while another runs
+// follows it, so the last commit always reaches the browser's storage.
+EM_JS(void, mountProgress, (const char* folderName), {
+    const folder = UTF8ToString(folderName);
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
+    let syncing = false;
+    let again = false;
+    Module.fwSyncProgress = function() {
+        if (syncing) {
+            again = true;
+            return;
+        }
+        syncing = true;
+        FS.syncfs(false, function(err) {
+            syncing = false;
+            if (err) console.warn("fourwalls: progress not saved to the browser: " + err);
+            if (Module.onProgressSaved) Module.onProgressSaved(err);
+            if (again) {
+                again = false;
+                Module.fwSyncProgress();
+            }
+        });
+    };
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("fourwalls: stored progress could not be read: " + err);
+        Module.ccall("fw_start", null, [], []);
+    });
+});
+
+EM_JS(void, syncProgress, (), { Module.fwSyncProgress(); });
+EM_JS(void, tellPage, (const char* what), {
+    const hook = Module[UTF8ToString(what)];
+    if (hook) hook();
+});
+
 void frame() {
     eng::Application& runner = eng::Application::instance();
     if (!runner.step()) {
         emscripten_cancel_main_loop();
         runner.finish();
-        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+        tellPage("onGameEnded");
     }
 }
 
@@ -35,13 +73,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fw_start() {
     g_app = new AppDelegate(g_gameOptions);
     if (!runner.start(*g_app, g_options)) {
         std::cerr << "fourwalls: the game could not start (" << runner.finish() << ")\n";
-        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+        tellPage("onGameEnded");
         return;
     }
     // Each commit is written through to IndexedDB; a sync already running is
     // followed by one more, so the last commit always reaches it.
-    eng::KeyValueStore::instance().afterCommit = [] { EM_ASM({ Module.fwSyncProgress(); }); };
-    EM_ASM({ if (Module.onGameStarted) Module.onGameStarted(); });
+    eng::KeyValueStore::instance().afterCommit = [] { syncProgress(); };
+    tellPage("onGameStarted");
     emscripten_set_main_loop(frame, 0, 0);
 }
 
@@ -63,28 +101,7 @@ int main(int argc, char** argv) {
     g_options.assetDir = "/assets";
     g_options.storePath = std::string(kStoreFolder) + "/progress.db";
 
-    EM_ASM(
-        {
-            const folder = UTF8ToString($0);
-            FS.mkdir(folder);
-            FS.mount(IDBFS, {}, folder);
-            let syncing = false, again = false;
-            Module.fwSyncProgress = function() {
-                if (syncing) { again = true; return; }
-                syncing = true;
-                FS.syncfs(false, function(err) {
-                    syncing = false;
-                    if (err) console.warn("fourwalls: progress not saved to the browser: " + err);
-                    if (Module.onProgressSaved) Module.onProgressSaved(err);
-                    if (again) { again = false; Module.fwSyncProgress(); }
-                });
-            };
-            FS.syncfs(true, function(err) {
-                if (err) console.warn("fourwalls: stored progress could not be read: " + err);
-                Module.ccall("fw_start", null, [], []);
-            });
-        },
-        kStoreFolder);
+    mountProgress(kStoreFolder);
     // The runtime stays up after main returns; the page's loop drives the game.
     return 0;
 }
