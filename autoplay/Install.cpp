@@ -7,6 +7,8 @@
 #include "autoplay/Session.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/GameHooks.h"
+#include "menus/MenuManager.h"
 #include "platform/sdl/Application.h"
 #include "platform/Director.h"
 
@@ -79,7 +81,10 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
         Game* game = GameData::Instance()->getGamePointer();
         if (!game) return;
         auto& director = eng::Director::instance();
-        if (director.getRunningScene() != game->getScene()) {
+        // With the menus installed the session answers dialogs by their
+        // buttons; without them a dialog is dismissed as a tap would.
+        const bool menus = dynamic_cast<MenuManager*>(&GameHooks::Installed()) != nullptr;
+        if (!menus && director.getRunningScene() != game->getScene()) {
             if (++state->dialogFrames >= kDialogPatienceFrames && director.sceneCount() > 1) {
                 director.popScene();
                 state->dialogFrames = 0;
@@ -101,6 +106,12 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
         if (!state->session->AfterFrame()) {
             if (std::FILE* out = state->report) {
                 std::fprintf(out, "%s", Report(state->session->results()).c_str());
+                const Session::ScreenCounts& c = state->session->screens();
+                if (c.play + c.extreme + c.restart > 0)
+                    std::fprintf(out,
+                                 "screens: %ld dialogs answered, %ld interstitials closed; pressed Play %ld, "
+                                 "Extreme %ld, Restart %ld, Back %ld, unlock screen %ld\n",
+                                 c.dialogs, c.ads, c.play, c.extreme, c.restart, c.back, c.unlocks);
                 std::fflush(out);
             }
             app.quit();

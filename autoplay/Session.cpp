@@ -1,5 +1,9 @@
 #include "autoplay/Session.h"
 
+#include "autoplay/ScreenTaps.h"
+#include "dialog/MenuScene.h"
+#include "menus/MenuManager.h"
+#include "platform/Ads.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +89,25 @@ std::vector<std::string> WithoutAutoplayOptions(const std::vector<std::string>& 
     return rest;
 }
 
-Session::Session(Game& game, SessionOptions options) : m_game(game), m_options(options), m_player(game) {}
+namespace {
+
+// Frames between two presses on the screens: what a tap opens has time to
+// show (and a fade to end) before the next.
+constexpr int kTapEveryFrames = 12;
+// A dialog with no button to press (the restart notice) is left by the
+// scene stack after this many tries, as the app would be restarted.
+constexpr int kUnansweredTries = 10;
+// Every this many games the player goes back to the title, and every second
+// time of those visits the unlock screen first.
+constexpr int kBackEvery = 5;
+
+}  // namespace
+
+Session::Session(Game& game, SessionOptions options)
+    : m_game(game),
+      m_options(options),
+      m_player(game),
+      m_viaScreens(dynamic_cast<MenuManager*>(&GameHooks::Installed()) != nullptr) {}
 
 void Session::StartGame() {
     const int index = static_cast<int>(m_results.size());
@@ -93,10 +115,71 @@ void Session::StartGame() {
     // Each game has its own seed, so any one of them can be replayed alone.
     if (GDRandom* random = GameData::Instance()->GetRandom()) random->setSeed(m_options.seed + index);
     m_player.Reset();
-    // Through the menus when there are some, so the screens follow the game.
+    if (m_viaScreens) {
+        m_starting = true;
+        m_tapWait = 0;
+        m_visitedUnlocks = false;
+        return;
+    }
     if (!GameHooks::Installed().StartGameFromMenus(m_currentExtreme)) m_game.BeginGame(m_currentExtreme);
     m_running = true;
     m_frames = 0;
+}
+
+bool Session::AnswerScreens() {
+    auto& director = eng::Director::instance();
+    const bool ad = eng::AdPlugin::instance().isShowing();
+    MenuScene* dialog = ad ? nullptr : RunningDialog();
+    if (!ad && !dialog) return director.getRunningScene() != m_game.getScene();  // another scene: wait
+    if (++m_tapWait < kTapEveryFrames) return true;
+    m_tapWait = 0;
+    if (ad) {
+        TapScreen();
+        ++m_screens.ads;
+    } else if (AnswerDialog(*dialog)) {
+        ++m_screens.dialogs;
+        m_unanswered = 0;
+    } else if (++m_unanswered >= kUnansweredTries && director.sceneCount() > 1) {
+        director.popScene();
+        m_unanswered = 0;
+    }
+    return true;
+}
+
+bool Session::StartFromScreens() {
+    // The game has begun once it is neither on the title nor over.
+    if (!m_game.GetOnTitleScreen() && !m_game.getGameOver()) {
+        m_starting = false;
+        m_running = true;
+        m_frames = 0;
+        return true;
+    }
+    if (++m_tapWait < kTapEveryFrames) return false;
+    m_tapWait = 0;
+    auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
+    if (!menus) return false;
+    const int index = static_cast<int>(m_results.size());
+    if (menus->GetIsOnUnlockScreen()) {
+        // Looked around: back to the title.
+        if (TapButton(menus->GetBackButton())) ++m_screens.back;
+        return false;
+    }
+    if (m_game.GetOnTitleScreen()) {
+        const bool visit = index > 0 && index % (2 * kBackEvery) == 0 && !m_visitedUnlocks;
+        if (visit && TapButton(menus->GetUnlockablesButton())) {
+            m_visitedUnlocks = true;
+            ++m_screens.unlocks;
+            return false;
+        }
+        if (TapButton(m_currentExtreme ? menus->GetExtremeButton() : menus->GetPlayButton()))
+            ++(m_currentExtreme ? m_screens.extreme : m_screens.play);
+        return false;
+    }
+    // Game over: the same mode again by Restart, another (or now and then) by the title.
+    const bool toTitle = m_currentExtreme != m_lastExtreme || index % kBackEvery == 0;
+    if (toTitle ? TapButton(menus->GetBackButton()) : TapButton(menus->GetRestartButton()))
+        ++(toTitle ? m_screens.back : m_screens.restart);
+    return false;
 }
 
 void Session::FinishGame(bool capped) {
@@ -114,6 +197,7 @@ void Session::FinishGame(bool capped) {
         r.ballLost = x < 0 || y < 0 || x > win.width || y > win.height;
     }
     m_results.push_back(r);
+    m_lastExtreme = m_currentExtreme;
     m_running = false;
     m_waiting = 0;
     m_player.Reset();
@@ -123,9 +207,12 @@ void Session::FinishGame(bool capped) {
 bool Session::AfterFrame() {
     if (done()) return false;
     // The splash runs first, as for a player.
+    // The consent prompt comes over the splash, which waits for its answer.
+    if (m_viaScreens && AnswerScreens()) return true;
     if (m_game.GetSplashFrames() < Game::SplashFrameCount) return true;
     if (!m_running) {
-        if (++m_waiting >= m_options.pauseFrames) StartGame();
+        if (m_starting) StartFromScreens();
+        else if (++m_waiting >= m_options.pauseFrames) StartGame();
         return true;
     }
     ++m_frames;

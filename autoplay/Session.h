@@ -57,12 +57,22 @@ public:
     std::function<void(const GameResult&)> onGameOver;
 
     const std::vector<GameResult>& results() const { return m_results; }
+    // What the player did on the screens around the games (with the menus installed).
+    struct ScreenCounts {
+        long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0;
+    };
+    const ScreenCounts& screens() const { return m_screens; }
     const AutoPlayer& player() const { return m_player; }
     bool done() const { return m_options.games > 0 && static_cast<int>(m_results.size()) >= m_options.games; }
 
 private:
     void StartGame();
     void FinishGame(bool capped);
+    // With the menus installed: answers what covers the game (a dialog, an
+    // interstitial); true while something did.
+    bool AnswerScreens();
+    // Presses the buttons that lead to the next game; true once it runs.
+    bool StartFromScreens();
 
     Game& m_game;
     SessionOptions m_options;
@@ -72,6 +82,13 @@ private:
     bool m_currentExtreme = false;
     long m_frames = 0;
     int m_waiting = 0;
+    bool m_viaScreens = false;   // the menus are installed: games start by their buttons
+    bool m_starting = false;     // the next game is chosen and its buttons are being pressed
+    bool m_lastExtreme = false;  // the mode of the game before
+    bool m_visitedUnlocks = false;
+    int m_tapWait = 0;
+    int m_unanswered = 0;
+    ScreenCounts m_screens;
 };
 
 // Bounces per game: min, quartiles, median, max, mean, and how games ended.

@@ -153,3 +153,47 @@ TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
     ASSERT_FALSE(positions[0].empty());
     EXPECT_EQ(positions[0], positions[1]);
 }
+
+// The autoplay player goes through the real screens: it answers the consent
+// prompt by a button, presses Play, Restart, Back and the unlock screen's
+// button, closes every interstitial, and the run ends after its games.
+TEST(RunnerStart, AutoplayPlaysThroughTheScreensByTheirButtons) {
+    fwtest::TempDir temp("screens");
+    const std::string report = temp.file("report.txt");
+    eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
+    o.extra = {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"};
+    o.runEnds = true;
+    eng::Application& runner = eng::Application::instance();
+    ASSERT_TRUE(autoplay::install(runner, o));
+    AppDelegate app(parseGameRunOptions(o.extra));
+    testing::internal::CaptureStderr();
+    const int status = runner.run(app, o);
+    const std::string said = testing::internal::GetCapturedStderr();
+    runner.afterFrame = nullptr;
+    ASSERT_EQ(status, 0) << said;
+
+    const std::string text = ReadFile(report);
+    EXPECT_NE(text.find("normal: 11 games"), std::string::npos) << text;
+    long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0;
+    const size_t at = text.find("screens: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(std::sscanf(text.c_str() + at,
+                          "screens: %ld dialogs answered, %ld interstitials closed; pressed Play %ld, Extreme %ld, "
+                          "Restart %ld, Back %ld, unlock screen %ld",
+                          &dialogs, &ads, &play, &extreme, &restart, &back, &unlocks),
+              7)
+        << text;
+    EXPECT_GE(dialogs, 1);  // the consent prompt, at least
+    // An interstitial at a game over when one is ready (3 s after the last show).
+    EXPECT_GE(ads, 1);
+    EXPECT_LE(ads, 11);
+    EXPECT_EQ(play + restart, 11);
+    EXPECT_EQ(extreme, 0);
+    EXPECT_GE(restart, 1);
+    EXPECT_GE(back, 2);     // to the title, and out of the unlock screen
+    EXPECT_EQ(unlocks, 1);  // visited at the tenth game
+
+    // The consent was answered by its Yes button: the store keeps the answer.
+    EXPECT_NE(StoreContents(temp.file("store.db")).find("FirstGDPRPrompt i 1\n"), std::string::npos)
+        << StoreContents(temp.file("store.db"));
+}
