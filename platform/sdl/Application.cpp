@@ -446,15 +446,18 @@ void Application::waitForNextFrame() {
     // whole interval late starts the schedule again from now.
     const float interval = Director::instance().getAnimationInterval();
     const double step = interval > 0 ? interval : 1.0 / 60;
-    const double t = R.now();
-    if (R.nextFrameAt == 0) R.nextFrameAt = t;
-    R.nextFrameAt += step;
-    if (t >= R.nextFrameAt) {
-        if (t - R.nextFrameAt > step) R.nextFrameAt = t;
-        return;
-    }
-    const double wait = R.nextFrameAt - t;
+    const double wait = framePacingWait(R.nextFrameAt, R.now(), step);
     if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+double framePacingWait(double& nextFrameAt, double now, double interval) {
+    if (nextFrameAt == 0) nextFrameAt = now;
+    nextFrameAt += interval;
+    if (now >= nextFrameAt) {
+        if (now - nextFrameAt > interval) nextFrameAt = now;
+        return 0;
+    }
+    return nextFrameAt - now;
 }
 
 int Application::finish() {

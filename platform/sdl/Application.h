@@ -52,6 +52,13 @@ struct PassOption {
 bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode,
                      const std::vector<PassOption>& passOn = {});
 
+// Window pacing: frames are due on a fixed schedule of `interval` seconds.
+// Given the time now, moves `nextFrameAt` (0: no frame yet) to the next frame's
+// due time and returns how long to wait for it: nothing after a frame that ran
+// late, and a frame more than a whole interval late starts the schedule again
+// from now.
+double framePacingWait(double& nextFrameAt, double now, double interval);
+
 class Application {
 public:
     static Application& instance();

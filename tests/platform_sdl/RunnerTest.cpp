@@ -354,40 +354,36 @@ TEST_F(Runner, StepByStepRunsTheSameFramesAndEndsOnTheLastOne) {
 
 // A window frame that ran late is followed at once by the next one: the loop
 // does not sleep a frame interval after it (which made every slow frame cost
-// its work plus 16.7 ms). Frames on time still wait for their turn.
-TEST_F(Runner, AWindowDoesNotSleepAfterALateFrame) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const RunOptions o = options({"--profile", "small", "--frames", "24", "--store", dir + "late.db", "--assets", dir});
-    ShowcaseApp app(dir);
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> gapAfterLate, gapAfterOnTime;
-    Clock::time_point lastEnd;
-    bool lastWasLate = false;
-    Application::instance().afterFrame = [&](unsigned long frame) {
-        const Clock::time_point begin = Clock::now();
-        if (frame > 2) {
-            const double gap = std::chrono::duration<double, std::milli>(begin - lastEnd).count();
-            (lastWasLate ? gapAfterLate : gapAfterOnTime).push_back(gap);
+// its work plus 16.7 ms). Frames on time still wait for their turn. The pacing
+// is played on a simulated clock, so the machine's own speed plays no part.
+TEST(FramePacing, NoWaitAfterALateFrameAndTheScheduleKeptOtherwise) {
+    const double interval = 1.0 / 60;
+    struct Case {
+        const char* name;
+        std::vector<double> work;      // seconds each frame takes
+        std::vector<double> expected;  // wait after each frame
+    };
+    const double ms = 0.001;
+    // The schedule starts at the first frame's end, so the first frame always
+    // waits one whole interval.
+    const std::vector<Case> cases = {
+        // Quick frames wait out the rest of their interval.
+        {"on time", {2 * ms, 2 * ms, 2 * ms}, {interval, interval - 2 * ms, interval - 2 * ms}},
+        // 30 ms of work misses its slot: no wait at all. The quick frame after
+        // it waits only for the slot it is still in, and the next is on time.
+        {"late then quick", {2 * ms, 30 * ms, 1 * ms, 1 * ms}, {interval, 0, 2 * interval - 31 * ms, interval - 1 * ms}},
+        // More than a whole interval late: the schedule starts again from
+        // now, so the frame after waits a full interval minus its own work.
+        {"very late", {2 * ms, 50 * ms, 2 * ms}, {interval, 0, interval - 2 * ms}},
+    };
+    for (const Case& c : cases) {
+        double now = 1000.0, nextFrameAt = 0;
+        for (size_t i = 0; i < c.work.size(); ++i) {
+            now += c.work[i];
+            const double wait = framePacingWait(nextFrameAt, now, interval);
+            EXPECT_NEAR(wait, c.expected[i], 1e-9) << c.name << ", frame " << i;
+            EXPECT_GE(wait, 0) << c.name;
+            now += wait;
         }
-        lastWasLate = frame % 2 == 0;
-        if (lastWasLate) std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a slow frame
-        lastEnd = Clock::now();
-    };
-    testing::internal::CaptureStderr();
-    const int status = Application::instance().run(app, o);
-    const std::string err = testing::internal::GetCapturedStderr();
-    if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
-    ASSERT_EQ(status, 0) << err;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    ASSERT_GE(gapAfterLate.size(), 10u);
-    // After a slow frame: only the next frame's own work, no 16.7 ms sleep.
-    // That work is tiny natively and about 10 ms under emulation (the arm64
-    // tests run in qemu); a sleep would add at least 16 ms to it.
-    EXPECT_LT(median(gapAfterLate), 15.0);
-    // After the quick frame that follows it, the loop waits: the slow one
-    // used up the schedule's slack, so the next is due about a frame later.
-    EXPECT_GT(median(gapAfterOnTime), 2.0);
+    }
 }
