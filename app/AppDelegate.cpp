@@ -82,6 +82,8 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
             out.seed = GDRandom::UsableSeed(seed);  // 0 would stall the generator
         } else if (arg == "--verbose") {
             out.verbose = true;
+        } else if (arg == "--colour-assist") {
+            out.colourAssist = true;
         } else {
             out.unknown.push_back(arg);
         }
@@ -113,6 +115,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameHooks::Install(MenuManager::Instance());
     eng::Ref<eng::Scene> scene = Game::scene();
     if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) {
+        if (m_options.colourAssist) game->SetColourAssist(true, Game::Remember::No);
         if (m_options.startExtreme) scheduleQuickStart(game, *m_options.startExtreme);
         else if (m_options.startClassic) scheduleClassicStart(game);
     }

@@ -8,7 +8,7 @@
 // frame and its file name. Games are played by the autoplay player;
 // power-downs are applied through Disadvantage, one kind at a time.
 //
-//   fw_gallery --profile phone --out build/gallery
+//   fw_gallery --profile phone --out build/gallery [--colour-assist]
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -35,6 +35,7 @@
 #include "objects/DarkHole.h"
 #include "objects/Paddle.h"
 #include "objects/PowerUp.h"
+#include "objects/Wall.h"
 #include "platform/Ads.h"
 #include "platform/Director.h"
 #include "platform/sdl/SdlBackend.h"
@@ -43,7 +44,8 @@ namespace {
 
 class Gallery {
 public:
-    Gallery(const eng::DeviceProfile& device, std::string outDir) : m_device(device), m_out(std::move(outDir)) {
+    Gallery(const eng::DeviceProfile& device, std::string outDir, bool colourAssist)
+        : m_device(device), m_out(std::move(outDir)) {
         autoplay::HeadlessOptions options;
         options.device = device;
         options.seed = 3;
@@ -53,6 +55,7 @@ public:
         // hooks the application entry installs.
         GameHooks::Install(MenuManager::Instance());
         m_game = &m_headless->CreateGame();
+        if (colourAssist) m_game->SetColourAssist(true, Game::Remember::No);
         m_player = std::make_unique<autoplay::AutoPlayer>(*m_game);
     }
 
@@ -149,6 +152,15 @@ public:
         bench::LaunchWhiteBall(*m_game);
         Frames(90, true);
         Shot("white-ball");
+
+        // A wall's flash a few frames after a scored bounce, and the ball
+        // just after a new colour.
+        Start(false);
+        Frames(60, true);
+        m_game->GetWalls()[2]->SetBrightness(1.0f);
+        m_game->GetBallObject()->RandomBallColor();
+        DrawFrames(4);
+        Shot("wall-flash-new-colour", false);
 
         // The first extreme game warns that it buys nothing.
         Start(true);
@@ -402,18 +414,20 @@ private:
 int main(int argc, char** argv) {
     GameData::Instance()->SetDebugLines(false);  // only the file names
     std::string profile = "phone", out = "gallery";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool colourAssist = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--profile") profile = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
+        if (a == "--colour-assist") colourAssist = true;
+        else if (a == "--profile" && i + 1 < argc) profile = argv[++i];
+        else if (a == "--out" && i + 1 < argc) out = argv[++i];
     }
     const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
     if (!device) {
-        std::fprintf(stderr, "usage: fw_gallery --profile NAME --out DIR\n");
+        std::fprintf(stderr, "usage: fw_gallery --profile NAME --out DIR [--colour-assist]\n");
         return 2;
     }
     std::filesystem::create_directories(out);
-    Gallery gallery(*device, out);
+    Gallery gallery(*device, out, colourAssist);
     gallery.Run();
     return 0;
 }

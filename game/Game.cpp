@@ -112,6 +112,7 @@ bool Game::init() {
     m_world->SetContactListener(this);
 
     GameData::Instance()->setGamePointer(this);
+    m_colourAssist = progress::Get(progress::ColourAssist);
     Disadvantage::Instance()->Start();
     GameData::Instance()->Start();
 
@@ -209,6 +210,11 @@ void Game::tick(float dt) {
             m_gameHooks->ShowStartMenu(true);
         }
     }
+}
+
+void Game::SetColourAssist(bool on, Remember remember) {
+    m_colourAssist = on;
+    if (remember == Remember::Yes) progress::Set(progress::ColourAssist, on);
 }
 
 void Game::SyncBodiesToNodes() {

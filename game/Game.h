@@ -98,6 +98,12 @@ public:
     void SetOnTitleScreen(bool onTitle) { m_onTitleScreen = onTitle; }
     bool GetOnTitleScreen() const { return m_onTitleScreen; }
     bool GetScreenIsBeingTouched() const { return m_screenIsBeingTouched; }
+    // The colour assist (objects/ColourAssist.h): read from the store at start;
+    // the field shows a change on the next frame. The player's choice is
+    // stored; a run's option (--colour-assist) is not.
+    enum class Remember { Yes, No };
+    bool GetColourAssist() const { return m_colourAssist; }
+    void SetColourAssist(bool on, Remember remember = Remember::Yes);
 
     // Read-only state for tools and tests.
     const std::vector<eng::Ref<GameObject>>& GetObjects() const { return m_objects; }
@@ -156,6 +162,7 @@ private:
     float m_wrongWallGrace = 0;
     bool m_onTitleScreen = false;
     bool m_screenIsBeingTouched = false;
+    bool m_colourAssist = false;
     eng::Ref<eng::Sprite> m_logo;
     int m_splashFrames = 0;
     eng::Ref<eng::TouchListenerAllAtOnce> m_touchListener;

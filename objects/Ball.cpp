@@ -290,6 +290,14 @@ void Ball::Tick(float dt) {
     const eng::Color4F trail = m_trailParticles->getStartColor();
     if (trail.r != m_color.r || trail.g != m_color.g || trail.b != m_color.b)
         m_trailParticles->setStartColor(field::Opaque(m_color));
+
+    // Made once, outside the draw pass; a child of the ball's picture, so it
+    // goes where the picture goes (the dark hole's pull too) and hides with it.
+    if (!m_assistMark && m_game->GetColourAssist()) {
+        m_markTextures = assist::LoadMarkTextures();
+        m_assistMark = assist::MakeMarkSprite(m_markTextures, assist::MarkOf(m_color));
+        m_texture->addChild(m_assistMark.get());
+    }
 }
 
 void Ball::Teleport() {
@@ -319,6 +327,18 @@ void Ball::Draw() {
     m_trailParticles->setPosition(p);
     const b2Vec2 v = m_body->GetLinearVelocity();
     m_trailParticles->setGravity({v.x, v.y});
+
+    if (m_assistMark) {
+        const bool on = m_game->GetColourAssist();
+        m_assistMark->setVisible(on);
+        if (on) {
+            assist::ShowMarkOf(*m_assistMark, m_markTextures, m_color);
+            const eng::Size size = m_texture->getContentSize();
+            m_assistMark->setPosition(size.width / 2, size.height / 2);
+            // The ball spins; its mark stays upright (a turning square reads as a diamond).
+            m_assistMark->setRotation(-m_rotation);
+        }
+    }
 }
 
 void Ball::ExplodeBall(bool hide) {

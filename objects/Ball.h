@@ -9,6 +9,7 @@
 
 #include "game/Constants.h"
 #include "game/GameObject.h"
+#include "objects/ColourAssist.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
@@ -59,6 +60,8 @@ public:
     eng::ParticleSystem* GetParticleHitWall(int index) const { return m_particleHitWall.at(index).get(); }
     eng::ParticleSystem* GetTrailParticles() const { return m_trailParticles.get(); }
     eng::ParticleSystem* GetExplosionParticles() const { return m_explosionParticles.get(); }
+    // The colour assist's mark at the ball's centre (null until the assist is first on).
+    eng::Sprite* GetAssistMark() const { return m_assistMark.get(); }
 
     // Skin kinds: a colour skin has a picture per colour, a one-picture skin
     // shows the colour through its halo. A stored index outside 0 to 20 shows
@@ -96,4 +99,6 @@ private:
     float m_darkHoleAnchor = 1.0f;
     float m_hueDarkHoleAnchor = 0.5f;
     b2Vec2 m_lastDirection{0, 0};
+    assist::MarkTextures m_markTextures;
+    eng::Ref<eng::Sprite> m_assistMark;  // a child of the ball's sprite
 };

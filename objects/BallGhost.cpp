@@ -107,6 +107,13 @@ void BallGhost::Tick(float dt) {
         // A launch still pending belongs to the game that just ended.
         m_isInGame = false;
     }
+
+    // Made once, outside the draw pass: the star says this ball matches any wall.
+    if (!m_assistMark && m_game->GetColourAssist()) {
+        m_markTextures = assist::LoadMarkTextures();
+        m_assistMark = assist::MakeMarkSprite(m_markTextures, assist::MarkStar);
+        m_texture->addChild(m_assistMark.get());
+    }
 }
 
 void BallGhost::Draw() {
@@ -115,6 +122,16 @@ void BallGhost::Draw() {
     m_trailParticles->setPosition(at);
     const b2Vec2 v = m_body->GetLinearVelocity();
     m_trailParticles->setGravity({v.x, v.y});
+
+    if (m_assistMark) {
+        // Parked off screen between launches: no quad for it then.
+        const bool on = m_game->GetColourAssist() && IsInPlay() && m_assistMark->getTexture();
+        m_assistMark->setVisible(on);
+        if (on) {
+            const eng::Size size = m_texture->getContentSize();
+            m_assistMark->setPosition(size.width / 2, size.height / 2);
+        }
+    }
 }
 
 void BallGhost::StartParticleHitWalls(int side, b2Color color) {

@@ -8,6 +8,7 @@
 
 #include "game/Constants.h"
 #include "game/GameObject.h"
+#include "objects/ColourAssist.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
@@ -34,6 +35,8 @@ public:
     bool IsInPlay() const { return m_timer >= 1.0f; }
     eng::ParticleSystem* GetParticleHitWall(int index) const { return m_particleHitWall.at(index).get(); }
     eng::ParticleSystem* GetTrailParticles() const { return m_trailParticles.get(); }
+    // The colour assist's star (null until the assist is first on).
+    eng::Sprite* GetAssistMark() const { return m_assistMark.get(); }
 
 private:
     void SetVelocity(b2Vec2 v);
@@ -45,4 +48,6 @@ private:
     eng::Size m_screenSize;
     std::array<eng::Ref<eng::ParticleSystem>, AMOUNT_OF_PARTICLE_SYSTEM_FOR_BALL> m_particleHitWall;
     eng::Ref<eng::ParticleSystem> m_trailParticles;
+    assist::MarkTextures m_markTextures;
+    eng::Ref<eng::Sprite> m_assistMark;  // a child of the white ball's sprite
 };

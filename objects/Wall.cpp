@@ -1,6 +1,7 @@
 #include "objects/Wall.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/Constants.h"
 #include "game/Game.h"
@@ -103,6 +104,56 @@ void Wall::Tick(float /*dt*/) {
         physics::MoveBody(*m_body, m_startPosition, 0);
         m_resetBody = false;
     }
+
+    // Here rather than in draw: the child list must not change while it is drawn.
+    if (m_marks.empty() && m_game->GetColourAssist()) CreateAssistMarks();
+}
+
+void Wall::CreateAssistMarks() {
+    const bool vertical = m_wallSide == SIDE_LEFT || m_wallSide == SIDE_RIGHT;
+    const float length = vertical ? m_screenSize.height : m_screenSize.width;
+    const float spacing = GetThickness() * MarkSpacing;
+    if (spacing <= 0) return;
+    // Enough for the full band; a shrunken band hides the ones past its end.
+    const int count = std::max(1, static_cast<int>(length / spacing));
+    m_markTextures = assist::LoadMarkTextures();
+    for (int i = 0; i < count; ++i) {
+        eng::Ref<eng::Sprite> mark = assist::MakeMarkSprite(m_markTextures, assist::MarkCircle);
+        // Above the flash, so the shape shows through it.
+        addChild(mark.get(), 2);
+        m_marks.push_back(std::move(mark));
+    }
+}
+
+void Wall::PlaceAssistMarks(bool show) {
+    if (m_marks.empty()) return;
+    const bool vertical = m_wallSide == SIDE_LEFT || m_wallSide == SIDE_RIGHT;
+    const float thickness = GetThickness();
+    const float spacing = thickness * MarkSpacing;
+    const float fullLength = vertical ? m_screenSize.height : m_screenSize.width;
+    // Centred on the full band, the first and last a spacing's half or more
+    // from the corners, where the walls overlap.
+    const float first = (fullLength - (static_cast<float>(m_marks.size()) - 1) * spacing) / 2;
+    const float across = vertical ? (m_origin.x + m_xDestination) / 2 : (m_origin.y + m_yDestination) / 2;
+    const float start = vertical ? m_origin.y : m_origin.x;
+    const float end = vertical ? m_yDestination : m_xDestination;
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        eng::Sprite& mark = *m_marks[i];
+        const float along = first + static_cast<float>(i) * spacing;
+        const eng::Size size = mark.getContentSize();
+        const float half = thickness * MarkSize / 2;
+        // Only whole marks inside the band: a shrinking band drops them one by one.
+        const bool inside = along - half >= start && along + half <= end;
+        if (!show || !inside || size.width <= 0) {
+            mark.setVisible(false);
+            continue;
+        }
+        assist::ShowMarkOf(mark, m_markTextures, m_color);
+        if (assist::MarkOf(m_color) < 0) continue;
+        mark.setScale(thickness * MarkSize / size.width);
+        mark.setPosition(vertical ? eng::Vec2{across, along} : eng::Vec2{along, across});
+        mark.setVisible(true);
+    }
 }
 
 void Wall::RandWallCol(b2Color avoid) {
@@ -123,10 +174,12 @@ void Wall::draw(eng::Renderer& /*renderer*/, const eng::Affine& /*transform*/, u
     // The nodes are children of this wall, so shapes set here show this frame.
     const eng::Vec2 from{m_origin.x, m_origin.y};
     const eng::Vec2 to{m_xDestination, m_yDestination};
-    if (m_game->GetGameStartedAtLeastOnce()) {
+    const bool started = m_game->GetGameStartedAtLeastOnce();
+    if (started) {
         m_colorNode->clear();
         m_colorNode->drawSolidRect(from, to, field::Opaque(m_color));
     }
+    PlaceAssistMarks(started && m_game->GetColourAssist());
     if (m_brightness > 0) {
         m_brightness -= kFlashStep;
         m_flashNode->clear();

@@ -3,9 +3,13 @@
 // band in one of the four game colours, flashing white when the ball scores on it.
 #include <box2d/box2d.h>
 
+#include <vector>
+
 #include "game/GameObject.h"
+#include "objects/ColourAssist.h"
 #include "platform/DrawNode.h"
 #include "platform/Ref.h"
+#include "platform/Sprite.h"
 
 class Ball;
 
@@ -50,9 +54,18 @@ public:
     eng::DrawNode* GetColorNode() const { return m_colorNode.get(); }
     eng::DrawNode* GetFlashNode() const { return m_flashNode.get(); }
     float GetThickness() const { return m_screenSize.width / m_sideWidthDivisor; }
+    // The colour assist's marks along the band (none until the assist is first on).
+    const std::vector<eng::Ref<eng::Sprite>>& GetAssistMarks() const { return m_marks; }
+
+    // Lengthwise distance between two marks, in band thicknesses.
+    static constexpr float MarkSpacing = 3.0f;
+    // A mark's size across the band, as a share of the band's thickness.
+    static constexpr float MarkSize = 0.8f;
 
 private:
     void SetBandForSide();
+    void CreateAssistMarks();
+    void PlaceAssistMarks(bool show);
 
     eng::Size m_screenSize;
     int m_wallSide = 0;
@@ -71,4 +84,8 @@ private:
     eng::Ref<eng::DrawNode> m_flashNode;
     float m_sideWidthDivisor = 0;
     float m_topBottomWidthDivisor = 0;
+    // Made once, the first time the assist is on, so a player who never turns
+    // it on has the same nodes as before.
+    assist::MarkTextures m_markTextures;
+    std::vector<eng::Ref<eng::Sprite>> m_marks;
 };

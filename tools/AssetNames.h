@@ -44,6 +44,8 @@ inline constexpr float kBarAnchorX[5] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
 inline constexpr float kBarAnchorY[5] = {0.5f, 0.47f, 0.47f, 0.47f, 0.47f};
 inline constexpr float kPaddleAngleOffset = -1.57f;
 inline constexpr int kPtmRatio = 32;
+// The colour assist's marks: half a ball across, and about two thirds of a wall's thickness.
+inline constexpr int kAssistMarkSize = 24;
 
 // Classic mode draws at a content scale of 2: its pictures are in pixels, twice
 // their size in points.
@@ -127,6 +129,10 @@ inline std::vector<PictureKind> pictureKinds() {
         add(b, V::SmallNormal, 200, 80);
         add(std::string(b) + "_Selected", V::SmallNormal, 200, 80);
     }
+
+    // The colour assist's marks, one per game colour and a star for the white ball.
+    for (const char* m : {"AssistTriangle", "AssistCircle", "AssistSquare", "AssistDiamond", "AssistStar"})
+        add(m, V::Usual, kAssistMarkSize, kAssistMarkSize);
 
     // Classic mode, fixed names, sizes in pixels.
     add("ballOld@2x.png", V::Single, kClassicBallPx, kClassicBallPx);

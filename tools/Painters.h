@@ -17,6 +17,7 @@ void addPaddlePainters(PainterTable& table);
 void addMenuPainters(PainterTable& table);
 void addBackgroundPainters(PainterTable& table);
 void addClassicPainters(PainterTable& table);
+void addAssistPainters(PainterTable& table);
 
 inline PainterTable allPainters() {
     PainterTable t;
@@ -25,6 +26,7 @@ inline PainterTable allPainters() {
     addMenuPainters(t);
     addBackgroundPainters(t);
     addClassicPainters(t);
+    addAssistPainters(t);
     return t;
 }
 

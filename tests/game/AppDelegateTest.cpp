@@ -155,3 +155,16 @@ TEST_F(FirstLaunchTest, TheConsentPromptCoversTheGameAtOnce) {
     EXPECT_EQ(progress::Get(progress::WhatToUnlock), 3030303);
     EXPECT_LT(game->GetSplashFrames(), 10);  // the game waits beneath
 }
+
+TEST_F(AppDelegateTest, ColourAssistOptionTurnsTheAssistOnForTheRunOnly) {
+    GameRunOptions options = parseGameRunOptions({"--colour-assist"});
+    ASSERT_TRUE(options.error.empty());
+    EXPECT_TRUE(options.unknown.empty());
+    EXPECT_TRUE(options.colourAssist);
+    EXPECT_FALSE(parseGameRunOptions({}).colourAssist);
+    AppDelegate app(options);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_NE(runningGame(), nullptr);
+    EXPECT_TRUE(runningGame()->GetColourAssist());
+    EXPECT_FALSE(store().hasKey("ColourAssist"));
+}

@@ -75,6 +75,8 @@ public:
     void touchesBegan(const std::vector<eng::Vec2>& points);
     void touchesEnded(const std::vector<eng::Vec2>& points);
 
+    // Draws the current state again without advancing it.
+    void RenderOnly() { m_headless->RenderOnly(); }
     // The last rendered frame (RGBA, rows top to bottom); false without a backend.
     bool readFrame(eng::Image& out);
     // Writes a PNG of the last rendered frame; false without a backend.
