@@ -43,7 +43,7 @@ std::vector<eng::PassOption> passOptions() {
     return {
         {"--autoplay", "", "a player in code plays every game (window or headless)"},
         {"--games", "N", "autoplay: quit after N games", false, true},
-        {"--autoplay-mode", "MODE", "autoplay: normal, extreme or alternate (default normal)"},
+        {"--autoplay-mode", "MODE", "autoplay: normal, extreme, alternate or classic (default normal)"},
         {"--autoplay-seed", "N", "autoplay: game i is played with seed N + i (default: --seed)"},
         {"--max-bounces", "N", "autoplay: end a game that reaches N bounces"},
         {"--report", "FILE", "autoplay: each game's bounces and their distribution, to FILE or standard output",
@@ -96,9 +96,12 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
             state->session = std::make_unique<Session>(*game, state->commandLine.session);
             if (std::FILE* out = state->report) {
                 state->session->onGameOver = [out](const GameResult& r) {
-                    std::fprintf(out, "game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index,
-                                 r.extreme ? "extreme" : "normal", r.seed, r.score, r.frames,
-                                 r.ballLost ? ", ball lost" : "", r.capped ? ", capped" : "");
+                    if (r.classic)
+                        std::fprintf(out, "game %d (classic): %d points, %ld frames\n", r.index, r.score, r.frames);
+                    else
+                        std::fprintf(out, "game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index,
+                                     r.extreme ? "extreme" : "normal", r.seed, r.score, r.frames,
+                                     r.ballLost ? ", ball lost" : "", r.capped ? ", capped" : "");
                     std::fflush(out);
                 };
             }
@@ -107,11 +110,11 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
             if (std::FILE* out = state->report) {
                 std::fprintf(out, "%s", Report(state->session->results()).c_str());
                 const Session::ScreenCounts& c = state->session->screens();
-                if (c.play + c.extreme + c.restart > 0)
+                if (c.play + c.extreme + c.restart + c.classic > 0)
                     std::fprintf(out,
                                  "screens: %ld dialogs answered, %ld interstitials closed; pressed Play %ld, "
-                                 "Extreme %ld, Restart %ld, Back %ld, unlock screen %ld\n",
-                                 c.dialogs, c.ads, c.play, c.extreme, c.restart, c.back, c.unlocks);
+                                 "Extreme %ld, Restart %ld, Back %ld, unlock screen %ld, Classic %ld\n",
+                                 c.dialogs, c.ads, c.play, c.extreme, c.restart, c.back, c.unlocks, c.classic);
                 std::fflush(out);
             }
             app.quit();

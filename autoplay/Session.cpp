@@ -1,6 +1,7 @@
 #include "autoplay/Session.h"
 
 #include "autoplay/ScreenTaps.h"
+#include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
 #include "menus/MenuManager.h"
 #include "platform/Ads.h"
@@ -57,7 +58,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extr
             if (m == "normal") cl.session.mode = Mode::Normal;
             else if (m == "extreme") cl.session.mode = Mode::Extreme;
             else if (m == "alternate") cl.session.mode = Mode::Alternate;
-            else { error = "--autoplay-mode takes normal, extreme or alternate"; return std::nullopt; }
+            else if (m == "classic") cl.session.mode = Mode::Classic;
+            else { error = "--autoplay-mode takes normal, extreme, alternate or classic"; return std::nullopt; }
         }
     }
     if (!cl.autoplay) {
@@ -204,8 +206,66 @@ void Session::FinishGame(bool capped) {
     if (onGameOver) onGameOver(r);
 }
 
+bool Session::ClassicFrame() {
+    auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
+    if (!m_viaScreens || !menus) return false;  // classic mode is reached through the title
+    auto& director = eng::Director::instance();
+    CTClassic* classic = nullptr;
+    if (eng::Scene* scene = director.getRunningScene())
+        for (const auto& child : scene->getChildren())
+            if (!classic) classic = dynamic_cast<CTClassic*>(child.get());
+    if (eng::AdPlugin::instance().isShowing() || RunningDialog()) return AnswerScreens() || true;
+    if (!classic) {
+        // Still the game's title: press Classic once the splash is over.
+        if (m_game.GetSplashFrames() < Game::SplashFrameCount || ++m_tapWait < kTapEveryFrames) return true;
+        m_tapWait = 0;
+        if (m_game.GetOnTitleScreen() && TapButton(menus->GetClassicButton())) ++m_screens.classic;
+        return true;
+    }
+    if (classic != m_classic) {
+        m_classic = classic;
+        m_classicPlayer = std::make_unique<ClassicPlayer>(*classic);
+    }
+    if (classic->getGameOver()) {
+        if (m_running) {
+            GameResult r;
+            r.index = static_cast<int>(m_results.size());
+            r.classic = true;
+            r.score = CTClassic::getScore();
+            r.frames = m_frames;
+            r.capped = m_options.maxBounces > 0 && r.score >= m_options.maxBounces;
+            m_results.push_back(r);
+            m_running = false;
+            m_tapWait = 0;
+            if (onGameOver) onGameOver(r);
+            if (done()) return false;
+        }
+        // Two taps inside the restart window start the next game.
+        if (++m_tapWait % 6 == 0) ClassicPlayer::Tap({CTClassic::DesignWidth / 2, CTClassic::DesignHeight / 3});
+        return true;
+    }
+    if (!m_running) {
+        m_running = true;
+        m_frames = 0;
+        if (!m_results.empty()) ++m_screens.restart;
+    }
+    ++m_frames;
+    // At the cap the player moves the bar up out of the way (a ball resting
+    // on it would stay there) and takes its hands off; the spikes end the game.
+    const bool capped = m_options.maxBounces > 0 && CTClassic::getScore() >= m_options.maxBounces;
+    if (!capped) {
+        m_classicPlayer->Step();
+        m_tapWait = 0;
+    } else if (m_tapWait++ % 120 == 0) {
+        const float x = (m_tapWait / 120) % 2 ? 30.0f : CTClassic::DesignWidth - 30.0f;
+        ClassicPlayer::Tap({x, CTClassic::DesignHeight - 40.0f});
+    }
+    return true;
+}
+
 bool Session::AfterFrame() {
     if (done()) return false;
+    if (m_options.mode == Mode::Classic) return ClassicFrame();
     // The splash runs first, as for a player.
     // The consent prompt comes over the splash, which waits for its answer.
     if (m_viaScreens && AnswerScreens()) return true;
@@ -231,11 +291,11 @@ bool Session::AfterFrame() {
 
 std::string Report(const std::vector<GameResult>& results) {
     std::ostringstream out;
-    auto line = [&](const char* name, bool extreme) {
+    auto line = [&](const char* name, bool extreme, bool classic) {
         std::vector<int> scores;
         long lost = 0, capped = 0, frames = 0;
         for (const GameResult& r : results) {
-            if (r.extreme != extreme) continue;
+            if (r.extreme != extreme || r.classic != classic) continue;
             scores.push_back(r.score);
             lost += r.ballLost;
             capped += r.capped;
@@ -250,6 +310,15 @@ std::string Report(const std::vector<GameResult>& results) {
         };
         const double mean = std::accumulate(scores.begin(), scores.end(), 0.0) / scores.size();
         char buf[400];
+        if (classic) {
+            std::snprintf(buf, sizeof buf,
+                          "%s: %zu games, points min %d, q1 %d, median %d, q3 %d, max %d, mean %.1f; "
+                          "%.0f frames a game\n",
+                          name, scores.size(), scores.front(), q(0.25), q(0.5), q(0.75), scores.back(), mean,
+                          double(frames) / scores.size());
+            out << buf;
+            return;
+        }
         std::snprintf(buf, sizeof buf,
                       "%s: %zu games, bounces min %d, q1 %d, median %d, q3 %d, max %d, mean %.1f; "
                       "ended by a wrong wall %ld, ball lost %ld, capped %ld; %.0f frames a game\n",
@@ -258,8 +327,9 @@ std::string Report(const std::vector<GameResult>& results) {
                       double(frames) / scores.size());
         out << buf;
     };
-    line("normal", false);
-    line("extreme", true);
+    line("normal", false, false);
+    line("extreme", true, false);
+    line("classic", false, true);
     return out.str();
 }
 

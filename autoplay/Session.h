@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/ClassicPlayer.h"
+#include <memory>
 
 class Game;
 
 namespace autoplay {
 
-enum class Mode { Normal, Extreme, Alternate };
+// Classic: the title's Classic button, then classic mode's games (needs the menus).
+enum class Mode { Normal, Extreme, Alternate, Classic };
 
 struct SessionOptions {
     int games = 0;           // 0: play on until stopped
@@ -31,6 +34,7 @@ struct GameResult {
     long frames = 0;
     bool capped = false;
     bool ballLost = false;  // left the screen (else a wrong-colour wall)
+    bool classic = false;   // a classic-mode game (score: its points)
 };
 
 // Reads "--autoplay", "--games N", "--autoplay-seed N", "--autoplay-mode
@@ -59,7 +63,7 @@ public:
     const std::vector<GameResult>& results() const { return m_results; }
     // What the player did on the screens around the games (with the menus installed).
     struct ScreenCounts {
-        long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0;
+        long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0, classic = 0;
     };
     const ScreenCounts& screens() const { return m_screens; }
     const AutoPlayer& player() const { return m_player; }
@@ -73,6 +77,8 @@ private:
     bool AnswerScreens();
     // Presses the buttons that lead to the next game; true once it runs.
     bool StartFromScreens();
+    // Classic mode's games, entered by the title's Classic button.
+    bool ClassicFrame();
 
     Game& m_game;
     SessionOptions m_options;
@@ -89,6 +95,8 @@ private:
     int m_tapWait = 0;
     int m_unanswered = 0;
     ScreenCounts m_screens;
+    std::unique_ptr<ClassicPlayer> m_classicPlayer;
+    CTClassic* m_classic = nullptr;
 };
 
 // Bounces per game: min, quartiles, median, max, mean, and how games ended.

@@ -174,14 +174,14 @@ TEST(RunnerStart, AutoplayPlaysThroughTheScreensByTheirButtons) {
 
     const std::string text = ReadFile(report);
     EXPECT_NE(text.find("normal: 11 games"), std::string::npos) << text;
-    long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0;
+    long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0, classic = 0;
     const size_t at = text.find("screens: ");
     ASSERT_NE(at, std::string::npos) << text;
     ASSERT_EQ(std::sscanf(text.c_str() + at,
                           "screens: %ld dialogs answered, %ld interstitials closed; pressed Play %ld, Extreme %ld, "
-                          "Restart %ld, Back %ld, unlock screen %ld",
-                          &dialogs, &ads, &play, &extreme, &restart, &back, &unlocks),
-              7)
+                          "Restart %ld, Back %ld, unlock screen %ld, Classic %ld",
+                          &dialogs, &ads, &play, &extreme, &restart, &back, &unlocks, &classic),
+              8)
         << text;
     EXPECT_GE(dialogs, 1);  // the consent prompt, at least
     // An interstitial at a game over when one is ready (3 s after the last show).
@@ -196,4 +196,25 @@ TEST(RunnerStart, AutoplayPlaysThroughTheScreensByTheirButtons) {
     // The consent was answered by its Yes button: the store keeps the answer.
     EXPECT_NE(StoreContents(temp.file("store.db")).find("FirstGDPRPrompt i 1\n"), std::string::npos)
         << StoreContents(temp.file("store.db"));
+}
+
+// On request the player presses the title's Classic button and plays classic
+// mode's games, restarting each by the double tap a person makes.
+TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
+    fwtest::TempDir temp("classic");
+    const std::string report = temp.file("report.txt");
+    eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
+    o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces", "3", "--report", report};
+    o.runEnds = true;
+    eng::Application& runner = eng::Application::instance();
+    ASSERT_TRUE(autoplay::install(runner, o));
+    AppDelegate app(parseGameRunOptions(o.extra));
+    testing::internal::CaptureStderr();
+    const int status = runner.run(app, o);
+    const std::string said = testing::internal::GetCapturedStderr();
+    runner.afterFrame = nullptr;
+    ASSERT_EQ(status, 0) << said;
+    const std::string text = ReadFile(report);
+    EXPECT_NE(text.find("classic: 3 games, points min 3,"), std::string::npos) << text;
+    EXPECT_NE(text.find("Restart 2, Back 0, unlock screen 0, Classic 1\n"), std::string::npos) << text;
 }
