@@ -76,6 +76,10 @@ eng::Vec2 MenuLayout::BackgroundButton() const {
     return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET * 2.75f};
 }
 
+eng::Vec2 MenuLayout::ColourAssistButton(eng::Size arrow) const {
+    return {RightArrow().x + arrow.width * 1.25f, arrowY(*this)};
+}
+
 eng::Vec2 MenuLayout::LeftArrow() const { return {W / 2 - ballRowX / 2 - 2 * largeStep, arrowY(*this)}; }
 eng::Vec2 MenuLayout::RightArrow() const { return {W / 2 + ballRowX / 2 + 2 * largeStep, arrowY(*this)}; }
 

@@ -44,6 +44,9 @@ struct MenuLayout {
     // Game over and the unlock screen.
     eng::Vec2 Restart() const;
     eng::Vec2 BackgroundButton() const;
+    // The colour assist's switch: a round button right of the ball row's
+    // arrows, from the size of the arrow's picture.
+    eng::Vec2 ColourAssistButton(eng::Size arrowPicture) const;
     eng::Vec2 LeftArrow() const;
     eng::Vec2 RightArrow() const;
     eng::Vec2 BallButton(int index) const;

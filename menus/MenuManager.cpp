@@ -131,6 +131,17 @@ void setShown(eng::Node* node, bool shown) {
 
 Game* game() { return GameData::Instance()->getGamePointer(); }
 
+// The colour assist's switch shows the state the game plays in.
+void ShowColourAssistState(eng::Menu* menu, const std::string& suffix) {
+    if (menu == nullptr || menu->getChildren().empty()) return;
+    auto* item = dynamic_cast<eng::MenuItemImage*>(menu->getChildren().front().get());
+    if (item == nullptr) return;
+    const Game* g = game();
+    const std::string state = g != nullptr && g->GetColourAssist() ? "ColourAssistOn" : "ColourAssistOff";
+    item->setNormalImage(state + "_Default" + suffix);
+    item->setPressedImage(state + "_Selected" + suffix);
+}
+
 // A float as a text stream writes it by default (six significant digits).
 std::string streamFloat(float value) {
     std::ostringstream out;
@@ -179,6 +190,7 @@ eng::MenuItemImage::Handler MenuManager::handlerFor(int kind) {
     case 17: member = &MenuManager::menuUnlockWallsShrinkSlower; break;
     case 18: member = &MenuManager::menuUnlockDisadvantageLessOften; break;
     case 19: member = &MenuManager::menuOG; break;
+    case 20: member = &MenuManager::menuColourAssist; break;
     default: return {};
     }
     return [this, member](eng::MenuItemImage* sender) { (this->*member)(sender); };
@@ -327,6 +339,10 @@ void MenuManager::Start() {
                   -1);
     addMenuButton("Restart_Default", "Restart_Selected", 11, l.Restart(), m_restartMenu, false, true, -1);
     addMenuButton("RestartNormal", "RestartSelected", 14, l.BackgroundButton(), m_backgroundMenu, false, true, -1);
+    addMenuButton("ColourAssistOff_Default", "ColourAssistOff_Selected", 20,
+                  l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)),
+                  m_colourAssistMenu, false, true, -1);
+    ShowColourAssistState(m_colourAssistMenu.get(), m_assetSuffix);
 
     // 5. Ball skins.
     for (const BallSkin& skin : BallSkins) AddBallButtonUnlock(skin.picture, skin.picture);
@@ -674,6 +690,7 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     // Small devices have no room for the ball's name.
     if (m_screenProportion != SCREEN_SMALL) setShown(m_ballNameLabel.get(), show);
     setShown(m_backgroundMenu.get(), show);
+    setShown(m_colourAssistMenu.get(), show);
     for (auto& label : m_upgradeLevelLabels) setShown(label.get(), show);
     setShown(m_ballMarker.get(), show);
     setShown(m_barMarker.get(), show);
@@ -682,6 +699,8 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     if (show) {
         UpdateBallSelected();
         UpdateBarSelected();
+        // A run's --colour-assist may have switched it since Start.
+        ShowColourAssistState(m_colourAssistMenu.get(), m_assetSuffix);
     }
     setShown(m_scoreLabel.get(), false);
     setShown(m_gameOverLabel.get(), false);
@@ -862,4 +881,10 @@ void MenuManager::UpdateBarSelected() {
 void MenuManager::menuBackgroundSelector(eng::MenuItemImage*) {
     buttonSound();
     if (Game* g = game()) g->SetBackground(true);
+}
+
+void MenuManager::menuColourAssist(eng::MenuItemImage*) {
+    buttonSound();
+    if (Game* g = game()) g->SetColourAssist(!g->GetColourAssist());
+    ShowColourAssistState(m_colourAssistMenu.get(), m_assetSuffix);
 }

@@ -101,6 +101,8 @@ public:
     void UpdateBarSelected() override;
     // Next play-field background.
     void menuBackgroundSelector(eng::MenuItemImage* sender);
+    // Turns the colour assist on or off (stored at once) and shows its state.
+    void menuColourAssist(eng::MenuItemImage* sender);
 
     // Row scroll, for tools and tests.
     float GetBallScroll() const { return m_ballScroll; }
@@ -137,6 +139,7 @@ public:
     eng::Menu* GetUnlockablesButton() const { return m_unlockablesMenu.get(); }
     eng::Menu* GetSettingsButton() const { return m_settingsMenu.get(); }
     eng::Menu* GetBackgroundButton() const { return m_backgroundMenu.get(); }
+    eng::Menu* GetColourAssistButton() const { return m_colourAssistMenu.get(); }
     eng::Menu* GetLeftArrowButton() const { return m_leftArrowMenu.get(); }
     eng::Menu* GetRightArrowButton() const { return m_rightArrowMenu.get(); }
     eng::Menu* GetUpgradeButton(int i) const { return inRange(i, 4) ? m_upgradeMenus[i].get() : nullptr; }
@@ -187,6 +190,7 @@ private:
     std::vector<eng::Ref<eng::Menu>> m_ballMenus;
     eng::Ref<eng::Menu> m_barMenus[5];
     eng::Ref<eng::Menu> m_backgroundMenu;
+    eng::Ref<eng::Menu> m_colourAssistMenu;
     eng::Ref<eng::Label> m_scoreLabel;
     eng::Ref<eng::Label> m_totalScoreLabel;
     eng::Ref<eng::Label> m_totalScoreExtremeLabel;

@@ -106,6 +106,10 @@ inline std::vector<PictureKind> pictureKinds() {
         add(std::string(b) + "_Selected", V::Usual, 320, 48);
     }
     add("RestartNormal", V::Usual, 320, 48);  // the background switch
+    for (const char* b : {"ColourAssistOff", "ColourAssistOn"}) {  // the colour assist's switch
+        add(std::string(b) + "_Default", V::Usual, 56, 56);
+        add(std::string(b) + "_Selected", V::Usual, 56, 56);
+    }
     add("RestartSelected", V::Usual, 320, 48);
     for (const char* b : {"Back", "ParticlesButton"}) {
         add(std::string(b) + "_Default", V::Usual, 160, 48);

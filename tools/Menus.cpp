@@ -114,6 +114,40 @@ void paletteIcon(cairo_t* cr, double cx, double cy, double s, Rgb) {
     }
 }
 
+// The colour assist's switch: four tiles in the game colours; switched on, each
+// carries its colour's mark (triangle, circle, square, diamond) in white.
+void colourAssistIcon(cairo_t* cr, double cx, double cy, double s, bool on) {
+    const Rgb colours[4] = {kRed, kGreen, kBlue, kPurple};
+    for (int i = 0; i < 4; ++i) {
+        const double x = cx + (i % 2 ? 0.04 : -0.48) * s, y = cy + (i / 2 ? 0.04 : -0.48) * s;
+        const double t = s * 0.44;
+        roundedRect(cr, x, y, t, t, s * 0.08);
+        setColour(cr, on ? mix(colours[i], kWhite, 0.1) : mix(colours[i], kUiGrey, 0.55), on ? 1 : 0.6);
+        cairo_fill(cr);
+        if (!on) continue;
+        const double mx = x + t / 2, my = y + t / 2, r = t * 0.3;
+        switch (i) {
+            case 0:
+                cairo_move_to(cr, mx, my - r);
+                cairo_line_to(cr, mx + r * 0.95, my + r * 0.7);
+                cairo_line_to(cr, mx - r * 0.95, my + r * 0.7);
+                cairo_close_path(cr);
+                break;
+            case 1: circlePath(cr, mx, my, r * 0.85); break;
+            case 2: cairo_rectangle(cr, mx - r * 0.75, my - r * 0.75, r * 1.5, r * 1.5); break;
+            default:
+                cairo_move_to(cr, mx, my - r);
+                cairo_line_to(cr, mx + r * 0.75, my);
+                cairo_line_to(cr, mx, my + r);
+                cairo_line_to(cr, mx - r * 0.75, my);
+                cairo_close_path(cr);
+                break;
+        }
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    }
+}
+
 void restartIcon(cairo_t* cr, double cx, double cy, double s, Rgb c) {
     cairo_set_line_width(cr, s * 0.16);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -330,6 +364,12 @@ void addMenuPainters(PainterTable& t) {
     addPill(t, "RestartNormal", "RestartSelected", "BACKGROUND", kUiBlue, paletteIcon);
     addPill(t, "Back_Default", "Back_Selected", "BACK", kUiRed, chevronIcon);
     addPill(t, "ParticlesButton_Default", "ParticlesButton_Selected", "AD PRIVACY", kUiPurple, shieldIcon);
+    // The colour assist's switch, one pair of pictures per state.
+    auto assistIcon = [](bool on) {
+        return [on](cairo_t* cr, double cx, double cy, double s, Rgb) { colourAssistIcon(cr, cx, cy, s, on); };
+    };
+    addRound(t, "ColourAssistOff_Default", "ColourAssistOff_Selected", kUiGrey, assistIcon(false));
+    addRound(t, "ColourAssistOn_Default", "ColourAssistOn_Selected", kUiGold, assistIcon(true));
     addPill(t, "LessPaddleShrinking_Default", "LessPaddleShrinking_Selected", "LONGER PADDLE", kUiGold, plusIcon);
     addPill(t, "LessBallColourChanges_Default", "LessBallColourChanges_Selected", "FEWER COLOUR CHANGES", kUiGold,
             plusIcon);

@@ -710,7 +710,76 @@ TEST_P(ScreensOnDevice, PlayingScreen) {
                            win());
 }
 
+// The colour assist's switch is the unlock screen's newest button: it keeps
+// clear of every other node there, and of the walls behind it.
+TEST_P(ScreensOnDevice, ColourAssistSwitchOnTheUnlockScreen) {
+    MenuManager* m = menus();
+    toTitle();
+    m->menuUnlocks(nullptr);
+    step(1);
+    eng::Menu* assistSwitch = m->GetColourAssistButton();
+    ASSERT_NE(assistSwitch, nullptr);
+    ASSERT_TRUE(assistSwitch->isVisible());
+    const Box own = boxOf("colour assist", assistSwitch);
+    const float wall = win().width / 20;
+    EXPECT_GT(own.rect.size.width, 0);
+    EXPECT_GE(own.rect.origin.x, wall);
+    EXPECT_LE(own.rect.origin.x + own.rect.size.width, win().width - wall);
+    EXPECT_GE(own.rect.origin.y, wall);
+    EXPECT_LE(own.rect.origin.y + own.rect.size.height, win().height - wall);
+
+    std::vector<Box> others = {boxOf("Back", static_cast<eng::Menu*>(m->GetBackButton())),
+                               boxOf("settings", m->GetSettingsButton()),
+                               boxOf("background", m->GetBackgroundButton()),
+                               boxOf("left arrow", m->GetLeftArrowButton()),
+                               boxOf("right arrow", m->GetRightArrowButton()),
+                               boxOf("total", m->GetTotalScoreLabel()),
+                               boxOf("extreme total", m->GetTotalScoreExtremeLabel()),
+                               boxOf("ball name", m->GetBallNameLabel()),
+                               boxOf("ball marker", m->GetBallMarker()),
+                               boxOf("paddle marker", m->GetBarMarker())};
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(boxOf("upgrade " + std::to_string(i), m->GetUpgradeButton(i)));
+        others.push_back(boxOf("upgrade level " + std::to_string(i), m->GetUpgradeLevelLabel(i)));
+    }
+    for (int i = 0; i < 5; ++i) others.push_back(boxOf("paddle " + std::to_string(i), m->GetBarButton(i)));
+    for (size_t i = 0; i < m->GetBallButtons().size(); ++i)
+        others.push_back(boxOf("ball " + std::to_string(i), m->GetBallButtons()[i].get()));
+    for (const Box& other : others)
+        EXPECT_FALSE(intersects(own.rect, other.rect)) << "overlaps " << other.what << " at " << other.rect.origin.x << "," << other.rect.origin.y << " " << other.rect.size.width << "x" << other.rect.size.height << "; own " << own.rect.origin.x << "," << own.rect.origin.y << " " << own.rect.size.width << "x" << own.rect.size.height;
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
                          ::testing::Values(Device{"small", 320, 480, 160}, Device{"phone", 720, 1280, 320},
                                            Device{"phoneHd", 1080, 1920, 420}, Device{"tabletXl", 1668, 2224, 264}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuTest, TheColourAssistSwitchTurnsTheAssistOnAndOffAndShowsWhich) {
+    toTitle();
+    tap(menus()->GetUnlockablesButton());
+    step(1);
+    eng::Menu* assistSwitch = menus()->GetColourAssistButton();
+    ASSERT_TRUE(assistSwitch->isVisible());
+    auto picture = [&] {
+        auto* item = dynamic_cast<eng::MenuItemImage*>(assistSwitch->getChildren().front().get());
+        return item && item->getNormalImage() && item->getNormalImage()->getTexture()
+                   ? item->getNormalImage()->getTexture()->name()
+                   : std::string();
+    };
+    EXPECT_EQ(picture(), "ColourAssistOff_Default.png");
+    EXPECT_FALSE(game().GetColourAssist());
+
+    tap(assistSwitch);
+    EXPECT_TRUE(game().GetColourAssist());
+    EXPECT_TRUE(store().getBoolForKey("ColourAssist"));
+    EXPECT_EQ(picture(), "ColourAssistOn_Default.png");
+
+    tap(assistSwitch);
+    EXPECT_FALSE(game().GetColourAssist());
+    EXPECT_FALSE(store().getBoolForKey("ColourAssist"));
+    EXPECT_EQ(picture(), "ColourAssistOff_Default.png");
+
+    // Hidden with the rest of the unlock screen.
+    tap(static_cast<eng::Menu*>(menus()->GetBackButton()));
+    EXPECT_FALSE(assistSwitch->isVisible());
+}
