@@ -211,7 +211,9 @@ class Browser:
             if self.evaluate(expression):
                 return
             time.sleep(0.2)
-        raise RuntimeError(f"{what} within {timeout} s")
+        said = [" ".join(str(a.get("value", "")) for a in e["params"].get("args", []))
+                for e in self.events if e.get("method") == "Runtime.consoleAPICalled"]
+        raise RuntimeError(f"{what} within {timeout} s; the page said:\n  " + "\n  ".join(said[-20:]))
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", {"format": "png"})["data"]

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/AppDelegate.h"
+#include "app/AssetCheck.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
 
@@ -70,6 +71,7 @@ void frame() {
 // Called from the page once the stored progress is loaded into the file system.
 extern "C" EMSCRIPTEN_KEEPALIVE void fw_start() {
     eng::Application& runner = eng::Application::instance();
+    runner.missingAssets = MissingAssets;
     g_app = new AppDelegate(g_gameOptions);
     if (!runner.start(*g_app, g_options)) {
         std::cerr << "fourwalls: the game could not start (" << runner.finish() << ")\n";
@@ -91,10 +93,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fw_stored_integer(const char* key) {
 
 int main(int argc, char** argv) {
     int exitCode = 0;
-    if (!eng::parseRunOptions(argc, argv, g_options, exitCode)) return exitCode;
+    // The page passes the profile it picked and, when its address asks, a seed.
+    const std::vector<eng::PassOption> passOn{
+        {"--seed", "N", "fix the random seed; otherwise from the clock"},
+    };
+    if (!eng::parseRunOptions(argc, argv, g_options, exitCode, passOn)) return exitCode;
     g_gameOptions = parseGameRunOptions(g_options.extra);
     if (!g_gameOptions.error.empty()) {
         std::cerr << "fourwalls: " << g_gameOptions.error << '\n';
+        return 2;
+    }
+    for (const std::string& arg : g_gameOptions.unknown) {
+        std::cerr << "fourwalls: unknown option " << arg << '\n';
         return 2;
     }
     g_options.headless = false;
