@@ -80,6 +80,8 @@ protected:
         options.dpi = d.dpi;
         options.createGame = false;
         m_harness = std::make_unique<fwtest::GameHarness>(options);
+        // The scene draws from the clock; a frame clock keeps every run the same.
+        GDRandom::SetClock(GDRandom::FrameClock(1));
         delete AdsManager::GetInstance();  // a manager of this test's fresh plugin, made on first use
         CTClassic::EnterClassicMode();
         eng::Scene* scene = eng::Director::instance().getRunningScene();
@@ -88,7 +90,10 @@ protected:
         m_classic = dynamic_cast<CTClassic*>(scene->getChildren().front().get());
         ASSERT_NE(m_classic, nullptr);
     }
-    void TearDown() override { m_harness.reset(); }
+    void TearDown() override {
+        m_harness.reset();
+        GDRandom::SetClock({});
+    }
 
     CTClassic& classic() const { return *m_classic; }
     b2Body* ball() const { return m_classic->getBallBody(); }

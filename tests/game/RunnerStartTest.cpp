@@ -204,7 +204,9 @@ TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
     fwtest::TempDir temp("classic");
     const std::string report = temp.file("report.txt");
     eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
-    o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces", "3", "--report", report};
+    // Seeded: classic mode's draws come from the clock, which a seed replaces by the frame count.
+    o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces", "3", "--report", report,
+               "--seed", "4"};
     o.runEnds = true;
     eng::Application& runner = eng::Application::instance();
     ASSERT_TRUE(autoplay::install(runner, o));
@@ -215,6 +217,12 @@ TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
     runner.afterFrame = nullptr;
     ASSERT_EQ(status, 0) << said;
     const std::string text = ReadFile(report);
-    EXPECT_NE(text.find("classic: 3 games, points min 3,"), std::string::npos) << text;
+    // Each game reached the cap; a point or two more may come while the ball falls.
+    const size_t at = text.find("classic: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    int games = 0, least = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "classic: %d games, points min %d,", &games, &least), 2) << text;
+    EXPECT_EQ(games, 3) << text;
+    EXPECT_GE(least, 3) << text;
     EXPECT_NE(text.find("Restart 2, Back 0, unlock screen 0, Classic 1\n"), std::string::npos) << text;
 }
