@@ -242,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, BackgroundScaleTest,
 namespace {
 class SmallBackgroundTest : public fwtest::GameFixture {
 protected:
-    fwtest::FixtureOptions Options() const override { return {.width = 320, .height = 480, .dpi = 160}; }
+    fwtest::FixtureOptions Options() const override {
+        fwtest::FixtureOptions o;
+        o.width = 320;
+        o.height = 480;
+        o.dpi = 160;
+        return o;
+    }
     void BeforeGame() override { progress::Set(progress::BackgroundSelected, 1); }
 };
 }  // namespace
