@@ -15,7 +15,7 @@
 namespace bench {
 
 std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames, unsigned seed,
-                                            bool render) {
+                                            bool render, bool colourAssist) {
     const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
     if (!device) throw std::runtime_error("no device profile " + profile);
     autoplay::HeadlessOptions options;
@@ -25,6 +25,7 @@ std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool ext
     auto played = std::make_unique<PlayedGame>();
     played->headless = std::make_unique<autoplay::HeadlessGame>(options);
     Game& game = played->headless->CreateGame();
+    if (colourAssist) game.SetColourAssist(true, Game::Remember::No);
     if (!GameData::Instance()->ParticlesEnabled()) throw std::runtime_error("particles are off");
     autoplay::SessionOptions session;
     session.seed = seed;

@@ -4,7 +4,7 @@
 // count Game::tick alone.
 //
 //   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--list]
-//             [--white-ball] [--draw game|floor|per-batch --repeat N]
+//             [--white-ball] [--colour-assist] [--draw game|floor|per-batch --repeat N]
 //
 // --list prints the last frame's draw list (one line per batch), to see what
 // a frame costs the backend. --white-ball then plays on, with the white ball
@@ -51,7 +51,7 @@ void PrintDrawList(const eng::Renderer& list) {
 
 int main(int argc, char** argv) {
     std::string profile = "phone";
-    bool extreme = false, render = false, list = false, whiteBall = false;
+    bool extreme = false, render = false, list = false, whiteBall = false, colourAssist = false;
     long frames = 1000, warm = 600, repeat = 0;
     std::string draw;
     for (int i = 1; i < argc; ++i) {
@@ -64,15 +64,17 @@ int main(int argc, char** argv) {
         else if (a == "--render") render = true;
         else if (a == "--list") list = true;
         else if (a == "--white-ball") whiteBall = true;
+        else if (a == "--colour-assist") colourAssist = true;
         else if (a == "--draw") draw = next();
         else if (a == "--repeat") repeat = std::atol(next());
         else {
             std::fprintf(stderr, "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
-                                 "[--warm N] [--render] [--list] [--white-ball] [--draw game|floor|per-batch --repeat N]\n");
+                                 "[--warm N] [--render] [--list] [--white-ball] [--colour-assist] "
+                                 "[--draw game|floor|per-batch --repeat N]\n");
             return 2;
         }
     }
-    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false);  // only the counted frames are drawn
+    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false, colourAssist);  // only the counted frames are drawn
     if (!draw.empty() && draw != "game" && draw != "floor" && draw != "per-batch") {
         std::fprintf(stderr, "fw_frames: --draw takes game, floor or per-batch\n");
         return 2;

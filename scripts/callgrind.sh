@@ -6,6 +6,7 @@
 #
 #   bash scripts/callgrind.sh [--profile phone] [--mode extreme] [--frames 600] [--render]
 #   bash scripts/callgrind.sh --draw [--profile phone-hd] [--mode extreme] [--white-ball] [--repeat 10]
+#   --colour-assist (either form) plays with the colour assist's shapes on.
 #
 # With --draw it counts the drawing of one frame alone instead: the draw list
 # of one moment of play is captured and drawn --repeat more times by the
@@ -20,17 +21,19 @@ frames=600
 render=
 draw=
 white=
+assist=
 repeat=10
 while [ $# -gt 0 ]; do
   case "$1" in
     --draw) draw=1; shift ;;
     --white-ball) white=--white-ball; shift ;;
+    --colour-assist) assist=--colour-assist; shift ;;
     --repeat) repeat="$2"; shift 2 ;;
     --profile) profile="$2"; shift 2 ;;
     --mode) mode="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --render) render=--render; shift ;;
-    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] | --draw [--white-ball] [--repeat N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] [--colour-assist] | --draw [--white-ball] [--colour-assist] [--repeat N]" >&2; exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh
@@ -47,13 +50,13 @@ run() {  # $1: frames, $2: output file, rest: extra valgrind options
   local n=$1 file=$2
   shift 2
   valgrind --tool=callgrind --callgrind-out-file="$file" "$@" \
-    build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames "$n" --warm 300 $render >/dev/null 2>&1
+    build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames "$n" --warm 300 $render $assist >/dev/null 2>&1
 }
 
 if [ -n "$draw" ]; then
   count() {  # $1: game|floor|per-batch, $2: draws; prints the total
     valgrind --tool=callgrind --callgrind-out-file="$work/$1-$2.out" \
-      build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames 60 --warm 300 $white \
+      build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames 60 --warm 300 $white $assist \
       --draw "$1" --repeat "$2" >/dev/null 2>&1
     total "$work/$1-$2.out"
   }
@@ -63,7 +66,7 @@ if [ -n "$draw" ]; then
     b=$(count "$kind" $((repeat * 2)))
     per[$kind]=$(( (b - a) / repeat ))
   done
-  echo "profile $profile, $mode mode${white:+, white ball}: instructions to draw one captured frame:" \
+  echo "profile $profile, $mode mode${white:+, white ball}${assist:+, colour assist}: instructions to draw one captured frame:" \
        "game ${per[game]}, floor ${per[floor]}, per-batch loop ${per[per-batch]};" \
        "game / floor $(awk -v g="${per[game]}" -v f="${per[floor]}" 'BEGIN { printf "%.3f", g / f }')," \
        "game / per-batch $(awk -v g="${per[game]}" -v f="${per[per-batch]}" 'BEGIN { printf "%.3f", g / f }')"
@@ -79,5 +82,5 @@ per_frame=$(( (b - a) / frames ))
 run "$frames" "$work/tick.out" --collect-atstart=no --toggle-collect='Game::tick(float)'
 tick=$(( $(total "$work/tick.out") / (frames + 300 + 151) ))
 
-echo "profile $profile, $mode mode${render:+, rendered}: $per_frame instructions per frame" \
+echo "profile $profile, $mode mode${render:+, rendered}${assist:+, colour assist}: $per_frame instructions per frame" \
      "(whole frame loop, autoplay included); Game::tick alone $tick instructions per call"
