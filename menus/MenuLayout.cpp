@@ -80,6 +80,17 @@ eng::Vec2 MenuLayout::ColourAssistButton(eng::Size arrow) const {
     return {RightArrow().x + arrow.width * 1.25f, arrowY(*this)};
 }
 
+eng::Vec2 MenuLayout::ColourAssistLabel(eng::Size arrow) const {
+    // Above the switch, in the gap below the ball row (the background button
+    // sits right under it on tall screens); pulled in from the right wall.
+    const eng::Vec2 button = ColourAssistButton(arrow);
+    const float halfWidth = ColourAssistFontSize() * 0.6f * 11 / 2;  // "Shapes: off" in the label font
+    const float wall = W / 20;
+    return {std::min(button.x, W - wall - halfWidth - 2), button.y + arrow.height / 2 + ColourAssistFontSize() * 0.75f};
+}
+
+float MenuLayout::ColourAssistFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
+
 eng::Vec2 MenuLayout::LeftArrow() const { return {W / 2 - ballRowX / 2 - 2 * largeStep, arrowY(*this)}; }
 eng::Vec2 MenuLayout::RightArrow() const { return {W / 2 + ballRowX / 2 + 2 * largeStep, arrowY(*this)}; }
 

@@ -47,6 +47,10 @@ struct MenuLayout {
     // The colour assist's switch: a round button right of the ball row's
     // arrows, from the size of the arrow's picture.
     eng::Vec2 ColourAssistButton(eng::Size arrowPicture) const;
+    // Its state in words under it: the pictures alone tell on from off by
+    // colour, which is what the assist is for.
+    eng::Vec2 ColourAssistLabel(eng::Size arrowPicture) const;
+    float ColourAssistFontSize() const;
     eng::Vec2 LeftArrow() const;
     eng::Vec2 RightArrow() const;
     eng::Vec2 BallButton(int index) const;

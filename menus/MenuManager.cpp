@@ -131,13 +131,16 @@ void setShown(eng::Node* node, bool shown) {
 
 Game* game() { return GameData::Instance()->getGamePointer(); }
 
-// The colour assist's switch shows the state the game plays in.
-void ShowColourAssistState(eng::Menu* menu, const std::string& suffix) {
+// The colour assist's switch shows the state the game plays in, in its
+// picture and in words.
+void ShowColourAssistState(eng::Menu* menu, eng::Label* label, const std::string& suffix) {
+    const Game* g = game();
+    const bool on = g != nullptr && g->GetColourAssist();
+    if (label != nullptr) label->setString(on ? "Shapes: on" : "Shapes: off");
     if (menu == nullptr || menu->getChildren().empty()) return;
     auto* item = dynamic_cast<eng::MenuItemImage*>(menu->getChildren().front().get());
     if (item == nullptr) return;
-    const Game* g = game();
-    const std::string state = g != nullptr && g->GetColourAssist() ? "ColourAssistOn" : "ColourAssistOff";
+    const std::string state = on ? "ColourAssistOn" : "ColourAssistOff";
     item->setNormalImage(state + "_Default" + suffix);
     item->setPressedImage(state + "_Selected" + suffix);
 }
@@ -342,7 +345,11 @@ void MenuManager::Start() {
     addMenuButton("ColourAssistOff_Default", "ColourAssistOff_Selected", 20,
                   l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)),
                   m_colourAssistMenu, false, true, -1);
-    ShowColourAssistState(m_colourAssistMenu.get(), m_assetSuffix);
+    m_colourAssistLabel = makeLabel(l.ColourAssistFontSize(),
+                                    l.ColourAssistLabel(GetConentSizeOfTexture("ButtonRightArrow", true)));
+    if (Game* layer = game()) layer->addChild(m_colourAssistLabel.get(), ButtonZOrder);
+    m_colourAssistLabel->setVisible(false);
+    ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
 
     // 5. Ball skins.
     for (const BallSkin& skin : BallSkins) AddBallButtonUnlock(skin.picture, skin.picture);
@@ -691,6 +698,7 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     if (m_screenProportion != SCREEN_SMALL) setShown(m_ballNameLabel.get(), show);
     setShown(m_backgroundMenu.get(), show);
     setShown(m_colourAssistMenu.get(), show);
+    setShown(m_colourAssistLabel.get(), show);
     for (auto& label : m_upgradeLevelLabels) setShown(label.get(), show);
     setShown(m_ballMarker.get(), show);
     setShown(m_barMarker.get(), show);
@@ -700,7 +708,7 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
         UpdateBallSelected();
         UpdateBarSelected();
         // A run's --colour-assist may have switched it since Start.
-        ShowColourAssistState(m_colourAssistMenu.get(), m_assetSuffix);
+        ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
     }
     setShown(m_scoreLabel.get(), false);
     setShown(m_gameOverLabel.get(), false);
@@ -886,5 +894,5 @@ void MenuManager::menuBackgroundSelector(eng::MenuItemImage*) {
 void MenuManager::menuColourAssist(eng::MenuItemImage*) {
     buttonSound();
     if (Game* g = game()) g->SetColourAssist(!g->GetColourAssist());
-    ShowColourAssistState(m_colourAssistMenu.get(), m_assetSuffix);
+    ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
 }

@@ -140,6 +140,7 @@ public:
     eng::Menu* GetSettingsButton() const { return m_settingsMenu.get(); }
     eng::Menu* GetBackgroundButton() const { return m_backgroundMenu.get(); }
     eng::Menu* GetColourAssistButton() const { return m_colourAssistMenu.get(); }
+    eng::Label* GetColourAssistLabel() const { return m_colourAssistLabel.get(); }
     eng::Menu* GetLeftArrowButton() const { return m_leftArrowMenu.get(); }
     eng::Menu* GetRightArrowButton() const { return m_rightArrowMenu.get(); }
     eng::Menu* GetUpgradeButton(int i) const { return inRange(i, 4) ? m_upgradeMenus[i].get() : nullptr; }
@@ -191,6 +192,7 @@ private:
     eng::Ref<eng::Menu> m_barMenus[5];
     eng::Ref<eng::Menu> m_backgroundMenu;
     eng::Ref<eng::Menu> m_colourAssistMenu;
+    eng::Ref<eng::Label> m_colourAssistLabel;
     eng::Ref<eng::Label> m_scoreLabel;
     eng::Ref<eng::Label> m_totalScoreLabel;
     eng::Ref<eng::Label> m_totalScoreExtremeLabel;

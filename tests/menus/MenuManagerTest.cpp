@@ -618,13 +618,14 @@ struct Device {
 struct Box {
     std::string what;
     eng::Rect rect;
+    const eng::Node* node = nullptr;
 };
 
 // The box of a button container's button, or of a sprite or label, in Game-layer points.
 Box boxOf(const std::string& what, eng::Node* node) {
     if (auto* menu = dynamic_cast<eng::Menu*>(node); menu && !menu->getChildren().empty())
-        return {what, menu->getChildren().front()->getBoundingBox()};
-    return {what, node->getBoundingBox()};
+        return {what, menu->getChildren().front()->getBoundingBox(), node};
+    return {what, node->getBoundingBox(), node};
 }
 
 bool intersects(const eng::Rect& a, const eng::Rect& b) {
@@ -720,13 +721,17 @@ TEST_P(ScreensOnDevice, ColourAssistSwitchOnTheUnlockScreen) {
     eng::Menu* assistSwitch = m->GetColourAssistButton();
     ASSERT_NE(assistSwitch, nullptr);
     ASSERT_TRUE(assistSwitch->isVisible());
-    const Box own = boxOf("colour assist", assistSwitch);
+    ASSERT_TRUE(m->GetColourAssistLabel()->isVisible());
+    const Box mine[] = {boxOf("colour assist", assistSwitch), boxOf("colour assist label", m->GetColourAssistLabel())};
     const float wall = win().width / 20;
-    EXPECT_GT(own.rect.size.width, 0);
-    EXPECT_GE(own.rect.origin.x, wall);
-    EXPECT_LE(own.rect.origin.x + own.rect.size.width, win().width - wall);
-    EXPECT_GE(own.rect.origin.y, wall);
-    EXPECT_LE(own.rect.origin.y + own.rect.size.height, win().height - wall);
+    for (const Box& own : mine) {
+        EXPECT_GT(own.rect.size.width, 0) << own.what;
+        EXPECT_GE(own.rect.origin.x, wall) << own.what;
+        EXPECT_LE(own.rect.origin.x + own.rect.size.width, win().width - wall) << own.what;
+        EXPECT_GE(own.rect.origin.y, wall) << own.what;
+        EXPECT_LE(own.rect.origin.y + own.rect.size.height, win().height - wall) << own.what;
+    }
+    EXPECT_FALSE(intersects(mine[0].rect, mine[1].rect));
 
     std::vector<Box> others = {boxOf("Back", static_cast<eng::Menu*>(m->GetBackButton())),
                                boxOf("settings", m->GetSettingsButton()),
@@ -745,8 +750,15 @@ TEST_P(ScreensOnDevice, ColourAssistSwitchOnTheUnlockScreen) {
     for (int i = 0; i < 5; ++i) others.push_back(boxOf("paddle " + std::to_string(i), m->GetBarButton(i)));
     for (size_t i = 0; i < m->GetBallButtons().size(); ++i)
         others.push_back(boxOf("ball " + std::to_string(i), m->GetBallButtons()[i].get()));
-    for (const Box& other : others)
-        EXPECT_FALSE(intersects(own.rect, other.rect)) << "overlaps " << other.what << " at " << other.rect.origin.x << "," << other.rect.origin.y << " " << other.rect.size.width << "x" << other.rect.size.height << "; own " << own.rect.origin.x << "," << own.rect.origin.y << " " << own.rect.size.width << "x" << own.rect.size.height;
+    // What the screen hides (the ball's name on small screens) may sit anywhere.
+    others.erase(std::remove_if(others.begin(), others.end(), [&](const Box& b) { return !b.node->isVisible(); }),
+                 others.end());
+    for (const Box& own : mine)
+        for (const Box& other : others)
+            EXPECT_FALSE(intersects(own.rect, other.rect))
+                << own.what << " overlaps " << other.what << " at " << other.rect.origin.x << "," << other.rect.origin.y
+                << " " << other.rect.size.width << "x" << other.rect.size.height << "; own " << own.rect.origin.x
+                << "," << own.rect.origin.y << " " << own.rect.size.width << "x" << own.rect.size.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
@@ -766,20 +778,25 @@ TEST_F(MenuTest, TheColourAssistSwitchTurnsTheAssistOnAndOffAndShowsWhich) {
                    ? item->getNormalImage()->getTexture()->name()
                    : std::string();
     };
+    eng::Label* words = menus()->GetColourAssistLabel();
     EXPECT_EQ(picture(), "ColourAssistOff_Default.png");
+    EXPECT_EQ(words->getString(), "Shapes: off");
     EXPECT_FALSE(game().GetColourAssist());
 
     tap(assistSwitch);
     EXPECT_TRUE(game().GetColourAssist());
     EXPECT_TRUE(store().getBoolForKey("ColourAssist"));
     EXPECT_EQ(picture(), "ColourAssistOn_Default.png");
+    EXPECT_EQ(words->getString(), "Shapes: on");
 
     tap(assistSwitch);
     EXPECT_FALSE(game().GetColourAssist());
     EXPECT_FALSE(store().getBoolForKey("ColourAssist"));
     EXPECT_EQ(picture(), "ColourAssistOff_Default.png");
+    EXPECT_EQ(words->getString(), "Shapes: off");
 
     // Hidden with the rest of the unlock screen.
     tap(static_cast<eng::Menu*>(menus()->GetBackButton()));
     EXPECT_FALSE(assistSwitch->isVisible());
+    EXPECT_FALSE(words->isVisible());
 }
