@@ -26,10 +26,36 @@ struct Installed {
     int dialogFrames = 0;
     std::FILE* report = nullptr;  // null: no report
     bool ownsReport = false;
+    bool summaryWritten = false;
     ~Installed() {
         if (ownsReport) std::fclose(report);
     }
 };
+
+// The distribution of the finished games and what was pressed around them;
+// written once, when the games are over or the run ends first.
+void WriteSummary(Installed& state) {
+    std::FILE* out = state.report;
+    if (out == nullptr || state.summaryWritten) return;
+    state.summaryWritten = true;
+    const long finished = state.session ? static_cast<long>(state.session->results().size()) : 0;
+    const int games = state.commandLine.session.games;
+    if (state.session) std::fprintf(out, "%s", Report(state.session->results()).c_str());
+    if (games <= 0 || finished < games)
+        std::fprintf(out, "the run ended after %ld finished game%s%s\n", finished, finished == 1 ? "" : "s",
+                     games > 0 ? (" of " + std::to_string(games)).c_str() : "");
+    if (state.session) {
+        const Session::ScreenCounts& c = state.session->screens();
+        if (c.play + c.extreme + c.restart + c.classic > 0)
+            std::fprintf(out,
+                         "screens: %ld dialogs answered, %ld interstitials closed; pressed Play %ld, "
+                         "Extreme %ld, Restart %ld, Back %ld, unlock screen %ld, Classic %ld; "
+                         "bought %ld (%ld bounces and %ld extreme bounces spent)\n",
+                         c.dialogs, c.ads, c.play, c.extreme, c.restart, c.back, c.unlocks, c.classic, c.bought,
+                         c.spentNormal, c.spentExtreme);
+    }
+    std::fflush(out);
+}
 
 unsigned SeedFrom(const std::vector<std::string>& extra, unsigned fallback) {
     for (size_t i = 0; i + 1 < extra.size(); ++i)
@@ -107,19 +133,13 @@ bool install(eng::Application& app, eng::RunOptions& options, std::string* error
             }
         }
         if (!state->session->AfterFrame()) {
-            if (std::FILE* out = state->report) {
-                std::fprintf(out, "%s", Report(state->session->results()).c_str());
-                const Session::ScreenCounts& c = state->session->screens();
-                if (c.play + c.extreme + c.restart + c.classic > 0)
-                    std::fprintf(out,
-                                 "screens: %ld dialogs answered, %ld interstitials closed; pressed Play %ld, "
-                                 "Extreme %ld, Restart %ld, Back %ld, unlock screen %ld, Classic %ld\n",
-                                 c.dialogs, c.ads, c.play, c.extreme, c.restart, c.back, c.unlocks, c.classic);
-                std::fflush(out);
-            }
+            WriteSummary(*state);
             app.quit();
         }
     };
+    // A run that ends before its games (--frames, a signal, the window
+    // closed) reports the games finished so far.
+    app.beforeFinish = [state] { WriteSummary(*state); };
     return true;
 }
 

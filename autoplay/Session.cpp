@@ -18,6 +18,7 @@
 #include "game/GameHooks.h"
 #include "objects/Ball.h"
 #include "platform/Director.h"
+#include "progress/Keys.h"
 
 namespace autoplay {
 
@@ -99,9 +100,11 @@ constexpr int kTapEveryFrames = 12;
 // A dialog with no button to press (the restart notice) is left by the
 // scene stack after this many tries, as the app would be restarted.
 constexpr int kUnansweredTries = 10;
-// Every this many games the player goes back to the title, and every second
-// time of those visits the unlock screen first.
+// Every this many games the player goes back to the title (and whenever the
+// unlock screen is due).
 constexpr int kBackEvery = 5;
+// Purchase questions: balls (0), paddles (1) and the upgrade levels up to this code.
+constexpr int kLastUpgradeRequest = 21;
 
 }  // namespace
 
@@ -138,7 +141,7 @@ bool Session::AnswerScreens() {
     if (ad) {
         TapScreen();
         ++m_screens.ads;
-    } else if (AnswerDialog(*dialog)) {
+    } else if (AnswerPurchase(*dialog) || AnswerDialog(*dialog)) {
         ++m_screens.dialogs;
         m_unanswered = 0;
     } else if (++m_unanswered >= kUnansweredTries && director.sceneCount() > 1) {
@@ -146,6 +149,16 @@ bool Session::AnswerScreens() {
         m_unanswered = 0;
     }
     return true;
+}
+
+bool Session::AnswerPurchase(MenuScene& dialog) {
+    const int code = progress::Get(progress::WhatToUnlock);
+    auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
+    if (menus == nullptr || code < MenuScene::BallPurchaseRequest || code > kLastUpgradeRequest ||
+        dialog.GetMainLabel() == nullptr)
+        return false;
+    const bool yes = m_shopper.WantsToBuy(*menus, dialog.GetMainLabel()->getString());
+    return TapButton(yes ? dialog.GetYesMenu() : dialog.GetNoMenu());
 }
 
 bool Session::StartFromScreens() {
@@ -161,15 +174,20 @@ bool Session::StartFromScreens() {
     auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
     if (!menus) return false;
     const int index = static_cast<int>(m_results.size());
+    const bool visitDue = m_options.unlocksEvery > 0 && index > 0 && index % m_options.unlocksEvery == 0;
     if (menus->GetIsOnUnlockScreen()) {
-        // Looked around: back to the title.
-        if (TapButton(menus->GetBackButton())) ++m_screens.back;
+        // What the totals afford, one press at a time; then back to the title.
+        const bool pressed = m_shopper.Step(*menus);
+        m_screens.bought = m_shopper.bought();
+        m_screens.spentNormal = m_shopper.spent(false);
+        m_screens.spentExtreme = m_shopper.spent(true);
+        if (!pressed && TapButton(menus->GetBackButton())) ++m_screens.back;
         return false;
     }
     if (m_game.GetOnTitleScreen()) {
-        const bool visit = index > 0 && index % (2 * kBackEvery) == 0 && !m_visitedUnlocks;
-        if (visit && TapButton(menus->GetUnlockablesButton())) {
+        if (visitDue && !m_visitedUnlocks && TapButton(menus->GetUnlockablesButton())) {
             m_visitedUnlocks = true;
+            m_shopper.BeginVisit();
             ++m_screens.unlocks;
             return false;
         }
@@ -178,7 +196,7 @@ bool Session::StartFromScreens() {
         return false;
     }
     // Game over: the same mode again by Restart, another (or now and then) by the title.
-    const bool toTitle = m_currentExtreme != m_lastExtreme || index % kBackEvery == 0;
+    const bool toTitle = m_currentExtreme != m_lastExtreme || index % kBackEvery == 0 || visitDue;
     if (toTitle ? TapButton(menus->GetBackButton()) : TapButton(menus->GetRestartButton()))
         ++(toTitle ? m_screens.back : m_screens.restart);
     return false;

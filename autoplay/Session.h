@@ -9,9 +9,11 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/ClassicPlayer.h"
+#include "autoplay/Shopper.h"
 #include <memory>
 
 class Game;
+class MenuScene;
 
 namespace autoplay {
 
@@ -24,6 +26,9 @@ struct SessionOptions {
     Mode mode = Mode::Normal;
     int maxBounces = 0;      // 0: no cap; a game reaching it is ended (and marked capped)
     int pauseFrames = 1;     // frames between a game over and the next start
+    // With the menus: the unlock screen is visited before every this many
+    // games (0: never), and what the totals afford is bought there.
+    int unlocksEvery = 10;
 };
 
 struct GameResult {
@@ -64,6 +69,7 @@ public:
     // What the player did on the screens around the games (with the menus installed).
     struct ScreenCounts {
         long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0, classic = 0;
+        long bought = 0, spentNormal = 0, spentExtreme = 0;  // on the unlock screen
     };
     const ScreenCounts& screens() const { return m_screens; }
     const AutoPlayer& player() const { return m_player; }
@@ -75,6 +81,9 @@ private:
     // With the menus installed: answers what covers the game (a dialog, an
     // interstitial); true while something did.
     bool AnswerScreens();
+    // A purchase question: Yes when the shown total covers its price, else
+    // No. False when the dialog is no purchase question.
+    bool AnswerPurchase(MenuScene& dialog);
     // Presses the buttons that lead to the next game; true once it runs.
     bool StartFromScreens();
     // Classic mode's games, entered by the title's Classic button.
@@ -95,6 +104,7 @@ private:
     int m_tapWait = 0;
     int m_unanswered = 0;
     ScreenCounts m_screens;
+    Shopper m_shopper;
     std::unique_ptr<ClassicPlayer> m_classicPlayer;
     CTClassic* m_classic = nullptr;
 };

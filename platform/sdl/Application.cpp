@@ -462,6 +462,12 @@ double framePacingWait(double& nextFrameAt, double now, double interval) {
 
 int Application::finish() {
     if (!m_run) return m_startStatus;
+    if (beforeFinish) {
+        // Once per run: the hook belongs to the run that set it.
+        const std::function<void()> hook = std::move(beforeFinish);
+        beforeFinish = nullptr;
+        hook();
+    }
     if (!m_options.contactSheet.empty() && !m_run->shots.empty()) {
         const Image sheet = contactSheet(m_run->shots);
         m_run->shots.clear();

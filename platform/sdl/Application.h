@@ -67,6 +67,10 @@ public:
     // Hooks the game may set before run(): called after every frame (headless
     // drivers such as an autoplay player use it).
     std::function<void(unsigned long frame)> afterFrame;
+    // Called once by finish() when a started run ends, however it ended (the
+    // driver quit, the last of --frames, a signal, the window closed), while
+    // the game and its scenes still exist; then it is cleared.
+    std::function<void()> beforeFinish;
     // The whole run: start(), then step() and waitForNextFrame() until step()
     // says it is over, then finish(). Returns the exit status.
     int run(AppDelegate& app, const RunOptions& options);

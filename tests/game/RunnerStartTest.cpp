@@ -7,20 +7,26 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
 #include "autoplay/Install.h"
+#include "autoplay/ScreenTaps.h"
+#include "dialog/MenuScene.h"
 #include "game/Constants.h"
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
+#include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
+#include "progress/Keys.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -224,5 +230,128 @@ TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
     ASSERT_EQ(std::sscanf(text.c_str() + at, "classic: %d games, points min %d,", &games, &least), 2) << text;
     EXPECT_EQ(games, 3) << text;
     EXPECT_GE(least, 3) << text;
-    EXPECT_NE(text.find("Restart 2, Back 0, unlock screen 0, Classic 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Restart 2, Back 0, unlock screen 0, Classic 1; bought 0 "), std::string::npos) << text;
+}
+
+namespace {
+
+// What the player owns, as stored.
+struct Holdings {
+    long total[2] = {0, 0};  // normal, extreme bounces
+    long levels = 0;         // the four upgrades' levels, added up
+    long unlocked = 0;       // ball and paddle flags set
+    static Holdings Now() {
+        Holdings h;
+        h.total[0] = progress::Get(progress::TotalScore);
+        h.total[1] = progress::Get(progress::TotalScoreExtreme);
+        for (const progress::IntKey* key : {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
+                                            &progress::WallsShrinkingSpeedUnlockLevel,
+                                            &progress::DisadvantageLessOftenUnlockLevel})
+            h.levels += progress::Get(*key);
+        for (const progress::BoolKey& flag : progress::BallUnlockKeys) h.unlocked += progress::Get(flag);
+        for (const progress::BoolKey& flag : progress::BarUnlockKeys) h.unlocked += progress::Get(flag);
+        return h;
+    }
+};
+
+}  // namespace
+
+// A returning player with bounces to spend: at the tenth game the player in
+// code opens the unlock screen and buys what the totals afford, by taps on the
+// upgrade buttons and the skins (scrolling the rows to reach them) and Yes in
+// each question. Watched from outside, every question it said Yes to charged
+// exactly the price it named, from the currency it named, and raised one level
+// or one unlock; the report counts those purchases.
+TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
+    fwtest::TempDir temp("shop");
+    const std::string store = temp.file("store.db");
+    {
+        auto& kv = eng::KeyValueStore::instance();
+        ASSERT_TRUE(kv.open(store));
+        kv.setIntegerForKey("TotalScore", 1000);
+        kv.setIntegerForKey("TotalScoreExtreme", 1200);
+        kv.close();
+    }
+    const std::string report = temp.file("report.txt");
+    eng::RunOptions o = HeadlessOptions(store, FW_ASSET_DIR, -1);
+    o.extra = {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"};
+    o.runEnds = true;
+    eng::Application& runner = eng::Application::instance();
+    ASSERT_TRUE(autoplay::install(runner, o));
+
+    struct Question {
+        std::string text;
+        Holdings before;
+    };
+    std::optional<Question> open;
+    long charged[2] = {0, 0}, purchases = 0, levelsBought = 0, unlocksBought = 0;
+    std::vector<std::string> problems;
+    auto player = runner.afterFrame;
+    runner.afterFrame = [&, player](unsigned long frame) {
+        MenuScene* dialog = autoplay::RunningDialog();
+        const int code = progress::Get(progress::WhatToUnlock);
+        const bool purchase = dialog && code >= MenuScene::BallPurchaseRequest && code <= 21;
+        if (purchase && !open && dialog->GetMainLabel())
+            open = Question{dialog->GetMainLabel()->getString(), Holdings::Now()};
+        if (!dialog && open) {
+            // The question is answered: either nothing changed, or one item
+            // was bought at the price and in the currency it named.
+            const Holdings now = Holdings::Now();
+            const std::string& q = open->text;
+            const size_t digit = q.find_first_of("0123456789");
+            const long price = digit == std::string::npos ? -1 : std::stol(q.substr(digit));
+            const int currency = q.find("xtreme") != std::string::npos ? 1 : 0;
+            const long rose = (now.levels - open->before.levels) + (now.unlocked - open->before.unlocked);
+            if (rose != 0 || now.total[0] != open->before.total[0] || now.total[1] != open->before.total[1]) {
+                ++purchases;
+                charged[currency] += price;
+                levelsBought += now.levels - open->before.levels;
+                unlocksBought += now.unlocked - open->before.unlocked;
+                if (rose != 1) problems.push_back("rose by " + std::to_string(rose) + " after: " + q);
+                if (now.total[currency] != open->before.total[currency] - price)
+                    problems.push_back("charged " + std::to_string(open->before.total[currency] - now.total[currency]) +
+                                       " for: " + q);
+                if (now.total[1 - currency] != open->before.total[1 - currency])
+                    problems.push_back("the other total changed after: " + q);
+            }
+            open.reset();
+        }
+        player(frame);
+    };
+    AppDelegate app(parseGameRunOptions(o.extra));
+    testing::internal::CaptureStderr();
+    const int status = runner.run(app, o);
+    const std::string said = testing::internal::GetCapturedStderr();
+    runner.afterFrame = nullptr;
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
+
+    const std::string text = ReadFile(report);
+    long bought = -1, spent[2] = {-1, -1};
+    const size_t at = text.find("; bought ");
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "; bought %ld (%ld bounces and %ld extreme bounces spent)", &bought,
+                          &spent[0], &spent[1]),
+              3)
+        << text;
+    EXPECT_EQ(bought, purchases) << text;
+    EXPECT_EQ(spent[0], charged[0]) << text;
+    EXPECT_EQ(spent[1], charged[1]) << text;
+    // 1000 normal bounces and a few banked: a level of each upgrade and a
+    // ball; 1200 extreme: balls from 200 to 400, not yet a paddle (500).
+    EXPECT_GE(levelsBought, 4) << text;
+    EXPECT_GE(unlocksBought, 2) << text;
+    EXPECT_GE(charged[0], 800) << text;
+    EXPECT_GE(charged[1], 500) << text;
+    const Holdings end = [&] {
+        auto& kv = eng::KeyValueStore::instance();
+        kv.open(store);
+        const Holdings h = Holdings::Now();
+        kv.close();
+        return h;
+    }();
+    // What is left buys nothing more: 200 is the cheapest normal item, 400
+    // the cheapest extreme one still for sale.
+    EXPECT_LT(end.total[0], 200) << text;
+    EXPECT_LT(end.total[1], 400) << text;
 }
