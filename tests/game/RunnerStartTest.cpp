@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -354,4 +355,47 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     // the cheapest extreme one still for sale.
     EXPECT_LT(end.total[0], 200) << text;
     EXPECT_LT(end.total[1], 400) << text;
+}
+
+// A run that ends before its games, by its last frame or by a signal, still
+// writes the report, with the games finished so far.
+TEST(RunnerStart, TheReportIsWrittenWhenTheRunEndsBeforeItsGames) {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "--frames");
+        fwtest::TempDir temp("early");
+        const std::string report = temp.file("report.txt");
+        eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, bySignal ? -1 : 900);
+        o.extra = {"--autoplay", "--games", "100", "--max-bounces", "2", "--report", report, "--seed", "5"};
+        o.runEnds = true;
+        eng::Application& runner = eng::Application::instance();
+        ASSERT_TRUE(autoplay::install(runner, o));
+        if (bySignal) {
+            auto player = runner.afterFrame;
+            runner.afterFrame = [player](unsigned long frame) {
+                player(frame);
+                if (frame == 900) std::raise(SIGTERM);
+            };
+        }
+        AppDelegate app(parseGameRunOptions(o.extra));
+        testing::internal::CaptureStderr();
+        const int status = runner.run(app, o);
+        const std::string said = testing::internal::GetCapturedStderr();
+        runner.afterFrame = nullptr;
+        EXPECT_EQ(status, 0) << said;
+
+        const std::string text = ReadFile(report);
+        int finished = 0, of = 0;
+        const size_t at = text.find("the run ended after ");
+        ASSERT_NE(at, std::string::npos) << text;
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "the run ended after %d finished games of %d", &finished, &of), 2)
+            << text;
+        EXPECT_EQ(of, 100);
+        EXPECT_GE(finished, 2) << text;
+        EXPECT_LT(finished, 100) << text;
+        // The distribution covers exactly those games, each listed above it.
+        EXPECT_NE(text.find("normal: " + std::to_string(finished) + " games"), std::string::npos) << text;
+        EXPECT_NE(text.find("game " + std::to_string(finished - 1) + " (normal"), std::string::npos) << text;
+        EXPECT_EQ(text.find("game " + std::to_string(finished) + " (normal"), std::string::npos) << text;
+        EXPECT_NE(text.find("screens: "), std::string::npos) << text;
+    }
 }
