@@ -208,6 +208,7 @@ struct WindowCase {
     float width, height;
     float scale;
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.width << "x" << c.height << ", scale " << c.scale; }
 class BackgroundScaleTest : public fwtest::GameFixture, public ::testing::WithParamInterface<WindowCase> {
 protected:
     fwtest::FixtureOptions Options() const override {

@@ -59,6 +59,9 @@ struct StoredCase {
     const char* text;  // what the store file holds
     int reads;         // what the game reads
 };
+void PrintTo(const StoredCase& c, std::ostream* out) {
+    *out << c.key->name << " stored as \"" << c.text << "\" reads " << c.reads;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<StoredCase>& info) {
     std::string name = std::string(info.param.key->name) + "_" + info.param.text;

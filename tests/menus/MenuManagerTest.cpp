@@ -614,6 +614,7 @@ struct Device {
     float width, height;
     int dpi;
 };
+void PrintTo(const Device& d, std::ostream* out) { *out << d.name << " " << d.width << "x" << d.height << " at " << d.dpi << " dpi"; }
 
 struct Box {
     std::string what;

@@ -139,6 +139,9 @@ struct LevelCase {
     bool extreme;
     int effectiveLevel;
 };
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << "stored level " << c.storedLevel << (c.extreme ? " in extreme mode" : "") << ", in effect " << c.effectiveLevel;
+}
 
 class ColorChangeLevelTest : public objtest::StartedGame, public ::testing::WithParamInterface<LevelCase> {};
 

@@ -103,6 +103,9 @@ struct OutsidePoint {
     float fx, fy;  // fractions of the window...
     float dx, dy;  // ...plus points
 };
+void PrintTo(const OutsidePoint& p, std::ostream* out) {
+    *out << "(" << p.fx << " W + " << p.dx << ", " << p.fy << " H + " << p.dy << ")";
+}
 
 class LostBallTest : public BallTest, public ::testing::WithParamInterface<OutsidePoint> {};
 
@@ -240,6 +243,10 @@ struct SpeedCase {
     objtest::Device device;
     float speed;
 };
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+    objtest::PrintTo(c.device, out);
+    *out << ", speed " << c.speed;
+}
 
 class BallSpeedTest : public fwtest::GameFixture, public ::testing::WithParamInterface<SpeedCase> {
 protected:

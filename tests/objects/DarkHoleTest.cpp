@@ -149,6 +149,9 @@ struct MeetCase {
     int frame;  // frame of the hole's life on which the ball moves in
     bool swallowed;
 };
+void PrintTo(const MeetCase& c, std::ostream* out) {
+    *out << "ball in at frame " << c.frame << (c.swallowed ? ", swallowed" : ", not swallowed");
+}
 
 class DarkHoleArmingWithoutParticlesTest : public DarkHoleArmingTest,
                                            public ::testing::WithParamInterface<MeetCase> {

@@ -60,6 +60,10 @@ struct ClassTable {
     objtest::Device device;
     std::vector<LengthCase> cases;
 };
+void PrintTo(const ClassTable& t, std::ostream* out) {
+    objtest::PrintTo(t.device, out);
+    *out << ", " << t.cases.size() << " lengths";
+}
 
 class PaddleLengthTest : public PaddleFixture, public ::testing::WithParamInterface<ClassTable> {
 protected:
@@ -97,6 +101,9 @@ struct CapCase {
     bool extreme;
     int bars;
 };
+void PrintTo(const CapCase& c, std::ostream* out) {
+    *out << "stored level " << c.storedLevel << (c.extreme ? " in extreme mode" : "") << ", " << c.bars << " bars";
+}
 
 class ShortPaddleTest : public PaddleFixture, public ::testing::WithParamInterface<CapCase> {};
 
@@ -200,6 +207,9 @@ struct VanishCase {
     float dt;
     int framesUntilGone;
 };
+void PrintTo(const VanishCase& c, std::ostream* out) {
+    *out << "frames of " << c.dt << " s, gone after " << c.framesUntilGone;
+}
 
 class PaddleVanishTest : public PaddleFixture, public ::testing::WithParamInterface<VanishCase> {};
 

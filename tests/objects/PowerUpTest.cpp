@@ -85,6 +85,9 @@ struct PlacementCase {
     float lowY;     // allowed pickup heights, fractions of the height
     float highY;
 };
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name << ": ball at " << c.ballY << " H, pickup between " << c.lowY << " and " << c.highY << " H";
+}
 
 class PowerUpPlacementTest : public PowerUpFixture, public ::testing::WithParamInterface<PlacementCase> {};
 

@@ -36,6 +36,9 @@ struct DeviceRow {
     int sizeClass;
     float shrinkSpeed, speedLevel, speedStep, topLevel;
 };
+void PrintTo(const DeviceRow& d, std::ostream* out) {
+    *out << d.name << " " << d.width << "x" << d.height << " at " << d.dpi << " dpi";
+}
 
 class RestartOnDevice : public fwtest::GameFixture, public ::testing::WithParamInterface<DeviceRow> {
 protected:
