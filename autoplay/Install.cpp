@@ -53,6 +53,11 @@ void WriteSummary(Installed& state) {
                          "bought %ld (%ld bounces and %ld extreme bounces spent)\n",
                          c.dialogs, c.ads, c.play, c.extreme, c.restart, c.back, c.unlocks, c.classic, c.bought,
                          c.spentNormal, c.spentExtreme);
+        // A notice with no button is only left by restarting the app; the
+        // player in code took it off the scene stack instead.
+        if (c.noticesTakenOff > 0)
+            std::fprintf(out, "notices with no button taken off the screen (a player restarts the app): %ld\n",
+                         c.noticesTakenOff);
     }
     std::fflush(out);
 }

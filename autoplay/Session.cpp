@@ -97,12 +97,18 @@ namespace {
 // Frames between two presses on the screens: what a tap opens has time to
 // show (and a fade to end) before the next.
 constexpr int kTapEveryFrames = 12;
-// A dialog with no button to press (the restart notice) is left by the
-// scene stack after this many tries, as the app would be restarted.
+// The restart notice of the settings button ("Please restart the app now to
+// update settings.") has no button, and no tap or key closes it: a player can
+// only end the app and start it again. The player in code never presses that
+// button; should a dialog with nothing to press show anyway, it is taken off
+// the scene stack after this many tries, standing in for that restart, and
+// the report counts it.
 constexpr int kUnansweredTries = 10;
 // Every this many games the player goes back to the title (and whenever the
 // unlock screen is due).
 constexpr int kBackEvery = 5;
+// A game to be paused is paused on this frame of its play.
+constexpr long kPauseAtFrame = 240;
 // Purchase questions: balls (0), paddles (1) and the upgrade levels up to this code.
 constexpr int kLastUpgradeRequest = 21;
 
@@ -120,6 +126,7 @@ void Session::StartGame() {
     // Each game has its own seed, so any one of them can be replayed alone.
     if (GDRandom* random = GameData::Instance()->GetRandom()) random->setSeed(m_options.seed + index);
     m_player.Reset();
+    m_pausedThisGame = false;
     if (m_viaScreens) {
         m_starting = true;
         m_tapWait = 0;
@@ -146,6 +153,7 @@ bool Session::AnswerScreens() {
         m_unanswered = 0;
     } else if (++m_unanswered >= kUnansweredTries && director.sceneCount() > 1) {
         director.popScene();
+        ++m_screens.noticesTakenOff;
         m_unanswered = 0;
     }
     return true;
@@ -154,8 +162,9 @@ bool Session::AnswerScreens() {
 bool Session::AnswerPurchase(MenuScene& dialog) {
     const int code = progress::Get(progress::WhatToUnlock);
     auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
+    // The pause screen keeps the last code but shows no Yes: no question.
     if (menus == nullptr || code < MenuScene::BallPurchaseRequest || code > kLastUpgradeRequest ||
-        dialog.GetMainLabel() == nullptr)
+        dialog.GetMainLabel() == nullptr || dialog.GetYesMenu() == nullptr || !dialog.GetYesMenu()->isVisible())
         return false;
     const bool yes = m_shopper.WantsToBuy(*menus, dialog.GetMainLabel()->getString());
     return TapButton(yes ? dialog.GetYesMenu() : dialog.GetNoMenu());
@@ -302,6 +311,14 @@ bool Session::AfterFrame() {
         m_game.InitGameOver();
         FinishGame(true);
         return !done();
+    }
+    if (m_viaScreens && !m_pausedThisGame && m_options.pauseEvery > 0 && m_frames == kPauseAtFrame &&
+        static_cast<int>(m_results.size()) % m_options.pauseEvery == 0) {
+        m_pausedThisGame = true;
+        if (TapButton(GameHooks::Installed().GetPauseButton())) {
+            ++m_screens.pauses;
+            return true;
+        }
     }
     m_player.Step();
     return true;

@@ -29,6 +29,9 @@ struct SessionOptions {
     // With the menus: the unlock screen is visited before every this many
     // games (0: never), and what the totals afford is bought there.
     int unlocksEvery = 10;
+    // With the menus: every this many games the player pauses the game once
+    // (the pause button, then the dialog's play arrow); 0: never.
+    int pauseEvery = 0;
 };
 
 struct GameResult {
@@ -70,6 +73,8 @@ public:
     struct ScreenCounts {
         long dialogs = 0, ads = 0, play = 0, extreme = 0, restart = 0, back = 0, unlocks = 0, classic = 0;
         long bought = 0, spentNormal = 0, spentExtreme = 0;  // on the unlock screen
+        long pauses = 0;
+        long noticesTakenOff = 0;  // dialogs with no button, popped as a restart of the app would
     };
     const ScreenCounts& screens() const { return m_screens; }
     const AutoPlayer& player() const { return m_player; }
@@ -101,6 +106,7 @@ private:
     bool m_starting = false;     // the next game is chosen and its buttons are being pressed
     bool m_lastExtreme = false;  // the mode of the game before
     bool m_visitedUnlocks = false;
+    bool m_pausedThisGame = false;
     int m_tapWait = 0;
     int m_unanswered = 0;
     ScreenCounts m_screens;

@@ -494,6 +494,7 @@ void Game::InitGameOver() {
     eng::Label* totalLabel = m_extreme ? hooks.GetTotalScoreExtremeLabel() : hooks.GetTotalScoreLabel();
     const char* totalText = m_extreme ? "Total Extreme Bounces: " : "Total Bounces: ";
 
+    m_bankedScore = m_score;
     const Banked banked = BankFinishedGame(m_extreme, m_score);
     if (totalLabel != nullptr) totalLabel->setString(totalText + std::to_string(banked.total));
     if (eng::Label* high = hooks.GetHighScoreLabel()) high->setString("High Score: " + std::to_string(banked.best));

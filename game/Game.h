@@ -108,6 +108,9 @@ public:
     // Read-only state for tools and tests.
     const std::vector<eng::Ref<GameObject>>& GetObjects() const { return m_objects; }
     const std::string& GetScoreText() const { return m_scoreText; }
+    // The score the last game over added to the totals (a bounce later in the
+    // same physics step still shows on the label but was not banked).
+    int GetBankedScore() const { return m_bankedScore; }
     double GetTimePassed() const { return m_timePassed; }
     double GetLastScoreTime() const { return m_lastScoreTime; }
     // Replays and long-run tests start the frame clock elsewhere.
@@ -148,6 +151,7 @@ private:
     BallGhost* m_ballGhost = nullptr;
     std::vector<eng::Ref<GameObject>> m_objects;  // creation order; owns them
     int m_score = 0;
+    int m_bankedScore = 0;
     std::string m_scoreText;
     // Frame clock (+0.001 a frame) and its value at the last scored bounce. In
     // double precision: a float stops changing by 0.001 after about six days of

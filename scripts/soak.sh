@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The long soak: autoplayed games in both modes, back to back in one process,
-# for the given wall-clock time, buying the next affordable item after every
-# game and checking that the stored totals (banked minus spent), unlocks, best
-# scores and game-over count add up and that bodies, fixtures, nodes, textures
-# and resident memory stay bounded.
+# for the given wall-clock time, through the real screens: the menus installed,
+# dialogs, pauses and interstitials answered by taps, the unlock screen opened
+# every third game to buy what the totals afford by its buttons. After every
+# game it checks that the stored totals are what was banked minus what the
+# questions charged, that nothing unlocked locks again and no upgrade level
+# falls, that the best scores and game-over count add up, and that scenes,
+# bodies, fixtures, nodes, textures and resident memory stay within what the
+# warm-up needed; it prints those figures at the start, after the warm-up, at
+# game 100 and at the end.
 #
 #   bash scripts/soak.sh --minutes 60 [--profile phone] [--seed 1] [--sanitized]
 #

@@ -291,7 +291,8 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     runner.afterFrame = [&, player](unsigned long frame) {
         MenuScene* dialog = autoplay::RunningDialog();
         const int code = progress::Get(progress::WhatToUnlock);
-        const bool purchase = dialog && code >= MenuScene::BallPurchaseRequest && code <= 21;
+        const bool purchase = dialog && code >= MenuScene::BallPurchaseRequest && code <= 21 &&
+                              dialog->GetYesMenu() && dialog->GetYesMenu()->isVisible();
         if (purchase && !open && dialog->GetMainLabel())
             open = Question{dialog->GetMainLabel()->getString(), Holdings::Now()};
         if (!dialog && open) {

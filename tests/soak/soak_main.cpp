@@ -1,36 +1,45 @@
 // The soak: many seeded autoplayed games in both modes, back to back in one
-// process, with the stored progress and the process's resources checked after
-// every game. After each game it buys the first item it can afford (balls,
-// paddles, then upgrade levels) through the purchases the unlock screen's
-// dialog makes, so the totals it checks are what was banked minus what was
-// spent, and nothing once unlocked may lock again. Exits 1 at the first
-// broken invariant, naming it.
+// process, played through the real screens (the menus installed, dialogs and
+// interstitials answered by taps), with the stored progress and the process's
+// resources checked after every game. Every few games the player opens the
+// unlock screen and buys what the totals afford, by taps on the real buttons
+// and Yes in each question. The soak watches each purchase question from
+// outside: what it charged must be the price it named, in the currency it
+// named, for exactly one level or unlock. After every game the stored totals
+// must be what was banked minus what was spent, nothing unlocked may lock
+// again, no upgrade level may fall, and scenes, nodes, bodies, textures and
+// memory must stay within what the warm-up needed. Exits 1 at the first broken
+// invariant, naming it.
 //
 //   fw_soak [--games N | --minutes M] [--profile phone] [--seed 1] [--render-every 300]
-//           [--store PATH] [--assets DIR]
+//           [--unlocks-every 3] [--store NEW_PATH] [--assets DIR]
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <box2d/box2d.h>
 
 #include "autoplay/HeadlessGame.h"
+#include "autoplay/ScreenTaps.h"
 #include "autoplay/Session.h"
+#include "dialog/MenuScene.h"
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "game/GameHooks.h"
-#include "menus/Purchases.h"
+#include "menus/MenuManager.h"
+#include "platform/Ads.h"
 #include "platform/Director.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Texture.h"
 #include "progress/Keys.h"
@@ -49,7 +58,7 @@ constexpr bool kResidentMemoryMeaningful = true;
 
 // What must not grow from game to game.
 struct Resources {
-    long bodies = 0, fixtures = 0, nodes = 0, textures = 0, residentKb = 0;
+    long scenes = 0, bodies = 0, fixtures = 0, nodes = 0, textures = 0, residentKb = 0;
 };
 
 long CountNodes(const eng::Node& node) {
@@ -74,65 +83,60 @@ long ResidentKb() {
 
 Resources Measure(Game& game) {
     Resources r;
+    auto& director = eng::Director::instance();
+    r.scenes = static_cast<long>(director.sceneCount());
     const b2World* world = game.getWorld();
     r.bodies = world->GetBodyCount();
     for (const b2Body* b = world->GetBodyList(); b; b = b->GetNext())
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++r.fixtures;
-    if (const eng::Scene* scene = eng::Director::instance().getRunningScene()) r.nodes = CountNodes(*scene);
+    if (const eng::Scene* scene = game.getScene()) r.nodes = CountNodes(*scene);
     r.textures = static_cast<long>(eng::TextureCache::instance().size());
     r.residentKb = ResidentKb();
     return r;
 }
 
-// The score a game banks is its score when the game over runs, which asks for
-// an interstitial exactly once. A bounce reported later in the same physics
-// step still counts on the label but was never added to the totals, so the
-// soak checks the stored totals against what was banked and counts the rest.
-class BankedScores : public GameHooks {
-public:
-    void ShowAd(const std::string&) override {
-        if (const Game* game = GameData::Instance()->getGamePointer()) banked = game->GetScore();
+std::string Describe(const Resources& r) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "scenes %ld, bodies %ld, fixtures %ld, nodes %ld, textures %ld, resident %.1f MB",
+                  r.scenes, r.bodies, r.fixtures, r.nodes, r.textures, r.residentKb / 1024.0);
+    return buf;
+}
+
+// What the player owns, as stored.
+constexpr std::array<const progress::IntKey*, 4> kUpgradeLevels{
+    &progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel, &progress::WallsShrinkingSpeedUnlockLevel,
+    &progress::DisadvantageLessOftenUnlockLevel};
+struct Holdings {
+    long long total[2] = {0, 0};  // normal, extreme bounces
+    std::array<int, 4> levels{};
+    std::vector<bool> unlocked;  // balls 3 to 20, then paddles 1 to 4
+    static Holdings Now() {
+        Holdings h;
+        h.total[0] = progress::Get(progress::TotalScore);
+        h.total[1] = progress::Get(progress::TotalScoreExtreme);
+        for (size_t i = 0; i < kUpgradeLevels.size(); ++i) h.levels[i] = progress::Get(*kUpgradeLevels[i]);
+        for (const progress::BoolKey& flag : progress::BallUnlockKeys) h.unlocked.push_back(progress::Get(flag));
+        for (const progress::BoolKey& flag : progress::BarUnlockKeys) h.unlocked.push_back(progress::Get(flag));
+        return h;
     }
-    int banked = 0;
+    std::string Name(size_t unlock) const {
+        const size_t balls = progress::BallUnlockKeys.size();
+        return std::string(unlock < balls ? progress::BallUnlockKeys[unlock].name
+                                          : progress::BarUnlockKeys[unlock - balls].name);
+    }
 };
 
-struct Expected {
-    long long total[2] = {0, 0};  // banked minus spent
-    int best[2] = {0, 0};
-    int games = 0;
-    long long spent[2] = {0, 0};
-    int purchases = 0;
+// A purchase question as the player sees it: the price and currency it names.
+struct Asked {
+    long price = -1;
+    int currency = 0;
 };
-
-// What the soak buys, in order, at the prices the unlock screen asks.
-struct Item {
-    const char* what;
-    std::function<purchases::Receipt()> buy;
-    std::function<bool()> owned;
-    int currency;  // 0 normal, 1 extreme bounces
-    int price;
-};
-
-std::vector<Item> Shop() {
-    std::vector<Item> items;
-    for (int i = progress::FirstLockedBall; i <= 20; ++i) {
-        const progress::BoolKey& flag = progress::BallUnlockKeys[i - progress::FirstLockedBall];
-        const int price = i < 13 ? 200 : i == 13 ? 350 : 400;
-        items.push_back({flag.name.data(), [i, price, &flag] { return purchases::BuyBall(i, price, flag); },
-                         [&flag] { return progress::Get(flag); }, i >= purchases::FirstExtremeBall ? 1 : 0, price});
-    }
-    for (int i = progress::FirstLockedBar; i <= 4; ++i) {
-        const progress::BoolKey& flag = progress::BarUnlockKeys[i - progress::FirstLockedBar];
-        items.push_back({flag.name.data(), [i] { return purchases::BuyBar(i, 500); },
-                         [&flag] { return progress::Get(flag); }, 1, 500});
-    }
-    for (const progress::IntKey* key : {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
-                                        &progress::WallsShrinkingSpeedUnlockLevel,
-                                        &progress::DisadvantageLessOftenUnlockLevel})
-        for (int level = 1; level <= key->max; ++level)
-            items.push_back({key->name.data(), [key, level] { return purchases::BuyUpgradeLevel(*key, level, 200); },
-                             [key, level] { return progress::Get(*key) >= level; }, 0, 200});
-    return items;
+Asked ReadQuestion(const std::string& text) {
+    Asked a;
+    const size_t digit = text.find_first_of("0123456789");
+    if (digit != std::string::npos) a.price = std::atol(text.c_str() + digit);
+    a.currency = text.find("xtreme") != std::string::npos ? 1 : 0;
+    return a;
 }
 
 }  // namespace
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
     std::string profile = "phone", storePath;
     unsigned seed = 1;
     int renderEvery = 300;
+    int unlocksEvery = 3;
     std::string assetDir = FW_ASSET_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -153,11 +158,12 @@ int main(int argc, char** argv) {
         else if (a == "--profile" && v) profile = argv[++i];
         else if (a == "--seed" && v) seed = static_cast<unsigned>(std::atol(argv[++i]));
         else if (a == "--render-every" && v) renderEvery = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--unlocks-every" && v) unlocksEvery = std::max(1, std::atoi(argv[++i]));
         else if (a == "--store" && v) storePath = argv[++i];
         else if (a == "--assets" && v) assetDir = argv[++i];
         else {
             std::fprintf(stderr, "usage: fw_soak [--games N | --minutes M] [--profile NAME] [--seed N] "
-                                 "[--render-every N] [--store PATH] [--assets DIR]\n");
+                                 "[--render-every N] [--unlocks-every N] [--store NEW_PATH] [--assets DIR]\n");
             return 2;
         }
     }
@@ -166,13 +172,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fw_soak: unknown profile %s\n", profile.c_str());
         return 2;
     }
-    // A real store file, so every flush goes through SQLite as in play.
+    // A real store file, so every flush goes through SQLite as in play. The
+    // checks start from an empty store: a named file must not exist yet.
     std::optional<fwtest::TempDir> ownStore;  // removed with its files however the soak ends
     if (storePath.empty()) {
         ownStore.emplace("soak");
         storePath = ownStore->file("progress.db");
+    } else if (std::error_code ec; std::filesystem::exists(storePath, ec)) {
+        std::fprintf(stderr, "fw_soak: %s exists; the soak starts from an empty store, so name a new file\n",
+                     storePath.c_str());
+        return 2;
     }
-    std::filesystem::remove(storePath);
 
     autoplay::HeadlessOptions options;
     options.device = *device;
@@ -180,8 +190,10 @@ int main(int argc, char** argv) {
     options.assetDir = assetDir;
     options.storePath = storePath;
     int status = 0;
-    BankedScores banked;
-    GameHooks::Install(&banked);
+    // As the application entry does: the menus are the game's hooks, and the
+    // ad plugin is a fresh one.
+    GameHooks::Install(MenuManager::Instance());
+    eng::AdPlugin::instance().reset();
     int latePoints = 0;
     {
         autoplay::HeadlessGame headless(options);
@@ -190,58 +202,111 @@ int main(int argc, char** argv) {
         sessionOptions.games = minutes > 0 ? 0 : games;
         sessionOptions.seed = seed;
         sessionOptions.mode = autoplay::Mode::Alternate;
+        sessionOptions.unlocksEvery = unlocksEvery;
+        sessionOptions.pauseEvery = 1;  // a pause in every game long enough for one
         autoplay::Session session(game, sessionOptions);
 
         auto& store = eng::KeyValueStore::instance();
-        Expected expected;
-        const std::vector<Item> shop = Shop();
-        std::vector<bool> bought(shop.size(), false);
-        Resources warmMax, start;
-        constexpr int kWarmGames = 4;  // both modes twice: every picture and node has been made
+        long long banked[2] = {0, 0}, spent[2] = {0, 0};
+        int best[2] = {0, 0}, gameOvers = 0;
+        long purchases = 0, questions = 0, dialogsSeen = 0;
+        Holdings owned = Holdings::Now();  // the most ever held: nothing may fall below it
+        // Warm-up: both modes, a visit to the unlock screen with its questions,
+        // interstitials; every picture and node it needs has been made by then.
+        const int warmGames = std::max(8, 2 * unlocksEvery + 2);
+        // Figures are also kept at game 100 (or half way in a shorter soak).
+        const int checkpoint = games > 0 && minutes <= 0 ? std::min(100, std::max(warmGames, games / 2)) : 100;
+        Resources warmMax, start, atCheckpoint;
+        bool checkpointTaken = false;
         long frames = 0;
         std::string failure;
+        auto fail = [&](const std::string& when, const std::string& what) {
+            if (failure.empty()) failure = when + ": " + what;
+        };
+        // Nothing once unlocked locks again; no level falls.
+        auto checkHoldings = [&](const std::string& when, const Holdings& now) {
+            for (size_t i = 0; i < now.unlocked.size(); ++i) {
+                if (owned.unlocked[i] && !now.unlocked[i]) fail(when, now.Name(i) + " locked again");
+                owned.unlocked[i] = owned.unlocked[i] || now.unlocked[i];
+            }
+            for (size_t i = 0; i < now.levels.size(); ++i) {
+                if (now.levels[i] < owned.levels[i])
+                    fail(when, std::string(kUpgradeLevels[i]->name) + " fell from " + std::to_string(owned.levels[i]) +
+                                   " to " + std::to_string(now.levels[i]));
+                owned.levels[i] = std::max(owned.levels[i], now.levels[i]);
+            }
+        };
+
+        // A purchase question from the frame it shows until it is answered.
+        struct Question {
+            std::string text;
+            Holdings before;
+        };
+        std::optional<Question> open;
+        bool dialogShown = false;
+        auto watchDialogs = [&] {
+            MenuScene* dialog = autoplay::RunningDialog();
+            if (dialog && !dialogShown) ++dialogsSeen;
+            dialogShown = dialog != nullptr;
+            const int code = progress::Get(progress::WhatToUnlock);
+            constexpr int kLastUpgradeRequest = 21;
+            // The pause screen keeps the last code but shows no Yes: no question.
+            if (dialog && !open && code >= MenuScene::BallPurchaseRequest && code <= kLastUpgradeRequest &&
+                dialog->GetMainLabel() && dialog->GetYesMenu() && dialog->GetYesMenu()->isVisible()) {
+                open = Question{dialog->GetMainLabel()->getString(), Holdings::Now()};
+                ++questions;
+            }
+            if (dialog || !open) return;
+            const Holdings now = Holdings::Now();
+            const Holdings& before = open->before;
+            const std::string when = "after the question \"" + open->text + "\"";
+            int rose = 0;
+            for (size_t i = 0; i < now.levels.size(); ++i) rose += now.levels[i] - before.levels[i];
+            for (size_t i = 0; i < now.unlocked.size(); ++i) rose += int(now.unlocked[i]) - int(before.unlocked[i]);
+            const bool charged = now.total[0] != before.total[0] || now.total[1] != before.total[1];
+            if (rose != 0 || charged) {
+                const Asked asked = ReadQuestion(open->text);
+                const int c = asked.currency;
+                if (rose != 1) fail(when, "levels and unlocks rose by " + std::to_string(rose) + ", not 1");
+                if (now.total[c] != before.total[c] - asked.price)
+                    fail(when, "the total fell by " + std::to_string(before.total[c] - now.total[c]) + ", not " +
+                                   std::to_string(asked.price));
+                if (now.total[1 - c] != before.total[1 - c]) fail(when, "the other total changed");
+                spent[c] += asked.price;
+                ++purchases;
+            }
+            checkHoldings(when, now);
+            open.reset();
+        };
+
         session.onGameOver = [&](const autoplay::GameResult& r) {
             const int mode = r.extreme ? 1 : 0;
-            latePoints += r.score - banked.banked;
-            expected.total[mode] += banked.banked;
-            expected.best[mode] = std::max(expected.best[mode], banked.banked);
-            ++expected.games;
+            const int bankedNow = game.GetBankedScore();
+            latePoints += r.score - bankedNow;
+            banked[mode] += bankedNow;
+            best[mode] = std::max(best[mode], bankedNow);
+            ++gameOvers;
+            const std::string when = "game " + std::to_string(r.index);
             auto check = [&](const char* what, long long stored, long long want) {
-                if (failure.empty() && stored != want)
-                    failure = "game " + std::to_string(r.index) + ": " + what + " is " + std::to_string(stored) +
-                              ", expected " + std::to_string(want);
+                if (stored != want)
+                    fail(when, std::string(what) + " is " + std::to_string(stored) + ", expected " +
+                                   std::to_string(want));
             };
-            check("TotalScore", store.getIntegerForKey("TotalScore"), expected.total[0]);
-            check("TotalScoreExtreme", store.getIntegerForKey("TotalScoreExtreme"), expected.total[1]);
-            check("TopNormalScore", store.getIntegerForKey("TopNormalScore"), expected.best[0]);
-            check("TopExtremeScore", store.getIntegerForKey("TopExtremeScore"), expected.best[1]);
-            check("AmountOfGameOvers", store.getIntegerForKey("AmountOfGameOvers"), expected.games);
-
-            // Nothing bought ever locks again; then the next affordable item.
-            for (size_t i = 0; i < shop.size(); ++i)
-                if (bought[i] && !shop[i].owned() && failure.empty())
-                    failure = "game " + std::to_string(r.index) + ": " + shop[i].what + " locked again";
-            for (size_t i = 0; i < shop.size(); ++i) {
-                if (bought[i]) continue;
-                const Item& item = shop[i];
-                if (expected.total[item.currency] < item.price) continue;
-                const purchases::Receipt receipt = item.buy();
-                if (receipt.outcome != purchases::Outcome::Bought) {
-                    if (failure.empty()) failure = "game " + std::to_string(r.index) + ": buying " + item.what + " failed";
-                    break;
-                }
-                bought[i] = true;
-                expected.total[item.currency] -= item.price;
-                expected.spent[item.currency] += item.price;
-                ++expected.purchases;
-                check("the balance after a purchase", receipt.balance, expected.total[item.currency]);
-                break;
-            }
-            check("TotalScore after purchases", store.getIntegerForKey("TotalScore"), expected.total[0]);
-            check("TotalScoreExtreme after purchases", store.getIntegerForKey("TotalScoreExtreme"), expected.total[1]);
+            check("TotalScore (banked minus spent)", store.getIntegerForKey("TotalScore"), banked[0] - spent[0]);
+            check("TotalScoreExtreme (banked minus spent)", store.getIntegerForKey("TotalScoreExtreme"),
+                  banked[1] - spent[1]);
+            check("TopNormalScore", store.getIntegerForKey("TopNormalScore"), best[0]);
+            check("TopExtremeScore", store.getIntegerForKey("TopExtremeScore"), best[1]);
+            check("AmountOfGameOvers", store.getIntegerForKey("AmountOfGameOvers"), gameOvers);
+            checkHoldings(when, Holdings::Now());
 
             const Resources now = Measure(game);
-            if (r.index < kWarmGames) {
+            if (r.index + 1 == checkpoint) {
+                atCheckpoint = now;
+                checkpointTaken = true;
+            }
+            if (r.index < warmGames) {
+                warmMax.scenes = std::max(warmMax.scenes, now.scenes);
                 warmMax.bodies = std::max(warmMax.bodies, now.bodies);
                 warmMax.fixtures = std::max(warmMax.fixtures, now.fixtures);
                 warmMax.nodes = std::max(warmMax.nodes, now.nodes);
@@ -250,14 +315,18 @@ int main(int argc, char** argv) {
                 return;
             }
             auto atMost = [&](const char* what, long value, long limit) {
-                if (failure.empty() && value > limit)
-                    failure = "game " + std::to_string(r.index) + ": " + what + " grew to " + std::to_string(value) +
-                              ", above " + std::to_string(limit) + " after the warm-up";
+                if (value > limit)
+                    fail(when, std::string(what) + " grew to " + std::to_string(value) + ", above " +
+                                   std::to_string(limit) + " after the warm-up");
             };
+            atMost("the scene count", now.scenes, warmMax.scenes);
             atMost("the body count", now.bodies, warmMax.bodies);
             atMost("the fixture count", now.fixtures, warmMax.fixtures);
             atMost("the node count", now.nodes, warmMax.nodes);
-            atMost("the texture cache size", now.textures, warmMax.textures);
+            // A skin bought later may bring its picture in: at most one more
+            // texture for each skin there is.
+            atMost("the texture cache size", now.textures,
+                   warmMax.textures + long(progress::BallUnlockKeys.size() + progress::BarUnlockKeys.size()));
             // Memory may settle a little after the warm-up (allocator pools),
             // but must not keep climbing.
             if (kResidentMemoryMeaningful)
@@ -276,6 +345,7 @@ int main(int argc, char** argv) {
             const bool render = renderEvery > 0 && frames % renderEvery == 0;
             headless.Frame(render);
             ++frames;
+            watchDialogs();
             more = session.AfterFrame();
             // A timed soak stops at the first game over after its time.
             if (session.results().size() != finished) {
@@ -286,6 +356,7 @@ int main(int argc, char** argv) {
         const Resources end = Measure(game);
         int normal = 0, extreme = 0;
         for (const auto& r : session.results()) (r.extreme ? extreme : normal) += 1;
+        const autoplay::Session::ScreenCounts& screens = session.screens();
         std::printf("soak on %s: %d games (%d normal, %d extreme), %ld frames (%.1f hours of play) in %.1f minutes\n",
                     profile.c_str(), normal + extreme, normal, extreme, frames, frames / 60.0 / 3600,
                     elapsedMinutes());
@@ -294,16 +365,24 @@ int main(int argc, char** argv) {
                     store.getIntegerForKey("TotalScore"), store.getIntegerForKey("TotalScoreExtreme"),
                     store.getIntegerForKey("TopNormalScore"), store.getIntegerForKey("TopExtremeScore"),
                     store.getIntegerForKey("AmountOfGameOvers"));
-        std::printf("bodies %ld -> %ld, fixtures %ld -> %ld, nodes %ld -> %ld, textures %ld -> %ld, "
-                    "resident %.1f -> %.1f MB (after warm-up %.1f MB)\n",
-                    start.bodies, end.bodies, start.fixtures, end.fixtures, start.nodes, end.nodes, start.textures,
-                    end.textures, start.residentKb / 1024.0, end.residentKb / 1024.0, warmMax.residentKb / 1024.0);
+        std::printf("screens: %ld dialogs (%ld purchase questions, %ld pauses), %ld interstitials closed, unlock "
+                    "screen %ld times, Back %ld, Restart %ld\n",
+                    dialogsSeen, questions, screens.pauses, screens.ads, screens.unlocks, screens.back,
+                    screens.restart);
+        std::printf("purchases: %ld (%lld normal and %lld extreme bounces spent); the player counted %ld "
+                    "(%ld and %ld)\n",
+                    purchases, spent[0], spent[1], screens.bought, screens.spentNormal, screens.spentExtreme);
+        std::printf("resources at the start: %s\n", Describe(start).c_str());
+        std::printf("most in the warm-up (%d games): %s\n", warmGames, Describe(warmMax).c_str());
+        if (checkpointTaken) std::printf("at game %d: %s\n", checkpoint, Describe(atCheckpoint).c_str());
+        std::printf("at the end: %s\n", Describe(end).c_str());
         std::printf("%s", autoplay::Report(session.results()).c_str());
-        std::printf("purchases: %d of %zu items, %lld normal and %lld extreme bounces spent\n", expected.purchases,
-                    shop.size(), expected.spent[0], expected.spent[1]);
         std::printf("points scored in the step that ended a game, after it was banked: %d\n", latePoints);
         if (!kResidentMemoryMeaningful)
             std::printf("resident memory not bounded here: AddressSanitizer's quarantine holds freed memory\n");
+        if (failure.empty() && (purchases != screens.bought || spent[0] != screens.spentNormal ||
+                                spent[1] != screens.spentExtreme))
+            failure = "the player's count of purchases differs from what the store shows";
         if (!failure.empty()) {
             std::printf("FAILED: %s\n", failure.c_str());
             status = 1;
@@ -311,7 +390,7 @@ int main(int argc, char** argv) {
             std::printf("FAILED: fewer than two games were played\n");
             status = 1;
         } else {
-            std::printf("every invariant held after every game\n");
+            std::printf("every invariant held after every game and every question\n");
         }
     }
     GameHooks::Install(nullptr);
