@@ -8,7 +8,9 @@
 # SDL2, SDL2_image (PNG through its bundled stb_image), FreeType, SDL2_ttf,
 # SDL2_mixer (WAV and MP3 through its bundled dr_mp3), Box2D, pugixml and
 # SQLite, all static. emscripten's own ports are not used: they download their
-# sources while building. Built once into
+# sources while building. Two patches (web/patches) make the portable code
+# that the web build runs draw the same pixels as the x86-64 and arm64 code
+# the machine's own libraries run. Built once into
 # ${XDG_CACHE_HOME:-~/.cache}/fourwalls/web/deps-KEY and reused while the
 # versions, the flags and this script stay the same.
 set -euo pipefail
@@ -32,7 +34,8 @@ for d in "${deps[@]}"; do
 done
 
 flags="-O2 -ffp-contract=off"
-key=$( { for d in "${deps[@]}"; do echo "${d%%:*} ${version[${d%%:*}]}"; done; echo "$flags"; emcc --version | head -n 1; cat "$0"; } |
+patches=$PWD/web/patches
+key=$( { for d in "${deps[@]}"; do echo "${d%%:*} ${version[${d%%:*}]}"; done; echo "$flags"; emcc --version | head -n 1; cat "$0" "$patches"/*.patch; } |
        sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/fourwalls/web
 prefix=$cache/deps-$key
@@ -48,6 +51,21 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 
 source_of() { bash scripts/fetch-debian-source.sh "$1" "${version[$1]}"; }
+
+# A package's source with its patches from web/patches (PACKAGE-*.patch)
+# applied, in a copy: the unpacked source in the cache stays as Debian ships it.
+patched_source_of() {
+  local src copy p
+  src=$(source_of "$1")
+  copy=$work/src-$1
+  rm -rf "$copy"
+  cp -a "$src" "$copy"
+  for p in "$patches/$1"-*.patch; do
+    [ -e "$p" ] || continue
+    patch -d "$copy" -p1 --quiet --forward <"$p" >&2 || { echo "build-web-deps.sh: $p does not apply" >&2; return 1; }
+  done
+  echo "$copy"
+}
 
 # One CMake project, configured for emscripten and installed into the prefix.
 cmake_dep() {
@@ -65,8 +83,8 @@ cmake_dep() {
 }
 
 {
-  cmake_dep sdl2 "$(source_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  cmake_dep freetype "$(source_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  cmake_dep sdl2 "$(patched_source_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake_dep freetype "$(patched_source_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_dep sdl2_image "$(source_of libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \

@@ -3,11 +3,13 @@
 #  - builds it with scripts/web.sh --build-only (emscripten, Chromium and the
 #    web libraries installed or built once), and the native reference programs;
 #  - the runner built for node writes the same headless screenshots of a
-#    seeded game as the native runner, pixel for pixel, and the autoplay tool
-#    built for node writes the same report;
+#    seeded game as the native runner, byte for byte in every pixel, and the
+#    autoplay tool built for node writes the same report;
 #  - headless Chromium loads the served page (scripts/web-check.py): the
-#    title screen shows, a tap starts a game, and progress written before a
-#    reload is still there after it.
+#    privacy page opens in a new tab, the title screen shows, a tap starts a
+#    game, sound waits for the first gesture, progress committed before a
+#    reload in the middle of a game is still there after it, and a
+#    high-density screen gets a canvas of its own device pixels.
 #
 # FW_JOBS sets the build parallelism (default: every core); FW_CHROMIUM a
 # Chromium other than the one on PATH.
@@ -34,19 +36,26 @@ node_run=(node --no-experimental-fetch)
 failed=0
 
 step "the same game under node as natively"
-shot_frames=300,1500
-shot_args=(--headless --profile small --seed 21 --autoplay --start normal --frames 1500 --screenshot "$shot_frames")
-build/app/fourwalls "${shot_args[@]}" --screenshot-pattern "$out/native.%ld.png" \
-  --store "$out/native.db" --assets build/assets >/dev/null
-"${node_run[@]}" build-web/node/fourwalls_node.js "${shot_args[@]}" --screenshot-pattern "$out/node.%ld.png" \
-  --store "$out/node.db" --assets build-web/assets >/dev/null
-for frame in ${shot_frames//,/ }; do
-  if [ -s "$out/native.$frame.png" ] && python3 scripts/web-check.py same-pixels "$out/native.$frame.png" "$out/node.$frame.png"; then
-    echo "screenshot of frame $frame: matches"
-  else
-    echo "screenshot of frame $frame: native and node differ (or one is missing), see $out" >&2
-    failed=1
-  fi
+# Seeded games played by autoplay, photographed: on small, the ball's trail
+# (pictures scaled with filtering); on phone, the score and an interstitial's
+# text over a coloured panel (glyphs drawn by FreeType).
+for run in "small 21 300,1500" "phone 7 200,3800"; do
+  read -r profile seed frames <<<"$run"
+  shot_args=(--headless --profile "$profile" --seed "$seed" --autoplay --start normal
+             --frames "${frames##*,}" --screenshot "$frames")
+  build/app/fourwalls "${shot_args[@]}" --screenshot-pattern "$out/native.$profile.%ld.png" \
+    --store "$out/native.$profile.db" --assets build/assets >/dev/null
+  "${node_run[@]}" build-web/node/fourwalls_node.js "${shot_args[@]}" --screenshot-pattern "$out/node.$profile.%ld.png" \
+    --store "$out/node.$profile.db" --assets build-web/assets >/dev/null
+  for frame in ${frames//,/ }; do
+    if [ -s "$out/native.$profile.$frame.png" ] &&
+       python3 scripts/web-check.py same-pixels "$out/native.$profile.$frame.png" "$out/node.$profile.$frame.png"; then
+      echo "screenshot of frame $frame on $profile: identical"
+    else
+      echo "screenshot of frame $frame on $profile: native and node differ (or one is missing), see $out" >&2
+      failed=1
+    fi
+  done
 done
 
 autoplay_args=(--profile phone --seed 21 --mode alternate --games 40)
@@ -65,7 +74,8 @@ fi
 
 step "the page in headless Chromium"
 # Native pictures of the screens the browser should show: the title after
-# the consent prompt's Yes, and the first second of a game (seed 4).
+# the consent prompt's Yes, the first second of a game (seed 4), and the
+# game-over screen once the interstitial after it is closed.
 cat >"$out/reference.touch" <<'TOUCH'
 40 began 1 216 896
 42 ended 1 216 896
@@ -73,11 +83,14 @@ cat >"$out/reference.touch" <<'TOUCH'
 242 ended 1 360 640
 270 began 1 504 896
 272 ended 1 504 896
+700 began 1 360 640
+702 ended 1 360 640
 TOUCH
 build/app/fourwalls --headless --profile phone --seed 4 --store "$out/reference.db" --assets build/assets \
-  --touch-script "$out/reference.touch" --frames 330 --screenshot 230,320 \
+  --touch-script "$out/reference.touch" --frames 790 --screenshot 230,320,790 \
   --screenshot-pattern "$out/reference.%ld.png" >/dev/null
-python3 scripts/web-check.py browser build-web/site "$out" "$out/reference.230.png" "$out/reference.320.png" || failed=1
+python3 scripts/web-check.py browser build-web/site "$out" \
+  "$out/reference.230.png" "$out/reference.320.png" "$out/reference.790.png" || failed=1
 
 [ "$failed" -eq 0 ] || exit 1
 printf '\nweb: build and checks passed in %ds\n' "$SECONDS"

@@ -2,17 +2,22 @@
 """The web test's checks (scripts/test-web.sh), with python3's standard library.
 
     web-check.py same-pixels A.png B.png
-        Whether two PNG files hold the same pixels (their encoders may
-        differ), but for the rounding of alpha blends (see same_pixels).
+        Whether two PNG files hold exactly the same pixels (their encoders
+        may differ).
 
-    web-check.py browser SITE_FOLDER OUT_FOLDER TITLE.png GAME.png
+    web-check.py browser SITE_FOLDER OUT_FOLDER TITLE.png GAME.png GAMEOVER.png
         Serves SITE_FOLDER on 127.0.0.1, opens it in headless Chromium and
-        plays the start of a first session as a player would: answers the
-        consent prompt with a mouse click, taps Play and the tutorial
-        question's No with touches, and photographs each screen into
-        OUT_FOLDER. The title and the game are recognised by their likeness
-        to the native runner's TITLE.png and GAME.png; then the page is
-        reloaded and the consent answer, written before, must still be there.
+        plays the start of a first session as a player would: opens the
+        privacy page from the consent prompt (a new tab) and answers it with
+        mouse clicks, taps Play and the tutorial question's No with touches,
+        lets the game end, restarts and reloads the page in the middle of the
+        second game; the consent answer and the game over's totals must still
+        be there. Sound must wait for the first gesture and start with it; on
+        a screen of device scale factor 2 the canvas must hold a pixel per
+        device pixel. Each screen is photographed into OUT_FOLDER and
+        recognised by its likeness to the native runner's TITLE.png, GAME.png
+        and GAMEOVER.png. Prints Chromium's frame timing for phone and
+        phone-hd.
         Chromium is found on PATH (chromium, chromium-browser) or from
         $FW_CHROMIUM, and driven through its DevTools protocol over a pipe.
 """
@@ -107,11 +112,8 @@ def colours(path):
 
 
 def same_pixels(a, b):
-    """0 when the pictures match. Alpha-blended pixels may differ by up to two
-    levels on a few pixels: SDL's x86-64 build blends them with MMX, which
-    rounds differently from the plain C blend the WebAssembly build uses;
-    anything the game draws differently (another course, another frame, a
-    missing sprite) differs by far more."""
+    """0 when the two pictures hold exactly the same pixels; otherwise says
+    how many differ and by how much."""
     pa, pb = read_png(a), read_png(b)
     if pa[:2] != pb[:2]:
         print(f"{a} is {pa[0]}x{pa[1]}, {b} is {pb[0]}x{pb[1]}", file=sys.stderr)
@@ -122,12 +124,12 @@ def same_pixels(a, b):
             if p != q:
                 differing += 1
                 largest = max(largest, max(abs(x - y) for x, y in zip(p, q)))
-    total = pa[0] * pa[1]
     if differing == 0:
         print(f"{os.path.basename(b)}: the same pixels")
         return 0
-    print(f"{os.path.basename(b)}: {differing} of {total} pixels differ, by at most {largest} levels")
-    return 0 if largest <= 2 and differing <= total // 100 else 1
+    print(f"{os.path.basename(b)}: {differing} of {pa[0] * pa[1]} pixels differ, by at most {largest} levels",
+          file=sys.stderr)
+    return 1
 
 
 # --- Chromium over its DevTools pipe -------------------------------------------
@@ -141,8 +143,7 @@ class Browser:
         args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 f"--user-data-dir={self.profile}", "--remote-debugging-pipe",
-                f"--window-size={width},{height}", "--force-device-scale-factor=1",
-                "--autoplay-policy=no-user-gesture-required", "about:blank"]
+                f"--window-size={width},{height}", "about:blank"]
         # Chromium will not start as root without it; other users keep the sandbox.
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
@@ -186,17 +187,41 @@ class Browser:
         message, self.buffer = self.buffer.split(b"\0", 1)
         return json.loads(message)
 
-    def open(self, url, width, height):
+    def open(self, url, width, height, scale=1):
+        """A new tab at `url`, its viewport `width` x `height` CSS pixels at
+        `scale` device pixels each; later commands go to it."""
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
+        self.target = target
         # The page's viewport exactly (the window's own size includes no frame
         # in every version).
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
         self.send("Page.enable")
         self.send("Runtime.enable")
+        self.send("Performance.enable")
         self.send("Page.navigate", {"url": url})
+
+    def pages(self):
+        """Every open tab: {target id: address}."""
+        infos = self.send("Target.getTargets", session=False)["targetInfos"]
+        return {t["targetId"]: t["url"] for t in infos if t["type"] == "page"}
+
+    def frame_times(self, frames):
+        """Over the next `frames` frames: the mean interval between them and
+        Chromium's own time spent in the page's tasks and scripts per frame,
+        in milliseconds."""
+        def metrics():
+            return {m["name"]: m["value"] for m in self.send("Performance.getMetrics")["metrics"]}
+        before = metrics()
+        interval = self.evaluate(
+            "new Promise(done => { const t = []; const f = now => { t.push(now);"
+            f" if (t.length <= {frames}) requestAnimationFrame(f); else done((t[{frames}] - t[0]) / {frames}); }};"
+            " requestAnimationFrame(f); })")
+        after = metrics()
+        per_frame = {k: 1000 * (after[k] - before[k]) / frames for k in ("TaskDuration", "ScriptDuration")}
+        return interval, per_frame["TaskDuration"], per_frame["ScriptDuration"]
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -251,7 +276,7 @@ def find_chromium():
     raise RuntimeError("no chromium on PATH (install it, or set FW_CHROMIUM to its path)")
 
 
-def browser(site, out, title_ref, game_ref):
+def browser(site, out, title_ref, game_ref, over_ref):
     here = os.path.dirname(os.path.abspath(__file__))
     server = subprocess.Popen([sys.executable, os.path.join(here, "serve-web.py"), site, "0"],
                               stdout=subprocess.PIPE, text=True)
@@ -260,6 +285,7 @@ def browser(site, out, title_ref, game_ref):
     width, height = 540, 960
     chromium = Browser(find_chromium(), width, height)
     failures = []
+    timings = []
 
     def check(ok, message):
         print(("ok: " if ok else "FAILED: ") + message)
@@ -271,23 +297,29 @@ def browser(site, out, title_ref, game_ref):
     # from it; the browser's own title about 1).
     likeness = 4
 
-    def wait_for_screen(path, reference, timeout):
+    def canvas_box(scale=1):
+        r = chromium.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                              " return [r.left, r.top, r.right, r.bottom]; })()")
+        return tuple(int(round(v * scale)) for v in r)
+
+    def wait_for_screen(path, reference, timeout, scale=1):
         deadline = time.monotonic() + timeout
         while True:
             chromium.screenshot(path)
-            seen = coarse(path, canvas_box())
+            seen = coarse(path, canvas_box(scale))
             if distance(seen, reference) < likeness or time.monotonic() > deadline:
                 return seen
             time.sleep(0.5)
 
-    def canvas_box():
-        r = chromium.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-                              " return [r.left, r.top, r.right, r.bottom]; })()")
-        return tuple(int(round(v)) for v in r)
+    def stored(key):
+        return chromium.evaluate(f"Module.ccall('fw_stored_integer', 'number', ['string'], ['{key}'])")
+
+    audio_state = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'absent')"
 
     try:
-        title, game = coarse(title_ref), coarse(game_ref)
+        title, game, over = coarse(title_ref), coarse(game_ref), coarse(over_ref)
         chromium.open(address + "index.html?seed=4", width, height)
+        game_page = chromium.target
         chromium.wait_for("window.fwReady === true", 120, "the game did not start")
         left, top, right, bottom = canvas_box()
         cw, ch = right - left, bottom - top
@@ -296,12 +328,35 @@ def browser(site, out, title_ref, game_ref):
         def at(fx, fy_from_bottom):  # a point of the game's layout, in the page
             return left + fx * cw, top + (1 - fy_from_bottom) * ch
 
+        # Browsers start sound only after a gesture; the game's audio waits.
+        state = chromium.evaluate(audio_state)
+        check(state == "suspended", f"before the first touch the sound waits (its audio context: {state})")
+
         time.sleep(1.5)
         shot = os.path.join(out, "browser-consent.png")
         chromium.screenshot(shot)
         check(colours(shot) > 20, "the first screen is drawn (not blank)")
-        check(chromium.evaluate("Module.ccall('fw_stored_integer', 'number', ['string'], ['FirstGDPRPrompt'])") == 0,
-              "a fresh browser has no consent answer stored")
+        check(stored("FirstGDPRPrompt") == 0, "a fresh browser has no consent answer stored")
+
+        # The consent prompt's privacy button, the page's first gesture.
+        before = chromium.pages()
+        chromium.click(*at(0.5, 0.5 - 1 / 3))
+        opened = {}
+        deadline = time.monotonic() + 10
+        while not opened and time.monotonic() < deadline:
+            time.sleep(0.2)
+            opened = {t: u for t, u in chromium.pages().items()
+                      if t not in before and u.startswith(address) and u.endswith("/privacy.html")}
+        page_now = chromium.evaluate("location.pathname")
+        check(len(opened) == 1 and page_now.endswith("/index.html"),
+              f"the privacy button opens {address}privacy.html in a new tab, the game stays "
+              f"(new tabs: {sorted(opened.values()) or 'none'}; the game's tab shows {page_now})")
+        for target in opened:
+            chromium.send("Target.closeTarget", {"targetId": target}, session=False)
+        chromium.send("Page.bringToFront")
+        chromium.wait_for(f"{audio_state} === 'running'", 10, "the sound did not start after the first click")
+        check(True, "after the first click the sound runs")
+
         chromium.click(*at(0.3, 0.3))  # the consent prompt's Yes, with the mouse
         time.sleep(1.5)
 
@@ -321,24 +376,68 @@ def browser(site, out, title_ref, game_ref):
         check(colours(shot) > 20 and distance(seen, game) < likeness and distance(seen, game) < distance(seen, title),
               f"a tap started a game (likeness to the native game {distance(seen, game):.1f}, "
               f"to the native title {distance(seen, title):.1f})")
-
-        stored = "Module.ccall('fw_stored_integer', 'number', ['string'], ['FirstGDPRPrompt'])"
-        answer = chromium.evaluate(stored)
+        answer = stored("FirstGDPRPrompt")
         check(answer == 1, f"the consent answer is stored ({answer})")
-        time.sleep(1.0)  # the write to IndexedDB is asynchronous
+
+        # Left alone, the ball soon meets a wall of another colour. The game
+        # over's bookkeeping is committed; once the page says it reached the
+        # browser's storage, the next game starts and the page is reloaded in
+        # the middle of it.
+        chromium.wait_for(f"Module.ccall('fw_stored_integer', 'number', ['string'], ['AmountOfGameOvers']) >= 1",
+                          90, "no game over")
+        chromium.wait_for("!Module.fwSyncPending()", 20, "the game over's commit did not reach the browser's storage")
+        banked = {k: stored(k) for k in ("AmountOfGameOvers", "TotalScore", "TopNormalScore")}
+        time.sleep(1.0)
+        chromium.tap(*at(0.5, 0.5))  # closes the interstitial, if one shows
+        shot = os.path.join(out, "browser-game-over.png")
+        seen = wait_for_screen(shot, over, 10)
+        check(distance(seen, over) < likeness, f"the game-over screen shows (likeness to the native one "
+                                               f"{distance(seen, over):.1f})")
+        chromium.tap(*at(0.5, 1 - 763 / 1280))  # Restart
+        time.sleep(1.0)
+        timings.append(("phone", chromium.frame_times(120)))
+        shot = os.path.join(out, "browser-second-game.png")
+        chromium.screenshot(shot)
+        seen = coarse(shot, canvas_box())
+        check(colours(shot) > 20 and distance(seen, game) < min(distance(seen, over), distance(seen, title)),
+              f"Restart started another game (likeness to the native game {distance(seen, game):.1f}, "
+              f"to the game over {distance(seen, over):.1f}, to the title {distance(seen, title):.1f})")
         chromium.send("Page.reload")
         time.sleep(0.5)
         chromium.wait_for("window.fwReady === true", 120, "the game did not start again after a reload")
-        after = chromium.evaluate(stored)
-        check(after == answer, f"after a reload the consent answer is still there ({after})")
+        after = {k: stored(k) for k in banked}
+        check(after == banked and banked["AmountOfGameOvers"] >= 1,
+              f"after a reload in the middle of a game, the game over before it is still banked "
+              f"(before: {banked}; after: {after})")
+        check(stored("FirstGDPRPrompt") == answer, "after a reload the consent answer is still there")
         seen = wait_for_screen(os.path.join(out, "browser-after-reload.png"), title, 20)
         check(distance(seen, title) < likeness, f"after a reload the title shows, no consent prompt "
                                                 f"(likeness to the native title {distance(seen, title):.1f})")
-        frame_ms = chromium.evaluate(
-            "new Promise(done => { const t = []; const f = now => { t.push(now);"
-            " if (t.length < 121) requestAnimationFrame(f); else done((t[120] - t[0]) / 120); };"
-            " requestAnimationFrame(f); })")
-        print(f"page frame interval: {frame_ms:.2f} ms" if frame_ms else "page frame interval: not measured")
+
+        # A high-density screen (two device pixels per CSS pixel): the page
+        # takes the sharper profile and the canvas holds a pixel for every
+        # device pixel it covers.
+        chromium.send("Target.closeTarget", {"targetId": game_page}, session=False)
+        chromium.open(address + "index.html?seed=4", width, height, scale=2)
+        chromium.wait_for("window.fwReady === true", 120, "the game did not start on a high-density screen")
+        backing = chromium.evaluate("(() => { const c = document.getElementById('canvas');"
+                                    " const r = c.getBoundingClientRect();"
+                                    " return [c.width, c.height, r.width * devicePixelRatio,"
+                                    " r.height * devicePixelRatio]; })()")
+        check(backing[0] >= round(backing[2]) and backing[1] >= round(backing[3]) and backing[0] == 1080,
+              f"on a screen of device scale factor 2 the canvas holds {backing[0]} x {backing[1]} pixels "
+              f"for {backing[2]:.0f} x {backing[3]:.0f} device pixels")
+        seen = wait_for_screen(os.path.join(out, "browser-hd-title.png"), title, 20, scale=2)
+        check(distance(seen, title) < likeness, f"the title shows at device scale factor 2 "
+                                                f"(likeness to the native title {distance(seen, title):.1f})")
+        left, top, right, bottom = canvas_box()
+        cw, ch = right - left, bottom - top
+        chromium.tap(*at(0.5, 0.5))  # Play
+        time.sleep(1.0)
+        timings.append(("phone-hd", chromium.frame_times(120)))
+        for profile, (interval, task, script) in timings:
+            print(f"frame time in Chromium, {profile}: {interval:.2f} ms between frames; "
+                  f"per frame {task:.2f} ms in the page's tasks, {script:.2f} ms of it in scripts")
     finally:
         chromium.close()
         server.terminate()
@@ -349,7 +448,7 @@ def browser(site, out, title_ref, game_ref):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "same-pixels":
         return same_pixels(sys.argv[2], sys.argv[3])
-    if len(sys.argv) == 6 and sys.argv[1] == "browser":
+    if len(sys.argv) == 7 and sys.argv[1] == "browser":
         return browser(*sys.argv[2:])
     print(__doc__, file=sys.stderr)
     return 2

@@ -45,6 +45,8 @@ EM_JS(void, mountProgress, (const char* folderName), {
             }
         });
     };
+    // Whether a commit is still on its way to the browser's storage.
+    Module.fwSyncPending = function() { return syncing || again; };
     FS.syncfs(true, function(err) {
         if (err) console.warn("fourwalls: stored progress could not be read: " + err);
         Module.ccall("fw_start", null, [], []);
