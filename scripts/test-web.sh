@@ -89,8 +89,12 @@ TOUCH
 build/app/fourwalls --headless --profile phone --seed 4 --store "$out/reference.db" --assets build/assets \
   --touch-script "$out/reference.touch" --frames 790 --screenshot 230,320,790 \
   --screenshot-pattern "$out/reference.%ld.png" >/dev/null
+# The title on phone-hd, as a returning player (the consent answered) sees it.
+cp "$out/reference.db" "$out/reference-hd.db"
+build/app/fourwalls --headless --profile phone-hd --seed 4 --store "$out/reference-hd.db" --assets build/assets \
+  --frames 230 --screenshot 230 --screenshot-pattern "$out/reference-hd.%ld.png" >/dev/null
 python3 scripts/web-check.py browser build-web/site "$out" \
-  "$out/reference.230.png" "$out/reference.320.png" "$out/reference.790.png" || failed=1
+  "$out/reference.230.png" "$out/reference.320.png" "$out/reference.790.png" "$out/reference-hd.230.png" || failed=1
 
 [ "$failed" -eq 0 ] || exit 1
 printf '\nweb: build and checks passed in %ds\n' "$SECONDS"

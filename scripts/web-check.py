@@ -5,7 +5,7 @@
         Whether two PNG files hold exactly the same pixels (their encoders
         may differ).
 
-    web-check.py browser SITE_FOLDER OUT_FOLDER TITLE.png GAME.png GAMEOVER.png
+    web-check.py browser SITE_FOLDER OUT_FOLDER TITLE.png GAME.png GAMEOVER.png HDTITLE.png
         Serves SITE_FOLDER on 127.0.0.1, opens it in headless Chromium and
         plays the start of a first session as a player would: opens the
         privacy page from the consent prompt (a new tab) and answers it with
@@ -15,8 +15,10 @@
         be there. Sound must wait for the first gesture and start with it; on
         a screen of device scale factor 2 the canvas must hold a pixel per
         device pixel. Each screen is photographed into OUT_FOLDER and
-        recognised by its likeness to the native runner's TITLE.png, GAME.png
-        and GAMEOVER.png. Prints Chromium's frame timing for phone and
+        recognised by its likeness to the native runner's TITLE.png, GAME.png,
+        GAMEOVER.png and HDTITLE.png (the title on phone-hd); the second
+        game, another seed's, by being neither the title nor the game over
+        and by moving. Prints Chromium's frame timing for phone and
         phone-hd.
         Chromium is found on PATH (chromium, chromium-browser) or from
         $FW_CHROMIUM, and driven through its DevTools protocol over a pipe.
@@ -246,6 +248,10 @@ class Browser:
             f.write(base64.b64decode(data))
 
     def click(self, x, y):
+        # A mouse moves to where it clicks: SDL's browser backend gives a
+        # button the position of the last motion, not its own.
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        time.sleep(0.05)
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
             time.sleep(0.1)
@@ -276,7 +282,7 @@ def find_chromium():
     raise RuntimeError("no chromium on PATH (install it, or set FW_CHROMIUM to its path)")
 
 
-def browser(site, out, title_ref, game_ref, over_ref):
+def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
     here = os.path.dirname(os.path.abspath(__file__))
     server = subprocess.Popen([sys.executable, os.path.join(here, "serve-web.py"), site, "0"],
                               stdout=subprocess.PIPE, text=True)
@@ -318,6 +324,7 @@ def browser(site, out, title_ref, game_ref, over_ref):
 
     try:
         title, game, over = coarse(title_ref), coarse(game_ref), coarse(over_ref)
+        hd_title = coarse(hd_title_ref)
         chromium.open(address + "index.html?seed=4", width, height)
         game_page = chromium.target
         chromium.wait_for("window.fwReady === true", 120, "the game did not start")
@@ -396,12 +403,18 @@ def browser(site, out, title_ref, game_ref, over_ref):
         chromium.tap(*at(0.5, 1 - 763 / 1280))  # Restart
         time.sleep(1.0)
         timings.append(("phone", chromium.frame_times(120)))
-        shot = os.path.join(out, "browser-second-game.png")
+        # Another seed's game: its walls and ball are elsewhere, so it is
+        # known by what it is not (the game over, the title) and by moving.
+        shot, later = (os.path.join(out, f"browser-second-game{n}.png") for n in ("", "-later"))
         chromium.screenshot(shot)
+        time.sleep(0.3)
+        chromium.screenshot(later)
         seen = coarse(shot, canvas_box())
-        check(colours(shot) > 20 and distance(seen, game) < min(distance(seen, over), distance(seen, title)),
-              f"Restart started another game (likeness to the native game {distance(seen, game):.1f}, "
-              f"to the game over {distance(seen, over):.1f}, to the title {distance(seen, title):.1f})")
+        moved = sum(p != q for u, v in zip(read_png(shot)[2], read_png(later)[2]) for p, q in zip(u, v))
+        check(colours(shot) > 20 and distance(seen, over) > likeness and distance(seen, title) > likeness
+              and moved > 50,
+              f"Restart started another game (unlike the game over {distance(seen, over):.1f} and the title "
+              f"{distance(seen, title):.1f}; {moved} pixels changed in 0.3 s)")
         chromium.send("Page.reload")
         time.sleep(0.5)
         chromium.wait_for("window.fwReady === true", 120, "the game did not start again after a reload")
@@ -427,9 +440,10 @@ def browser(site, out, title_ref, game_ref, over_ref):
         check(backing[0] >= round(backing[2]) and backing[1] >= round(backing[3]) and backing[0] == 1080,
               f"on a screen of device scale factor 2 the canvas holds {backing[0]} x {backing[1]} pixels "
               f"for {backing[2]:.0f} x {backing[3]:.0f} device pixels")
-        seen = wait_for_screen(os.path.join(out, "browser-hd-title.png"), title, 20, scale=2)
-        check(distance(seen, title) < likeness, f"the title shows at device scale factor 2 "
-                                                f"(likeness to the native title {distance(seen, title):.1f})")
+        seen = wait_for_screen(os.path.join(out, "browser-hd-title.png"), hd_title, 20, scale=2)
+        check(distance(seen, hd_title) < likeness, f"the title shows at device scale factor 2 "
+                                                   f"(likeness to the native phone-hd title "
+                                                   f"{distance(seen, hd_title):.1f})")
         left, top, right, bottom = canvas_box()
         cw, ch = right - left, bottom - top
         chromium.tap(*at(0.5, 0.5))  # Play
@@ -448,7 +462,7 @@ def browser(site, out, title_ref, game_ref, over_ref):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "same-pixels":
         return same_pixels(sys.argv[2], sys.argv[3])
-    if len(sys.argv) == 7 and sys.argv[1] == "browser":
+    if len(sys.argv) == 8 and sys.argv[1] == "browser":
         return browser(*sys.argv[2:])
     print(__doc__, file=sys.stderr)
     return 2
