@@ -113,7 +113,10 @@ eng::Vec2 MenuLayout::UpgradeButton(int i) const {
     return {W / 2, H - Offsets[k] / upgradeDivisor - rowOffset - static_cast<float>(k) * largeStep};
 }
 // The x follows the window height, so the levels sit further out on tall screens.
-eng::Vec2 MenuLayout::UpgradeLabel(int i) const { return {W / 2 + H / 4.5f, UpgradeButton(i).y}; }
+// On small devices a little further out, so "10/10" clears its button.
+eng::Vec2 MenuLayout::UpgradeLabel(int i) const {
+    return {W / 2 + H / 4.5f + (S == SCREEN_SMALL ? 6.0f : 0.0f), UpgradeButton(i).y};
+}
 
 eng::Vec2 MenuLayout::ScoreLabel() const { return {W / 2, H / 2}; }
 // At game over the walls show: the totals stand clear of the top one. Small
@@ -124,9 +127,19 @@ eng::Vec2 MenuLayout::TotalScoreLabel() const {
     const float wall = W / WALL_WIDTH;
     return {W / 2, std::min(y, H - wall - LineFactor * TotalFontSize() / 2)};
 }
-eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
-    const float gap = std::max(S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * TotalFontSize());
-    return {W / 2, TotalScoreLabel().y - gap};
+namespace {
+float totalsGap(const MenuLayout& l) { return std::max(l.S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * l.TotalFontSize()); }
+}  // namespace
+eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const { return {W / 2, TotalScoreLabel().y - totalsGap(*this)}; }
+// No walls show on the unlock screen, so the totals keep their own height
+// there; on small devices they go up to the screen's top edge, which lets the
+// extreme total clear the first upgrade button.
+eng::Vec2 MenuLayout::UnlockTotalScoreLabel() const {
+    if (S == SCREEN_SMALL) return {W / 2, H - LineFactor * TotalFontSize() / 2 - 1};
+    return {W / 2, H - totalScoreYOffset + 5};
+}
+eng::Vec2 MenuLayout::UnlockTotalScoreExtremeLabel() const {
+    return {W / 2, UnlockTotalScoreLabel().y - totalsGap(*this)};
 }
 // The credits stand clear of the bottom wall, which shows behind the title
 // once a game has been played. Small devices have no room for them under the
@@ -134,7 +147,8 @@ eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const {
 eng::Vec2 MenuLayout::CreditsLabel() const {
     if (S == SCREEN_SMALL) return {W / 2, (Classic().y + Unlockables().y) / 2};
     const float wall = W / WALL_WIDTH;
-    return {W / 2, std::max(totalScoreYOffset + 7, wall + LineFactor * CreditsFontSize())};
+    // Two lines: their middle a line and a half above the wall leaves half a line clear.
+    return {W / 2, std::max(totalScoreYOffset + 7, wall + 1.5f * LineFactor * CreditsFontSize())};
 }
 eng::Vec2 MenuLayout::BallNameLabel() const { return {W / 2, H - ballRowY + 75}; }
 eng::Vec2 MenuLayout::GameOverLabel() const {

@@ -62,8 +62,12 @@ struct MenuLayout {
 
     // Labels and their font sizes.
     eng::Vec2 ScoreLabel() const;
+    // The totals at game over (clear of the top wall) and on the unlock screen
+    // (no walls there; clear of the first upgrade button).
     eng::Vec2 TotalScoreLabel() const;
     eng::Vec2 TotalScoreExtremeLabel() const;
+    eng::Vec2 UnlockTotalScoreLabel() const;
+    eng::Vec2 UnlockTotalScoreExtremeLabel() const;
     eng::Vec2 CreditsLabel() const;
     eng::Vec2 BallNameLabel() const;
     eng::Vec2 GameOverLabel() const;

@@ -694,6 +694,11 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     for (auto& menu : m_barMenus) setShown(menu.get(), show);
     setShown(m_totalScoreLabel.get(), show);
     setShown(m_totalScoreExtremeLabel.get(), show);
+    if (m_totalScoreLabel && m_totalScoreExtremeLabel) {
+        m_totalScoreLabel->setPosition(show ? m_layout.UnlockTotalScoreLabel() : m_layout.TotalScoreLabel());
+        m_totalScoreExtremeLabel->setPosition(show ? m_layout.UnlockTotalScoreExtremeLabel()
+                                                   : m_layout.TotalScoreExtremeLabel());
+    }
     // Small devices have no room for the ball's name.
     if (m_screenProportion != SCREEN_SMALL) setShown(m_ballNameLabel.get(), show);
     setShown(m_backgroundMenu.get(), show);

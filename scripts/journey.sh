@@ -89,7 +89,7 @@ for profile in $profiles; do
   shot 2940 11-game-over-again
   shot 3000 12-back-to-title
   shot 3050 13-extreme-notice
-  shot 3130 14-extreme-game
+  shot 3090 14-extreme-game
 
   frames=$(IFS=,; echo "${shots[*]}")
   build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" \

@@ -37,9 +37,13 @@ TEST(MenuLayout, WorkedExampleForANormalDevice1080x1920) {
     // A narrow window has thin walls: there the totals sit where the offsets put them.
     EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).TotalScoreLabel().y, 1875);
     EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).TotalScoreExtremeLabel().y, 1835);
-    // Credits at 57 would run into the bottom wall (54 thick): they stand a line above it.
-    ExpectAt(l.CreditsLabel(), 540, 54 + 1.25f * 24, "credits");
-    EXPECT_FLOAT_EQ(MenuLayout::For({320, 1920}, 1).CreditsLabel().y, 57);
+    // The unlock screen shows no walls: there the totals keep the offsets' places.
+    ExpectAt(l.UnlockTotalScoreLabel(), 540, 1875, "total on the unlock screen");
+    ExpectAt(l.UnlockTotalScoreExtremeLabel(), 540, 1835, "extreme total on the unlock screen");
+    // Credits (two lines) at 57 would run into the bottom wall (54 thick): their
+    // middle stands a line and a half above it.
+    ExpectAt(l.CreditsLabel(), 540, 54 + 1.5f * 1.25f * 24, "credits");
+    EXPECT_FLOAT_EQ(MenuLayout::For({200, 1920}, 1).CreditsLabel().y, 57);
     ExpectAt(l.BallNameLabel(), 540, 1345, "ball name");
     ExpectAt(l.GameOverLabel(), 540, 1035, "Game Over");
     ExpectAt(l.TutorialLabel(), 540, 1600, "tutorial");

@@ -762,6 +762,52 @@ TEST_P(ScreensOnDevice, ColourAssistSwitchOnTheUnlockScreen) {
                 << "," << own.rect.origin.y << " " << own.rect.size.width << "x" << own.rect.size.height;
 }
 
+// The unlock screen's fixed column (the totals, the upgrade buttons and their
+// levels) and the rows below it keep apart; the rows scroll sideways, so only
+// their heights are checked against the column.
+TEST_P(ScreensOnDevice, UnlockScreen) {
+    MenuManager* m = menus();
+    progress::Set(progress::TotalScore, 123456);
+    progress::Set(progress::TotalScoreExtreme, 123456);
+    for (const progress::IntKey* key : {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
+                                        &progress::WallsShrinkingSpeedUnlockLevel,
+                                        &progress::DisadvantageLessOftenUnlockLevel})
+        progress::Set(*key, key->max);  // the widest level texts, "10/10"
+    toTitle();
+    m->menuUnlocks(nullptr);
+    step(1);
+    std::vector<Box> column = {boxOf("total", m->GetTotalScoreLabel()),
+                               boxOf("extreme total", m->GetTotalScoreExtremeLabel())};
+    for (int i = 0; i < 4; ++i) {
+        column.push_back(boxOf("upgrade " + std::to_string(i), m->GetUpgradeButton(i)));
+        column.push_back(boxOf("upgrade level " + std::to_string(i), m->GetUpgradeLevelLabel(i)));
+    }
+    expectApartAndOnScreen(column, win());
+
+    // A row's band: from the lowest to the highest of its nodes.
+    auto band = [](const std::string& what, const std::vector<eng::Node*>& nodes) {
+        Box b{what, boxOf(what, nodes.front()).rect};
+        float bottom = b.rect.origin.y, top = b.rect.origin.y + b.rect.size.height;
+        for (eng::Node* n : nodes) {
+            const eng::Rect r = boxOf(what, n).rect;
+            bottom = std::min(bottom, r.origin.y);
+            top = std::max(top, r.origin.y + r.size.height);
+        }
+        b.rect.origin.y = bottom;
+        b.rect.size.height = top - bottom;
+        return b;
+    };
+    std::vector<eng::Node*> paddles, balls;
+    for (int i = 0; i < 5; ++i) paddles.push_back(m->GetBarButton(i));
+    for (const auto& ball : m->GetBallButtons()) balls.push_back(ball.get());
+    const Box rows[] = {band("paddle row", paddles), band("ball row", balls)};
+    for (const Box& row : rows)
+        for (const Box& fixed : column)
+            EXPECT_TRUE(row.rect.origin.y >= fixed.rect.origin.y + fixed.rect.size.height ||
+                        fixed.rect.origin.y >= row.rect.origin.y + row.rect.size.height)
+                << row.what << " meets " << fixed.what;
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
                          ::testing::Values(Device{"small", 320, 480, 160}, Device{"phone", 720, 1280, 320},
                                            Device{"phoneHd", 1080, 1920, 420}, Device{"tabletXl", 1668, 2224, 264}),

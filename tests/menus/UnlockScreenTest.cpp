@@ -106,7 +106,13 @@ TEST_F(UnlockScreenTest, OpensOverTheTitleAndBackReturnsToIt) {
 
 namespace {
 class SmallScreen : public UnlockScreenTest {
-    fwtest::FixtureOptions Options() const override { return {.width = 320, .height = 480, .dpi = 160}; }
+    fwtest::FixtureOptions Options() const override {
+        fwtest::FixtureOptions o;
+        o.width = 320;
+        o.height = 480;
+        o.dpi = 160;
+        return o;
+    }
 };
 }  // namespace
 
