@@ -119,11 +119,9 @@ eng::Vec2 MenuLayout::UpgradeLabel(int i) const {
 }
 
 eng::Vec2 MenuLayout::ScoreLabel() const { return {W / 2, H / 2}; }
-// At game over the walls show: the totals stand clear of the top one. Small
-// devices keep their place, which the unlock screen's top row leaves them.
+// At game over the walls show: the totals stand clear of the top one.
 eng::Vec2 MenuLayout::TotalScoreLabel() const {
     const float y = H - totalScoreYOffset + 5;
-    if (S == SCREEN_SMALL) return {W / 2, y};
     const float wall = W / WALL_WIDTH;
     return {W / 2, std::min(y, H - wall - LineFactor * TotalFontSize() / 2)};
 }

@@ -66,10 +66,14 @@ TEST(MenuLayout, SmallDevicesRaiseTheTitleButtonsAndTheRows) {
     EXPECT_FLOAT_EQ(small.BarRowY(), H - 240);
     const float upgradeY[4] = {H - 50, H - 87.5f, H - 125, H - 162.5f};
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(small.UpgradeButton(i).y, upgradeY[i]) << i;
-    // The extreme total sits just under the other one; the background button higher up.
-    // The extreme total keeps a line's height below the other one.
-    EXPECT_FLOAT_EQ(small.TotalScoreLabel().y, H - 15);
-    EXPECT_NEAR(small.TotalScoreLabel().y - small.TotalScoreExtremeLabel().y, 1.25f * 30 / 2.25f, 1e-3f);
+    // At game over the totals stand under the top wall (16 thick), the extreme
+    // total a line's height below the other; on the unlock screen (no walls)
+    // they go up to the top edge.
+    const float line = 1.25f * 30 / 2.25f;
+    EXPECT_FLOAT_EQ(small.TotalScoreLabel().y, H - 16 - line / 2);
+    EXPECT_NEAR(small.TotalScoreLabel().y - small.TotalScoreExtremeLabel().y, line, 1e-3f);
+    EXPECT_FLOAT_EQ(small.UnlockTotalScoreLabel().y, H - line / 2 - 1);
+    EXPECT_NEAR(small.UnlockTotalScoreLabel().y - small.UnlockTotalScoreExtremeLabel().y, line, 1e-3f);
     // The background button leaves the arrows' height to them (H / 2 - 1.25 x 125 is theirs).
     EXPECT_FLOAT_EQ(small.LeftArrow().y, H - (425 + 425 / 6.0f - 100));
     EXPECT_FLOAT_EQ(small.BackgroundButton().y, small.LeftArrow().y / 2);

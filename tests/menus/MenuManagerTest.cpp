@@ -685,13 +685,11 @@ TEST_P(ScreensOnDevice, GameOverScreen) {
     game().SetScore(88);
     gameOver();
     step(1);
-    // Labels keep off the top wall (small devices leave theirs where the unlock screen needs them).
-    if (GetParam().height > 480) {
-        const float wall = win().width / 20;
-        for (eng::Label* label : {m->GetTotalScoreLabel(), m->GetTotalScoreExtremeLabel(), m->GetHighScoreLabel()}) {
-            const eng::Rect r = label->getBoundingBox();
-            EXPECT_LE(r.origin.y + r.size.height, win().height - wall) << label->getString();
-        }
+    // Labels keep off the top wall.
+    const float wall = win().width / 20;
+    for (eng::Label* label : {m->GetTotalScoreLabel(), m->GetTotalScoreExtremeLabel(), m->GetHighScoreLabel()}) {
+        const eng::Rect r = label->getBoundingBox();
+        EXPECT_LE(r.origin.y + r.size.height, win().height - wall) << label->getString();
     }
     expectApartAndOnScreen({boxOf("Game Over", m->GetGameOverLabel()), boxOf("score", m->GetScoreLabel()),
                             boxOf("high score", m->GetHighScoreLabel()), boxOf("total", m->GetTotalScoreLabel()),
