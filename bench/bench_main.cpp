@@ -27,6 +27,7 @@
 #include "bench/RefSdlLoop.h"
 #include "bench/RefWorld.h"
 #include "game/Game.h"
+#include "game/GameData.h"
 #include "platform/Director.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -316,6 +317,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime
 BENCHMARK(BM_PeakMemory)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    GameData::Instance()->SetDebugLines(false);  // only the benchmark's own lines
     if (argc > 1 && std::strncmp(argv[1], "--child-", 8) == 0) return RunChild(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

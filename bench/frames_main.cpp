@@ -22,6 +22,7 @@
 #include "bench/BenchSetup.h"
 #include "bench/RefSdlLoop.h"
 #include "game/Game.h"
+#include "game/GameData.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/Director.h"
 #include "platform/Texture.h"
@@ -50,6 +51,7 @@ void PrintDrawList(const eng::Renderer& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     std::string profile = "phone";
     bool extreme = false, render = false, list = false, whiteBall = false, colourAssist = false;
     long frames = 1000, warm = 600, repeat = 0;

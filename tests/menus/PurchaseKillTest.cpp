@@ -172,7 +172,9 @@ TEST(PurchaseKill, SpentBouncesAlwaysMatchTheItemsUnlocked) {
             for (int i = 1; i <= 4; ++i) ASSERT_TRUE(now.bars[i] || !before.bars[i]) << where << ": paddle " << i;
             for (int u = 0; u < 4; ++u) ASSERT_GE(now.levels[u], before.levels[u]) << where << ": upgrade " << u;
             // The first reported step bought something, unless everything was bought already.
-            if (before.items < ItemCount) ASSERT_GT(now.items, before.items) << where << ": a reported purchase was lost";
+            if (before.items < ItemCount) {
+                ASSERT_GT(now.items, before.items) << where << ": a reported purchase was lost";
+            }
             if (now.items < ItemCount) ++midway;
             before = now;
         }
