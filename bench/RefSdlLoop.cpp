@@ -69,8 +69,8 @@ bool StraightRect(SDL_Vertex* v, SDL_FRect& out, int& topLeft, int& bottomRight)
                            v[0].position.x == v[1].position.x && v[2].position.x == v[3].position.x);
     if (!straight) return false;
     for (int c = 0; c < 4; ++c) {
-        v[c].position.x = std::nearbyint(v[c].position.x);
-        v[c].position.y = std::nearbyint(v[c].position.y);
+        v[c].position.x = std::ceil(v[c].position.x - 0.5f);
+        v[c].position.y = std::ceil(v[c].position.y - 0.5f);
     }
     topLeft = bottomRight = 0;
     for (int c = 1; c < 4; ++c) {

@@ -493,14 +493,16 @@ int SdlBackend::Impl::drawList(const Renderer& list, const Affine& toPixels, con
                                    SDL_FPoint{v.u, v.v}};
     }
     // Rectangles go to SDL's copies and fills, which cut a fractional edge
-    // down to the pixel; rounded first, an edge covers the pixels whose
-    // centres it covers, as when the rectangle was drawn as triangles.
+    // down to the pixel; moved first to ceil(e - 0.5), an edge covers the
+    // pixels whose centres it covers, as when the rectangle was drawn as
+    // triangles: a centre on the left or top edge is in, on the right or
+    // bottom edge out (plain rounding sends half-way edges to the even pixel).
     for (size_t q = 0; q + 4 <= I.vertices.size(); q += 4) {
         SDL_FRect rect;
         if (!asRect(&I.vertices[q], rect)) continue;
         for (size_t c = q; c < q + 4; ++c) {
-            I.vertices[c].position.x = std::nearbyint(I.vertices[c].position.x);
-            I.vertices[c].position.y = std::nearbyint(I.vertices[c].position.y);
+            I.vertices[c].position.x = std::ceil(I.vertices[c].position.x - 0.5f);
+            I.vertices[c].position.y = std::ceil(I.vertices[c].position.y - 0.5f);
         }
     }
 

@@ -353,6 +353,7 @@ TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
     };
     rect(nullptr, 0, 0, 64, 48, {0, 255, 0, 255});        // green ground, opaque fill
     rect(nullptr, 10.4f, 5.6f, 30.5f, 20.49f, {255, 255, 255, 255});  // fractional edges
+    rect(nullptr, 33.5f, 21.5f, 37.5f, 25.5f, {0, 0, 255, 255});      // edges through pixel centres
     rect(nullptr, 40, 4, 50, 14, {255, 0, 0, 128});        // half red over green
     rect(opaque.get(), 4, 30, 8, 34, {255, 255, 255, 255});  // the checker, twice its size
     rect(opaque.get(), 20, 30, 24, 34, {255, 255, 255, 128});  // the same at half opacity
@@ -368,6 +369,18 @@ TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
     EXPECT_TRUE(isColour(im, 20, 6, 255, 255, 255, 0));
     EXPECT_TRUE(isColour(im, 20, 19, 255, 255, 255, 0));
     EXPECT_TRUE(isColour(im, 20, 20, 0, 255, 0, 0));
+    // A centre on the left or top edge is covered, on the right or bottom edge
+    // not, as triangles draw it: 33.5 to 37.5 covers the columns 33 .. 36,
+    // 21.5 to 25.5 the rows 21 .. 24 (rounding half to even would give 34 .. 37
+    // and 22 .. 25).
+    EXPECT_TRUE(isColour(im, 32, 23, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 33, 23, 0, 0, 255, 0));
+    EXPECT_TRUE(isColour(im, 36, 23, 0, 0, 255, 0));
+    EXPECT_TRUE(isColour(im, 37, 23, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 35, 20, 0, 255, 0, 0));
+    EXPECT_TRUE(isColour(im, 35, 21, 0, 0, 255, 0));
+    EXPECT_TRUE(isColour(im, 35, 24, 0, 0, 255, 0));
+    EXPECT_TRUE(isColour(im, 35, 25, 0, 255, 0, 0));
     EXPECT_TRUE(isColour(im, 45, 9, 128, 127, 0, 2));
     // The checker's texels, each 2 x 2 pixels, exactly; at half opacity, blended with the green.
     EXPECT_TRUE(isColour(im, 4, 30, 255, 0, 0, 0));
