@@ -31,7 +31,7 @@ packages=(
 )
 
 # The arm64 build links a Box2D built from Debian's source package (see
-# scripts/build-box2d-arm64.sh), so libbox2d-dev:arm64 is not among these.
+# scripts/build-box2d.sh), so libbox2d-dev:arm64 is not among these.
 # libsdl2-mixer-dev:arm64 only resolves when libjack-jackd2-dev:arm64 is named
 # on the same command line; apt otherwise reports held broken packages.
 arm64_packages=(
