@@ -2,18 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
+#include "app/Options.h"
 #include "autoplay/Install.h"
 #include "platform/sdl/Application.h"
 
 int main(int argc, char** argv) {
-    // The game's own options, then the autoplay player's: the runner accepts
-    // these besides its own, and nothing else.
-    std::vector<eng::PassOption> passOn{
-        {"--start", "MODE", "normal, extreme or classic: press Play, Extreme or Classic once the splash ends"},
-        {"--seed", "N", "fix the random seed (0 plays as the default seed 4357); otherwise from the clock"},
-        {"--verbose", "", "the paddle's debug line on standard output, as the phone prints it"},
-    };
-    for (eng::PassOption& o : autoplay::passOptions()) passOn.push_back(std::move(o));
+    const std::vector<eng::PassOption> passOn = GameOptionsPassedOn();
 
     eng::RunOptions options;
     int exitCode = 0;

@@ -192,11 +192,11 @@ public:
         MenuManager::Instance()->menuBack(nullptr);
         Frames(60, false);
         Shot("title-after-a-game");
-        // The unlock screen's nodes, shown as its button will show them.
-        MenuManager::Instance()->ToggleUnlocksMenuVisibility(true);
+        // The unlock screen, through its button's handler and out by Back, as a player goes.
+        MenuManager::Instance()->menuUnlocks(nullptr);
         DrawFrames(30);
         Shot("unlock-screen", false);
-        MenuManager::Instance()->ToggleUnlocksMenuVisibility(false);
+        MenuManager::Instance()->menuBack(nullptr);
         Frames(30, false);
         Classic();
         WriteContactSheet();

@@ -87,7 +87,10 @@ void Wall::SetWallDimensions() {
 
 void Wall::Restart() {
     SetWallDimensions();
+    // A flash cut short by the new game goes with it.
     m_brightness = 0;
+    m_flashNode->clear();
+    m_flashNode->setVisible(false);
 }
 
 void Wall::Tick(float /*dt*/) {

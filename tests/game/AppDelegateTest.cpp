@@ -1,9 +1,12 @@
 // The application entry and the game's own runner options.
 #include <array>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
+#include "app/Options.h"
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/Game.h"
@@ -167,4 +170,40 @@ TEST_F(AppDelegateTest, ColourAssistOptionTurnsTheAssistOnForTheRunOnly) {
     ASSERT_NE(runningGame(), nullptr);
     EXPECT_TRUE(runningGame()->GetColourAssist());
     EXPECT_FALSE(store().hasKey("ColourAssist"));
+}
+
+// The runner's command line takes every option the game reads, and passes it
+// on untouched; its help names each one.
+TEST(GameOptionsPassedOn, TheRunnerAcceptsEveryOptionTheGameReads) {
+    const std::vector<eng::PassOption> passOn = GameOptionsPassedOn();
+    const std::vector<std::vector<std::string>> lines = {
+        {"--start", "extreme"}, {"--start=classic"}, {"--seed", "42"}, {"--seed=7"}, {"--verbose"}, {"--colour-assist"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.front());
+        std::vector<std::string> words = {"fourwalls", "--headless", "--frames", "1"};
+        words.insert(words.end(), line.begin(), line.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        eng::RunOptions options;
+        int exitCode = -1;
+        testing::internal::CaptureStderr();
+        const bool parsed = eng::parseRunOptions(static_cast<int>(argv.size()), argv.data(), options, exitCode, passOn);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(parsed) << said;
+        const GameRunOptions game = parseGameRunOptions(options.extra);
+        EXPECT_TRUE(game.error.empty()) << game.error;
+        EXPECT_TRUE(game.unknown.empty());
+    }
+    std::string flag = "--help";
+    char program[] = "fourwalls";
+    char* help[] = {program, flag.data()};
+    eng::RunOptions options;
+    int exitCode = -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    eng::parseRunOptions(2, help, options, exitCode, passOn);
+    const std::string usage = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 0);
+    for (const char* name : {"--start", "--seed", "--verbose", "--colour-assist"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
 }

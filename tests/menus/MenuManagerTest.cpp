@@ -808,7 +808,8 @@ TEST_P(ScreensOnDevice, UnlockScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
                          ::testing::Values(Device{"small", 320, 480, 160}, Device{"phone", 720, 1280, 320},
-                                           Device{"phoneHd", 1080, 1920, 420}, Device{"tabletXl", 1668, 2224, 264}),
+                                           Device{"phoneHd", 1080, 1920, 420}, Device{"tabletXl", 1668, 2224, 264},
+                                           Device{"qhd", 1440, 2560, 560}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, TheColourAssistSwitchTurnsTheAssistOnAndOffAndShowsWhich) {

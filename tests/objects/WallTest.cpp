@@ -218,10 +218,19 @@ TEST_F(WallTest, BandAndFlashNodesDrawWithLineWidthTwo) {
     }
 }
 
+// A new game within a flash's twenty frames: the flash goes, and the half-faded
+// rectangle it was showing does not stay over the wall for the next game.
 TEST_F(WallTest, RestartEndsAFlash) {
     top().SetBrightness(1.0f);
+    for (int frame = 0; frame < 5; ++frame) RenderWall(top());
+    ASSERT_TRUE(top().GetFlashNode()->isVisible());
     top().Restart();
     EXPECT_EQ(top().GetBrightness(), 0);
+    for (int frame = 0; frame < 3; ++frame) RenderWall(top());
+    EXPECT_FALSE(top().GetFlashNode()->isVisible());
+    eng::Renderer renderer;
+    top().GetFlashNode()->draw(renderer, eng::Affine::identity(), 0);
+    EXPECT_TRUE(renderer.vertices().empty());
 }
 
 TEST_F(WallTest, FullSizeComesBackAtOnceAndTheBodyOnTheNextTick) {
