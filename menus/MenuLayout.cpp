@@ -129,7 +129,7 @@ namespace {
 float totalsGap(const MenuLayout& l) { return std::max(l.S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * l.TotalFontSize()); }
 }  // namespace
 eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const { return {W / 2, TotalScoreLabel().y - totalsGap(*this)}; }
-// No walls show on the unlock screen, so the totals keep their own height
+// The unlock screen hides the walls, so the totals keep their own height
 // there; on small devices they go up to the screen's top edge, which lets the
 // extreme total clear the first upgrade button.
 eng::Vec2 MenuLayout::UnlockTotalScoreLabel() const {

@@ -15,6 +15,7 @@
 #include "menus/Purchases.h"
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
+#include "objects/Wall.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
@@ -694,6 +695,10 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     for (auto& menu : m_barMenus) setShown(menu.get(), show);
     setShown(m_totalScoreLabel.get(), show);
     setShown(m_totalScoreExtremeLabel.get(), show);
+    // The last game's walls stay behind the title but not behind the unlock
+    // screen: its totals and upgrade column fill the band the top wall takes.
+    if (Game* g = game())
+        for (Wall* wall : g->GetWalls()) wall->setVisible(!show);
     if (m_totalScoreLabel && m_totalScoreExtremeLabel) {
         m_totalScoreLabel->setPosition(show ? m_layout.UnlockTotalScoreLabel() : m_layout.TotalScoreLabel());
         m_totalScoreExtremeLabel->setPosition(show ? m_layout.UnlockTotalScoreExtremeLabel()

@@ -9,6 +9,7 @@
 #include "dialog/MenuScene.h"
 #include "menus/MenuManager.h"
 #include "objects/Ball.h"
+#include "objects/Wall.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
@@ -772,8 +773,12 @@ TEST_P(ScreensOnDevice, UnlockScreen) {
                                         &progress::DisadvantageLessOftenUnlockLevel})
         progress::Set(*key, key->max);  // the widest level texts, "10/10"
     toTitle();
+    m->StartGame(false);
+    gameOver();  // the walls show behind the title from now on
+    m->menuBack(nullptr);
     m->menuUnlocks(nullptr);
     step(1);
+    for (Wall* wall : game().GetWalls()) EXPECT_FALSE(wall->isVisible()) << "the unlock screen hides the walls";
     std::vector<Box> column = {boxOf("total", m->GetTotalScoreLabel()),
                                boxOf("extreme total", m->GetTotalScoreExtremeLabel())};
     for (int i = 0; i < 4; ++i) {
@@ -804,6 +809,9 @@ TEST_P(ScreensOnDevice, UnlockScreen) {
             EXPECT_TRUE(row.rect.origin.y >= fixed.rect.origin.y + fixed.rect.size.height ||
                         fixed.rect.origin.y >= row.rect.origin.y + row.rect.size.height)
                 << row.what << " meets " << fixed.what;
+    m->menuBack(nullptr);
+    step(1);
+    for (Wall* wall : game().GetWalls()) EXPECT_TRUE(wall->isVisible()) << "back on the title, the walls show again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
