@@ -212,11 +212,7 @@ void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.width << "x" <<
 class BackgroundScaleTest : public fwtest::GameFixture, public ::testing::WithParamInterface<WindowCase> {
 protected:
     fwtest::FixtureOptions Options() const override {
-        fwtest::FixtureOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        o.dpi = 264;
-        return o;
+        return fwtest::ScreenOptions(GetParam().width, GetParam().height, 264);
     }
     void BeforeGame() override { progress::Set(progress::BackgroundSelected, 3); }
 };
@@ -244,11 +240,7 @@ namespace {
 class SmallBackgroundTest : public fwtest::GameFixture {
 protected:
     fwtest::FixtureOptions Options() const override {
-        fwtest::FixtureOptions o;
-        o.width = 320;
-        o.height = 480;
-        o.dpi = 160;
-        return o;
+        return fwtest::ScreenOptions(320, 480, 160);
     }
     void BeforeGame() override { progress::Set(progress::BackgroundSelected, 1); }
 };

@@ -651,11 +651,7 @@ void expectApartAndOnScreen(const std::vector<Box>& boxes, eng::Size win) {
 class ScreensOnDevice : public MenuTest, public ::testing::WithParamInterface<Device> {
 protected:
     fwtest::FixtureOptions Options() const override {
-        fwtest::FixtureOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        o.dpi = GetParam().dpi;
-        return o;
+        return fwtest::ScreenOptions(GetParam().width, GetParam().height, GetParam().dpi);
     }
     eng::Size win() const { return {GetParam().width, GetParam().height}; }
 };

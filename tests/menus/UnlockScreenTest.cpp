@@ -107,11 +107,7 @@ TEST_F(UnlockScreenTest, OpensOverTheTitleAndBackReturnsToIt) {
 namespace {
 class SmallScreen : public UnlockScreenTest {
     fwtest::FixtureOptions Options() const override {
-        fwtest::FixtureOptions o;
-        o.width = 320;
-        o.height = 480;
-        o.dpi = 160;
-        return o;
+        return fwtest::ScreenOptions(320, 480, 160);
     }
 };
 }  // namespace

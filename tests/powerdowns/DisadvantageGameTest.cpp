@@ -43,11 +43,7 @@ void PrintTo(const DeviceRow& d, std::ostream* out) {
 class RestartOnDevice : public fwtest::GameFixture, public ::testing::WithParamInterface<DeviceRow> {
 protected:
     fwtest::FixtureOptions Options() const override {
-        fwtest::FixtureOptions options;
-        options.width = GetParam().width;
-        options.height = GetParam().height;
-        options.dpi = GetParam().dpi;
-        return options;
+        return fwtest::ScreenOptions(GetParam().width, GetParam().height, GetParam().dpi);
     }
 };
 
@@ -328,11 +324,7 @@ TEST_F(ZeroSeedGame, StartsInEitherModeAndDealsEveryPowerdown) {
 class PowerdownsOnSlowSmallPhone : public fwtest::GameFixture {
 protected:
     fwtest::FixtureOptions Options() const override {
-        fwtest::FixtureOptions options;
-        options.width = 320;
-        options.height = 480;
-        options.dpi = 180;
-        return options;
+        return fwtest::ScreenOptions(320, 480, 180);
     }
 };
 

@@ -47,6 +47,15 @@ struct FixtureOptions {
     std::string storePath;   // a store file (kept between harnesses); empty: in memory
 };
 
+// The default options on a screen of this size and density.
+inline FixtureOptions ScreenOptions(float width, float height, int dpi) {
+    FixtureOptions o;
+    o.width = width;
+    o.height = height;
+    o.dpi = dpi;
+    return o;
+}
+
 // The shared headless game, plus what tests need on top of it: every engine
 // singleton a test may have touched put back first, GL-coordinate touches and
 // pixel read-back. Usable without gtest.
