@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 namespace eng {
 
@@ -75,15 +76,22 @@ bool AdPlugin::loadConfig(const std::string& path) {
     return true;
 }
 
+// The record keeps the latest calls only: a long session asks for thousands
+// of interstitials, and what is looked at is what happened lately.
+void AdPlugin::record(std::string call) const {
+    if (m_calls.size() >= 2 * kCallsKept) m_calls.erase(m_calls.begin(), m_calls.end() - kCallsKept);
+    m_calls.push_back(std::move(call));
+}
+
 void AdPlugin::setGDPR(bool personalisedAdsRefused) {
-    m_calls.push_back(std::string("setGDPR(") + (personalisedAdsRefused ? "true" : "false") + ")");
+    record(std::string("setGDPR(") + (personalisedAdsRefused ? "true" : "false") + ")");
     m_gdprSet = true;
 }
 
 void AdPlugin::init() {
     if (!m_gdprSet) {
         // The network must know about consent before it serves anything.
-        m_calls.push_back("init refused: no GDPR flag");
+        record("init refused: no GDPR flag");
         if (!m_refusalReported) {
             m_refusalReported = true;
             std::cerr << "fourwalls: the ad plugin was initialised before its GDPR flag was set; refused\n";
@@ -91,10 +99,10 @@ void AdPlugin::init() {
         return;
     }
     if (m_initialised) {
-        m_calls.push_back("init ignored: already initialised");
+        record("init ignored: already initialised");
         return;
     }
-    m_calls.push_back("init");
+    record("init");
     m_initialised = true;
     m_readyIn = m_config.secondsUntilReady;
     if (m_readyIn <= 0) {
@@ -104,7 +112,7 @@ void AdPlugin::init() {
 }
 
 void AdPlugin::setListener(AdListener* listener) {
-    m_calls.push_back("setListener");
+    record("setListener");
     m_listener = listener;
 }
 
@@ -115,12 +123,12 @@ bool isInterstitial(const std::string& placement, const AdConfig& c) {
 }  // namespace
 
 bool AdPlugin::isAvailable(const std::string& placement) const {
-    m_calls.push_back("isAvailable(" + placement + ")");
+    record("isAvailable(" + placement + ")");
     return m_initialised && !m_showing && m_readyIn == 0 && isInterstitial(placement, m_config);
 }
 
 void AdPlugin::show(const std::string& placement) {
-    m_calls.push_back("show(" + placement + ")");
+    record("show(" + placement + ")");
     if (!m_initialised || m_showing || m_readyIn != 0 || !isInterstitial(placement, m_config)) return;
     m_showing = true;
     m_shownPlacement = placement;

@@ -8,6 +8,7 @@
 // is ready before init; one becomes ready the configured number of seconds
 // after init and again after each show. A shown interstitial covers the whole
 // screen (the director draws its cover) until the player's next tap.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,10 @@ public:
     const std::string& shownPlacement() const { return m_shownPlacement; }
     void closeShownAd();
 
+    // The calls in order, the latest kCallsKept of them at least (older ones
+    // are let go in blocks, so the record stays bounded).
     const std::vector<std::string>& calls() const { return m_calls; }
+    static constexpr size_t kCallsKept = 1000;
     // Back to a fresh plugin with the default configuration (a new run).
     void reset();
 
@@ -75,6 +79,7 @@ private:
     bool m_showing = false;
     float m_readyIn = -1;  // seconds until ready; 0: ready; negative: not loading
     std::string m_shownPlacement;
+    void record(std::string call) const;
     mutable std::vector<std::string> m_calls;  // isAvailable() records too
 };
 

@@ -150,6 +150,25 @@ TEST_F(ServicesTest, ShowWhenNotReadyDoesNothingButIsRecorded) {
     EXPECT_EQ(ads.calls().front(), "setGDPR(false)");
 }
 
+// A long session asks thousands of times; the record keeps the latest calls
+// in order and stays bounded.
+TEST_F(ServicesTest, TheCallRecordKeepsTheLatestCallsAndStaysBounded) {
+    AdPlugin& ads = AdPlugin::instance();
+    ads.setGDPR(false);
+    ads.init();
+    const int asked = 5 * static_cast<int>(AdPlugin::kCallsKept) + 3;
+    size_t most = 0;
+    for (int i = 0; i < asked; ++i) {
+        ads.isAvailable("p" + std::to_string(i));
+        most = std::max(most, ads.calls().size());
+    }
+    EXPECT_LE(most, 2 * AdPlugin::kCallsKept);
+    const std::vector<std::string>& calls = ads.calls();
+    ASSERT_GE(calls.size(), AdPlugin::kCallsKept);
+    for (size_t k = 0; k < AdPlugin::kCallsKept; ++k)
+        ASSERT_EQ(calls[calls.size() - 1 - k], "isAvailable(p" + std::to_string(asked - 1 - static_cast<int>(k)) + ")");
+}
+
 TEST_F(ServicesTest, AudioForwardsToTheBackendAndCounts) {
     engine.assets.write("HitWallSound1.wav", "RIFF");
     Audio::instance().preload("HitWallSound1.wav");
