@@ -56,6 +56,21 @@ int RunGame(const eng::RunOptions& options, std::string& said) {
     return status;
 }
 
+// The same with the player in code installed from the options' extras.
+int RunAutoplayed(eng::RunOptions& options, std::string& said) {
+    eng::Application& runner = eng::Application::instance();
+    if (!autoplay::install(runner, options)) {
+        said = "the player in code refused the options";
+        return -1;
+    }
+    AppDelegate app(parseGameRunOptions(options.extra));
+    testing::internal::CaptureStderr();
+    const int status = runner.run(app, options);
+    said = testing::internal::GetCapturedStderr();
+    runner.afterFrame = nullptr;
+    return status;
+}
+
 // Every stored key with its type and value, in key order.
 std::string StoreContents(const std::string& path) {
     sqlite3* db = nullptr;
@@ -170,14 +185,8 @@ TEST(RunnerStart, AutoplayPlaysThroughTheScreensByTheirButtons) {
     eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
     o.extra = {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"};
     o.runEnds = true;
-    eng::Application& runner = eng::Application::instance();
-    ASSERT_TRUE(autoplay::install(runner, o));
-    AppDelegate app(parseGameRunOptions(o.extra));
-    testing::internal::CaptureStderr();
-    const int status = runner.run(app, o);
-    const std::string said = testing::internal::GetCapturedStderr();
-    runner.afterFrame = nullptr;
-    ASSERT_EQ(status, 0) << said;
+    std::string said;
+    ASSERT_EQ(RunAutoplayed(o, said), 0) << said;
 
     const std::string text = ReadFile(report);
     EXPECT_NE(text.find("normal: 11 games"), std::string::npos) << text;
@@ -215,14 +224,8 @@ TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
     o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces", "3", "--report", report,
                "--seed", "4"};
     o.runEnds = true;
-    eng::Application& runner = eng::Application::instance();
-    ASSERT_TRUE(autoplay::install(runner, o));
-    AppDelegate app(parseGameRunOptions(o.extra));
-    testing::internal::CaptureStderr();
-    const int status = runner.run(app, o);
-    const std::string said = testing::internal::GetCapturedStderr();
-    runner.afterFrame = nullptr;
-    ASSERT_EQ(status, 0) << said;
+    std::string said;
+    ASSERT_EQ(RunAutoplayed(o, said), 0) << said;
     const std::string text = ReadFile(report);
     // Each game reached the cap; a point or two more may come while the ball falls.
     const size_t at = text.find("classic: ");
