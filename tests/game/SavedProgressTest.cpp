@@ -1,8 +1,6 @@
 // What the game commits to its store file at once, and the one write that waits
 // for the next commit. A second connection to the file sees only committed
 // values: what would survive the app being killed at that moment.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "progress/Keys.h"
 #include "tests/game/RecordingHooks.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/KilledWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -138,34 +137,24 @@ TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
     // Forty kills at least, and more while the writer has not got through
     // forty games: a slow machine (or emulation) banks fewer in the same time.
     for (int round = 0; round < 40 || (lastCount <= 40 && round < 400); ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
+        fwtest::KilledWriter writer([&](const fwtest::KilledWriter::Report& report) {
             auto& store = eng::KeyValueStore::instance();
             if (!store.open(path)) _exit(2);
             for (int n = progress::Get(progress::AmountOfGameOvers);; ++n) {
                 Game::BankFinishedGame(ExtremeGame(n), ScoreOfGame(n));
-                if (write(fds[1], &n, sizeof n) != sizeof n) _exit(3);
+                report(n);
             }
-        }
-        close(fds[1]);
+        });
+        ASSERT_TRUE(writer.started());
         // The kill waits for the writer's first banked game, so every round
         // moves on however slowly the machine (or an emulator) runs it.
-        int v = 0;
-        ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v)) << "the writer banked nothing";
-        int lastBanked = v;
+        int lastBanked = 0;
+        ASSERT_TRUE(writer.waitForReport(lastBanked)) << "the writer banked nothing";
         std::uniform_int_distribution<int> wait(0, 40);
         usleep(static_cast<useconds_t>(wait(rng) * 1000));
-        kill(child, SIGKILL);
         int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+        ASSERT_TRUE(writer.kill(lastBanked, &status)) << "writer ended by itself, status " << status;
         ++kills;
-        while (read(fds[0], &v, sizeof v) == sizeof v) lastBanked = v;
-        close(fds[0]);
 
         eng::KeyValueStore s;
         std::string aside;

@@ -2,8 +2,6 @@
 // one after another on a store file and is killed at a random point, often
 // inside a commit. After every kill the bounces spent match the items unlocked,
 // to the bounce, and nothing unlocked before is locked again.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "menus/Purchases.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
+#include "tests/support/KilledWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -93,13 +92,13 @@ bool BuyNext() {
     return false;
 }
 
-[[noreturn]] void Writer(const std::string& path, int reportFd) {
+[[noreturn]] void Writer(const std::string& path, const fwtest::KilledWriter::Report& report) {
     auto& store = eng::KeyValueStore::instance();
     if (!store.open(path)) _exit(2);
     for (int n = progress::Get(progress::AmountOfGameOvers);; ++n) {
         Game::BankFinishedGame(ExtremeGame(n), ScoreOfGame(n));
         BuyNext();
-        if (write(reportFd, &n, sizeof n) != sizeof n) _exit(3);
+        report(n);
     }
 }
 
@@ -109,28 +108,16 @@ namespace {
 
 // One writer on `path`, killed at a random moment after its first reported step.
 void RunAndKill(const std::string& path, std::mt19937& rng) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        Writer(path, fds[1]);
-    }
-    close(fds[1]);
+    fwtest::KilledWriter writer([&](const fwtest::KilledWriter::Report& report) { Writer(path, report); });
+    ASSERT_TRUE(writer.started());
     // The random wait starts at the writer's first reported step, so every
     // kill lands among purchases however slowly the machine runs it.
-    int v = 0;
-    ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v)) << "the writer did nothing";
+    int last = 0;
+    ASSERT_TRUE(writer.waitForReport(last)) << "the writer did nothing";
     std::uniform_int_distribution<int> wait(0, 25);
     usleep(static_cast<useconds_t>(wait(rng) * 1000));
-    kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-    while (read(fds[0], &v, sizeof v) == sizeof v) {
-    }
-    close(fds[0]);
+    ASSERT_TRUE(writer.kill(last, &status)) << "writer ended by itself, status " << status;
 }
 
 }  // namespace

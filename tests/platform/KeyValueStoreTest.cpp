@@ -1,9 +1,7 @@
 // The persistent store: reads see writes at once, flushed values survive a
 // reopen and a writer killed at any moment, unreadable files are moved aside.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 
 #include "FakeBackend.h"
 #include "platform/KeyValueStore.h"
+#include "tests/support/KilledWriter.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -181,12 +180,7 @@ TEST_F(KeyValueStoreTest, EveryFlushedValueSurvivesAWriterKilledMidFlush) {
     std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     int previous = 0;  // what the last round left in the store
     for (int round = 0; round < 6; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
+        fwtest::KilledWriter writer([&](const fwtest::KilledWriter::Report& report) {
             KeyValueStore s;
             if (!s.open(dbPath())) _exit(2);
             // Continue where the last round stopped.
@@ -196,20 +190,15 @@ TEST_F(KeyValueStoreTest, EveryFlushedValueSurvivesAWriterKilledMidFlush) {
                 s.setIntegerForKey("counter", i);
                 s.flush();
                 // Reported only after flush() returned: this value must survive.
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+                report(i);
             }
-        }
-        close(fds[1]);
+        });
+        ASSERT_TRUE(writer.started());
         // Let it run a random while, then kill it wherever it is.
         std::uniform_int_distribution<int> wait(5, 120);
         usleep(static_cast<useconds_t>(wait(rng) * 1000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-        int lastReported = previous, v = 0;
-        while (read(fds[0], &v, sizeof v) == sizeof v) lastReported = v;
-        close(fds[0]);
+        int lastReported = previous, status = 0;
+        ASSERT_TRUE(writer.kill(lastReported, &status)) << "writer ended by itself, status " << status;
 
         KeyValueStore s;
         std::string aside;
