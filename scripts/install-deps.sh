@@ -20,7 +20,7 @@ for arg in "$@"; do
 done
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev
