@@ -71,8 +71,10 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
                 out.error = "--start takes normal, extreme or classic";
                 return out;
             }
-            if (value == "classic") out.startClassic = true;
-            else out.startExtreme = value == "extreme";
+            if (value == "classic")
+                out.startClassic = true;
+            else
+                out.startExtreme = value == "extreme";
         } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
             unsigned seed = 0;
             if (!takeValue(extra, i, "--seed", value) || !parseSeed(value, seed)) {
@@ -116,8 +118,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Ref<eng::Scene> scene = Game::scene();
     if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) {
         if (m_options.colourAssist) game->SetColourAssist(true, Game::Remember::No);
-        if (m_options.startExtreme) scheduleQuickStart(game, *m_options.startExtreme);
-        else if (m_options.startClassic) scheduleClassicStart(game);
+        if (m_options.startExtreme)
+            scheduleQuickStart(game, *m_options.startExtreme);
+        else if (m_options.startClassic)
+            scheduleClassicStart(game);
     }
     director.runWithScene(scene.get());
     return true;

@@ -20,7 +20,7 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kBarsToDraw = 3;        // always allowed, even with the short paddle
+constexpr int kBarsToDraw = 3;          // always allowed, even with the short paddle
 constexpr float kMinContactFrames = 3;  // the paddle turns solid one frame after the touch
 constexpr float kMaxLookAhead = 240;
 // A second swipe can only come once the first paddle has vanished (0.05 s)
@@ -36,7 +36,10 @@ bool BodyBox(const b2Body* body, b2AABB& box) {
         for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
             b2AABB one;
             f->GetShape()->ComputeAABB(&one, body->GetTransform(), child);
-            if (!any) box = one; else box.Combine(one);
+            if (!any)
+                box = one;
+            else
+                box.Combine(one);
             any = true;
         }
     }
@@ -118,8 +121,10 @@ Field AutoPlayer::ReadField() {
             const float delta = ends[side] - m_lastEnds[side];
             // A shrinking wall loses a little every frame; a restored one
             // jumps back and starts shrinking again at the same rate.
-            if (delta < 0 && delta > -50) m_drift[side] = delta;
-            else if (delta == 0) m_drift[side] = 0;
+            if (delta < 0 && delta > -50)
+                m_drift[side] = delta;
+            else if (delta == 0)
+                m_drift[side] = 0;
         }
         field.walls[side].driftPerFrame = m_drift[side];
         m_lastEnds[side] = ends[side];
@@ -139,9 +144,14 @@ void AutoPlayer::ReadPaddleShape() {
         const auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
         for (int i = 0; i < poly->m_count; ++i) {
             const float x = poly->m_vertices[i].x * PTM_RATIO, y = poly->m_vertices[i].y * PTM_RATIO;
-            if (!any) { m_shape.x0 = m_shape.x1 = x; m_shape.y0 = m_shape.y1 = y; }
-            m_shape.x0 = std::min(m_shape.x0, x); m_shape.x1 = std::max(m_shape.x1, x);
-            m_shape.y0 = std::min(m_shape.y0, y); m_shape.y1 = std::max(m_shape.y1, y);
+            if (!any) {
+                m_shape.x0 = m_shape.x1 = x;
+                m_shape.y0 = m_shape.y1 = y;
+            }
+            m_shape.x0 = std::min(m_shape.x0, x);
+            m_shape.x1 = std::max(m_shape.x1, x);
+            m_shape.y0 = std::min(m_shape.y0, y);
+            m_shape.y1 = std::max(m_shape.y1, y);
             any = true;
         }
     }
@@ -166,13 +176,21 @@ bool AutoPlayer::TrySwipe(const Field& field, const Motion& m, float frames, int
     int sx = m.sx, sy = m.sy;
     switch (mode) {
         case 0:  // flat paddle: the vertical direction turns
-            offset = {0, m.sy * gap}; u = {float(orientation), 0}; sy = -m.sy; break;
+            offset = {0, m.sy * gap};
+            u = {float(orientation), 0};
+            sy = -m.sy;
+            break;
         case 1:  // upright paddle: the horizontal direction turns
-            offset = {m.sx * gap, 0}; u = {0, float(orientation)}; sx = -m.sx; break;
+            offset = {m.sx * gap, 0};
+            u = {0, float(orientation)};
+            sx = -m.sx;
+            break;
         default:  // across the path: the ball comes straight back
             offset = {m.sx * diag * gap, m.sy * diag * gap};
             u = {orientation * m.sx * diag, -orientation * m.sy * diag};
-            sx = -m.sx; sy = -m.sy; break;
+            sx = -m.sx;
+            sy = -m.sy;
+            break;
     }
     const Point centre{h.x + offset.x, h.y + offset.y};
     // The body angle the paddle will take for a swipe along u.
@@ -229,7 +247,8 @@ float AutoPlayer::SearchSwipes(const Field& field, const Motion& m, const Outcom
                     next.position = {m.position.x + m.sx * m.step * k, m.position.y + m.sy * m.step * k};
                     next.sx = s.sx;
                     next.sy = s.sy;
-                    const float follow = SearchSwipes(Advanced(field, k), next, s.after, false, kFollowUpFrames, nullptr);
+                    const float follow =
+                        SearchSwipes(Advanced(field, k), next, s.after, false, kFollowUpFrames, nullptr);
                     v = follow > -1e8f ? -1000.0f + follow : BuyTime(field, s.after);
                 }
                 // Earlier swipes win ties: less can change before they act.
@@ -258,7 +277,8 @@ float AutoPlayer::BuyTime(const Field& field, const Outcome& o) {
 
 bool AutoPlayer::PlanSwipe(const Field& field, const Motion& m, const Outcome& ahead, Swipe& best) const {
     if (!m_shape.valid) return false;
-    const float doNothing = ahead.scores ? std::min(ahead.margin, m.radius * 4) : -std::numeric_limits<float>::infinity();
+    const float doNothing =
+        ahead.scores ? std::min(ahead.margin, m.radius * 4) : -std::numeric_limits<float>::infinity();
     return SearchSwipes(field, m, ahead, true, kMinContactFrames, &best) > doNothing;
 }
 
@@ -318,8 +338,8 @@ void AutoPlayer::Tap(Point at) {
 void AutoPlayer::Step() {
     Ball* ball = m_game.GetBallObject();
     Paddle* paddle = m_game.GetPaddle();
-    const bool inPlay = ball && paddle && !m_game.getGameOver() && ball->getTexture() &&
-                        ball->getTexture()->isVisible();
+    const bool inPlay =
+        ball && paddle && !m_game.getGameOver() && ball->getTexture() && ball->getTexture()->isVisible();
     if (!inPlay) {
         if (m_state != State::Idle) Lift();
         return;

@@ -51,8 +51,8 @@ private:
     bool PlanSwipe(const Field& field, const Motion& motion, const Outcome& ahead, Swipe& best) const;
     // The best value of a swipe (and the swipe) from `firstFrame` frames on;
     // with `followUps`, courses that miss are judged by a second swipe.
-    float SearchSwipes(const Field& field, const Motion& motion, const Outcome& ahead, bool followUps,
-                       float firstFrame, Swipe* best) const;
+    float SearchSwipes(const Field& field, const Motion& motion, const Outcome& ahead, bool followUps, float firstFrame,
+                       Swipe* best) const;
     static float BuyTime(const Field& field, const Outcome& outcome);
     bool TrySwipe(const Field& field, const Motion& motion, float frames, int mode, int orientation,
                   Swipe& swipe) const;

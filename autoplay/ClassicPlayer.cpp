@@ -18,10 +18,10 @@ constexpr float PointsPerMetre = 32.0f;
 constexpr float Gravity = 10.0f * PointsPerMetre;  // points per second squared
 constexpr float BallRadius = 12.0f;
 constexpr float BarHalfThickness = 6.0f;
-constexpr float SpikeReach = 20.0f;     // a spike row's face from the visible edge
-constexpr float CatchAbove = 70.0f;     // how far above a spike face the bar waits
-constexpr float LookAhead = 0.35f;      // seconds: taps for what happens this soon
-constexpr int PatienceFrames = 12;      // a bar just placed is given this long
+constexpr float SpikeReach = 20.0f;  // a spike row's face from the visible edge
+constexpr float CatchAbove = 70.0f;  // how far above a spike face the bar waits
+constexpr float LookAhead = 0.35f;   // seconds: taps for what happens this soon
+constexpr int PatienceFrames = 12;   // a bar just placed is given this long
 
 eng::Vec2 pointsOf(b2Vec2 v) { return {v.x * PointsPerMetre, v.y * PointsPerMetre}; }
 

@@ -21,8 +21,10 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options) : m_options(options) 
     director.setFrameSize({float(options.device.width), float(options.device.height)});
     eng::Device::setDPI(options.device.dpi);
     auto& store = eng::KeyValueStore::instance();
-    if (options.storePath.empty()) store.openInMemory();
-    else if (!store.open(options.storePath)) throw std::runtime_error("cannot open the store " + options.storePath);
+    if (options.storePath.empty())
+        store.openInMemory();
+    else if (!store.open(options.storePath))
+        throw std::runtime_error("cannot open the store " + options.storePath);
     if (!options.assetDir.empty()) eng::FileUtils::instance().setSearchPaths({options.assetDir});
     const unsigned seed = options.seed;
     GDRandom::SetClock(GDRandom::FrameClock(seed));

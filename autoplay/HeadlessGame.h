@@ -16,7 +16,7 @@ class Game;
 namespace eng {
 class SdlBackend;
 class Scene;
-}
+}  // namespace eng
 
 namespace autoplay {
 

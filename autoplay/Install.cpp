@@ -77,8 +77,7 @@ std::vector<eng::PassOption> passOptions() {
         {"--autoplay-mode", "MODE", "autoplay: normal, extreme, alternate or classic (default normal)"},
         {"--autoplay-seed", "N", "autoplay: game i is played with seed N + i (default: --seed)"},
         {"--max-bounces", "N", "autoplay: end a game that reaches N bounces"},
-        {"--report", "FILE", "autoplay: each game's bounces and their distribution, to FILE or standard output",
-         true},
+        {"--report", "FILE", "autoplay: each game's bounces and their distribution, to FILE or standard output", true},
     };
 }
 

@@ -13,7 +13,7 @@ namespace eng {
 class Application;
 struct PassOption;
 struct RunOptions;
-}
+}  // namespace eng
 
 namespace autoplay {
 

@@ -9,7 +9,7 @@ class MenuScene;
 namespace eng {
 class Menu;
 class Node;
-}
+}  // namespace eng
 
 namespace autoplay {
 

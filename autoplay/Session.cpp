@@ -46,21 +46,34 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extr
             return true;
         };
         long v = 0;
-        if (a == "--autoplay") cl.autoplay = true;
+        if (a == "--autoplay")
+            cl.autoplay = true;
         else if (a == "--report") {
             cl.report = true;
             if (i + 1 < extra.size() && extra[i + 1].rfind("--", 0) != 0) cl.reportFile = extra[++i];
-        }
-        else if (a == "--games") { if (!value(v, 1)) return std::nullopt; cl.session.games = int(v); }
-        else if (a == "--autoplay-seed") { if (!value(v, 0)) return std::nullopt; cl.session.seed = unsigned(v); }
-        else if (a == "--max-bounces") { if (!value(v, 0)) return std::nullopt; cl.session.maxBounces = int(v); }
-        else if (a == "--autoplay-mode") {
+        } else if (a == "--games") {
+            if (!value(v, 1)) return std::nullopt;
+            cl.session.games = int(v);
+        } else if (a == "--autoplay-seed") {
+            if (!value(v, 0)) return std::nullopt;
+            cl.session.seed = unsigned(v);
+        } else if (a == "--max-bounces") {
+            if (!value(v, 0)) return std::nullopt;
+            cl.session.maxBounces = int(v);
+        } else if (a == "--autoplay-mode") {
             const std::string m = i + 1 < extra.size() ? extra[++i] : "";
-            if (m == "normal") cl.session.mode = Mode::Normal;
-            else if (m == "extreme") cl.session.mode = Mode::Extreme;
-            else if (m == "alternate") cl.session.mode = Mode::Alternate;
-            else if (m == "classic") cl.session.mode = Mode::Classic;
-            else { error = "--autoplay-mode takes normal, extreme, alternate or classic"; return std::nullopt; }
+            if (m == "normal")
+                cl.session.mode = Mode::Normal;
+            else if (m == "extreme")
+                cl.session.mode = Mode::Extreme;
+            else if (m == "alternate")
+                cl.session.mode = Mode::Alternate;
+            else if (m == "classic")
+                cl.session.mode = Mode::Classic;
+            else {
+                error = "--autoplay-mode takes normal, extreme, alternate or classic";
+                return std::nullopt;
+            }
         }
     }
     if (!cl.autoplay) {
@@ -298,8 +311,10 @@ bool Session::AfterFrame() {
     if (m_viaScreens && AnswerScreens()) return true;
     if (m_game.GetSplashFrames() < Game::SplashFrameCount) return true;
     if (!m_running) {
-        if (m_starting) StartFromScreens();
-        else if (++m_waiting >= m_options.pauseFrames) StartGame();
+        if (m_starting)
+            StartFromScreens();
+        else if (++m_waiting >= m_options.pauseFrames)
+            StartGame();
         return true;
     }
     ++m_frames;
@@ -358,8 +373,7 @@ std::string Report(const std::vector<GameResult>& results) {
                       "%s: %zu games, bounces min %d, q1 %d, median %d, q3 %d, max %d, mean %.1f; "
                       "ended by a wrong wall %ld, ball lost %ld, capped %ld; %.0f frames a game\n",
                       name, scores.size(), scores.front(), q(0.25), q(0.5), q(0.75), scores.back(), mean,
-                      static_cast<long>(scores.size()) - lost - capped, lost, capped,
-                      double(frames) / scores.size());
+                      static_cast<long>(scores.size()) - lost - capped, lost, capped, double(frames) / scores.size());
         out << buf;
     };
     line("normal", false, false);

@@ -21,11 +21,11 @@ namespace autoplay {
 enum class Mode { Normal, Extreme, Alternate, Classic };
 
 struct SessionOptions {
-    int games = 0;           // 0: play on until stopped
-    unsigned seed = 1;       // game i is played with seed + i
+    int games = 0;      // 0: play on until stopped
+    unsigned seed = 1;  // game i is played with seed + i
     Mode mode = Mode::Normal;
-    int maxBounces = 0;      // 0: no cap; a game reaching it is ended (and marked capped)
-    int pauseFrames = 1;     // frames between a game over and the next start
+    int maxBounces = 0;   // 0: no cap; a game reaching it is ended (and marked capped)
+    int pauseFrames = 1;  // frames between a game over and the next start
     // With the menus: the unlock screen is visited before every this many
     // games (0: never), and what the totals afford is bought there.
     int unlocksEvery = 10;

@@ -116,11 +116,11 @@ bool Shopper::Press(MenuManager& menus) {
         for (int i = 0; i < count; ++i) {
             const Item item = kind == 0 ? i : (kind == 1 ? kBallItem : kBarItem) + i;
             if (m_tried.count(item)) continue;
-            eng::Menu* button = kind == 0 ? menus.GetUpgradeButton(i)
-                                : kind == 1 ? (i < static_cast<int>(menus.GetBallButtons().size())
-                                                   ? menus.GetBallButtons()[i].get()
-                                                   : nullptr)
-                                            : menus.GetBarButton(i);
+            eng::Menu* button =
+                kind == 0 ? menus.GetUpgradeButton(i)
+                : kind == 1
+                    ? (i < static_cast<int>(menus.GetBallButtons().size()) ? menus.GetBallButtons()[i].get() : nullptr)
+                    : menus.GetBarButton(i);
             if (button == nullptr) continue;
             // Owned: a full level label, or a skin drawn at full opacity.
             if (kind == 0) {

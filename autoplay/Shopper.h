@@ -49,9 +49,9 @@ private:
     bool Press(MenuManager& menus);
     std::map<Item, AskedPrice> m_prices;  // read in earlier questions
     std::set<Item> m_tried;               // tapped (or found out of reach) on this visit
-    std::optional<Item> m_lastTapped;  // its question not yet read
-    std::optional<Item> m_lastAsked;   // the item of the question on screen
-    std::set<Item> m_boughtThisVisit;  // since the last pass began
+    std::optional<Item> m_lastTapped;     // its question not yet read
+    std::optional<Item> m_lastAsked;      // the item of the question on screen
+    std::set<Item> m_boughtThisVisit;     // since the last pass began
     std::optional<Item> m_pendingItem;
     std::optional<AskedPrice> m_pending;  // answered Yes; bought once the total shown falls
     long m_pendingBefore = 0;

@@ -27,8 +27,8 @@ struct PlayedGame {
 // the mode (extreme or normal) with particles on; `warmFrames` frames of play
 // follow so the field is in a typical state. `colourAssist` plays with the
 // shapes drawn over the colours, for the frame cost of the assist.
-std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames,
-                                            unsigned seed = 1, bool render = false, bool colourAssist = false);
+std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames, unsigned seed = 1,
+                                            bool render = false, bool colourAssist = false);
 
 // Puts the white ball in play from the pick-up's place, as when the ball
 // takes the pick-up (the white ball then enters about a second later).

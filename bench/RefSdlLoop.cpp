@@ -35,9 +35,7 @@ struct RefSdlLoop::Impl {
 
 namespace {
 
-bool SameColour(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+bool SameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Whether the picture file behind a texture is opaque everywhere. Textures
 // without a file (text, the built-in particle dots) count as not opaque.
@@ -133,17 +131,20 @@ RefSdlLoop::RefSdlLoop(Kind kind, eng::SdlBackend& backend, const eng::Renderer&
         for (unsigned q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
             SDL_Vertex* v = &I.vertices[q * 4];
             if ((v[0].color.a | v[1].color.a | v[2].color.a | v[3].color.a) == 0) continue;  // shows nothing
-            const bool oneColour =
-                SameColour(v[0].color, v[1].color) && SameColour(v[0].color, v[2].color) && SameColour(v[0].color, v[3].color);
+            const bool oneColour = SameColour(v[0].color, v[1].color) && SameColour(v[0].color, v[2].color) &&
+                                   SameColour(v[0].color, v[3].color);
             SDL_FRect rect;
             int tl = 0, br = 0;
             const bool straight = oneColour && StraightRect(v, rect, tl, br);
             const SDL_Color colour = v[0].color;
             const bool opaqueColour = colour.a == 255;
             if (straight && !texture) {
-                const SDL_BlendMode mode = additive ? SDL_BLENDMODE_ADD : opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                const SDL_BlendMode mode = additive       ? SDL_BLENDMODE_ADD
+                                           : opaqueColour ? SDL_BLENDMODE_NONE
+                                                          : SDL_BLENDMODE_BLEND;
                 Command* last = m_commands.empty() ? nullptr : &m_commands.back();
-                if (!last || last->op != Command::Op::Fill || last->blend != mode || !SameColour(last->colour, colour)) {
+                if (!last || last->op != Command::Op::Fill || last->blend != mode ||
+                    !SameColour(last->colour, colour)) {
                     Command c;
                     c.op = Command::Op::Fill;
                     c.blend = mode;
@@ -161,16 +162,16 @@ RefSdlLoop::RefSdlLoop(Kind kind, eng::SdlBackend& backend, const eng::Renderer&
                 // the top-left one shares its v (no quarter turn).
                 const int right = (tl + 1) % 4;  // a neighbour of the top-left corner
                 const bool turned = v[right].position.y == v[tl].position.y ? v[right].tex_coord.y != v[tl].tex_coord.y
-                                                                             : v[right].tex_coord.x != v[tl].tex_coord.x;
+                                                                            : v[right].tex_coord.x != v[tl].tex_coord.x;
                 if (!turned) {
                     const float u0 = v[tl].tex_coord.x, v0 = v[tl].tex_coord.y;
                     const float u1 = v[br].tex_coord.x, v1 = v[br].tex_coord.y;
                     Command c;
                     c.op = Command::Op::Copy;
                     c.texture = texture;
-                    c.blend = additive                         ? SDL_BLENDMODE_ADD
+                    c.blend = additive                        ? SDL_BLENDMODE_ADD
                               : pictureOpaque && opaqueColour ? SDL_BLENDMODE_NONE
-                                                               : SDL_BLENDMODE_BLEND;
+                                                              : SDL_BLENDMODE_BLEND;
                     c.colour = colour;
                     c.src = SDL_Rect{static_cast<int>(std::lround(std::min(u0, u1) * texW)),
                                      static_cast<int>(std::lround(std::min(v0, v1) * texH)),

@@ -83,10 +83,10 @@ std::unique_ptr<b2World> BuildReferenceWorld(const ReferenceSetup& s) {
     world->SetAllowSleeping(true);
     world->SetContinuousPhysics(true);
     const float W = s.width / kPtm, H = s.height / kPtm, t = s.width / 20 / kPtm;
-    StaticBox(*world, {t / 2, 0}, t / 2, H);            // left
-    StaticBox(*world, {W - t + t / 2, 0}, t / 2, H);    // right
-    StaticBox(*world, {0, t / 2}, W, t / 2);            // bottom
-    StaticBox(*world, {0, H - t + t / 2}, W, t / 2);    // top
+    StaticBox(*world, {t / 2, 0}, t / 2, H);          // left
+    StaticBox(*world, {W - t + t / 2, 0}, t / 2, H);  // right
+    StaticBox(*world, {0, t / 2}, W, t / 2);          // bottom
+    StaticBox(*world, {0, H - t + t / 2}, W, t / 2);  // top
 
     b2BodyDef ballDef;
     ballDef.type = b2_dynamicBody;
@@ -118,7 +118,7 @@ std::unique_ptr<b2World> BuildReferenceWorld(const ReferenceSetup& s) {
     }
     paddle->SetTransform({W / 2, H / 4}, 0);
 
-    SensorCircle(*world, {W / 2, H * 0.75f}, s.ballRadius * 1.5f / kPtm);  // dark hole
+    SensorCircle(*world, {W / 2, H * 0.75f}, s.ballRadius * 1.5f / kPtm);         // dark hole
     SensorCircle(*world, {-500000 / kPtm, -500000 / kPtm}, s.ballRadius / kPtm);  // power-up
     return world;
 }

@@ -314,7 +314,13 @@ BENCHMARK(BM_RenderFrame)->Apply(DrawCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnFrameVsFloor)->Apply(DrawCases)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCallsOverPlay)->Apply(Cases)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakMemory)->Args({1, 1})->Args({1, 0})->Args({0, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     GameData::Instance()->SetDebugLines(false);  // only the benchmark's own lines

@@ -43,8 +43,8 @@ void PrintDrawList(const eng::Renderer& list) {
         const eng::Vertex& first = v[b.firstQuad * 4];
         std::printf("  %-28s %4u quads %9.0f px%s  first colour %d,%d,%d,%d\n",
                     b.texture ? b.texture->name().c_str() : "(solid)", b.quadCount, area,
-                    b.blend == eng::BlendMode::Additive ? " additive" : "", first.color.r, first.color.g,
-                    first.color.b, first.color.a);
+                    b.blend == eng::BlendMode::Additive ? " additive" : "", first.color.r, first.color.g, first.color.b,
+                    first.color.a);
     }
 }
 
@@ -59,24 +59,36 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--profile") profile = next();
-        else if (a == "--mode") extreme = std::strcmp(next(), "extreme") == 0;
-        else if (a == "--frames") frames = std::atol(next());
-        else if (a == "--warm") warm = std::atol(next());
-        else if (a == "--render") render = true;
-        else if (a == "--list") list = true;
-        else if (a == "--white-ball") whiteBall = true;
-        else if (a == "--colour-assist") colourAssist = true;
-        else if (a == "--draw") draw = next();
-        else if (a == "--repeat") repeat = std::atol(next());
+        if (a == "--profile")
+            profile = next();
+        else if (a == "--mode")
+            extreme = std::strcmp(next(), "extreme") == 0;
+        else if (a == "--frames")
+            frames = std::atol(next());
+        else if (a == "--warm")
+            warm = std::atol(next());
+        else if (a == "--render")
+            render = true;
+        else if (a == "--list")
+            list = true;
+        else if (a == "--white-ball")
+            whiteBall = true;
+        else if (a == "--colour-assist")
+            colourAssist = true;
+        else if (a == "--draw")
+            draw = next();
+        else if (a == "--repeat")
+            repeat = std::atol(next());
         else {
-            std::fprintf(stderr, "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
-                                 "[--warm N] [--render] [--list] [--white-ball] [--colour-assist] "
-                                 "[--draw game|floor|per-batch --repeat N]\n");
+            std::fprintf(stderr,
+                         "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
+                         "[--warm N] [--render] [--list] [--white-ball] [--colour-assist] "
+                         "[--draw game|floor|per-batch --repeat N]\n");
             return 2;
         }
     }
-    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false, colourAssist);  // only the counted frames are drawn
+    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false,
+                                         colourAssist);  // only the counted frames are drawn
     if (!draw.empty() && draw != "game" && draw != "floor" && draw != "per-batch") {
         std::fprintf(stderr, "fw_frames: --draw takes game, floor or per-batch\n");
         return 2;
@@ -118,7 +130,7 @@ int main(int argc, char** argv) {
         played->headless->RenderOnly();
         PrintDrawList(played->headless->drawList());
     }
-    std::printf("%ld frames on %s (%s), %zu games finished\n", frames, profile.c_str(),
-                extreme ? "extreme" : "normal", played->session->results().size());
+    std::printf("%ld frames on %s (%s), %zu games finished\n", frames, profile.c_str(), extreme ? "extreme" : "normal",
+                played->session->results().size());
     return 0;
 }

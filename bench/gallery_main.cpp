@@ -112,10 +112,12 @@ public:
         UseBackground(1);
 
         Start(false);
-        ApplyOnly([](Disadvantage& d) {
-            const auto m = d.GetWallsMatching();
-            return !m[0] && !m[1] && !m[2];
-        }, 2);  // the first request clears M0; M1 starts clear
+        ApplyOnly(
+            [](Disadvantage& d) {
+                const auto m = d.GetWallsMatching();
+                return !m[0] && !m[1] && !m[2];
+            },
+            2);  // the first request clears M0; M1 starts clear
         m_game->RandomWallColors();
         Frames(30, true);
         Shot("powerdown-one-matching-wall");
@@ -301,7 +303,8 @@ private:
             const int clearedAtStart = clearedWalls();
             for (int i = 0; i < count; ++i) d.RandomDisadvantage();
             const int cleared = clearedWalls() - clearedAtStart;
-            const int shrinking = d.IsWallShrinking(0) + d.IsWallShrinking(1) + d.IsWallShrinking(2) + d.IsWallShrinking(3);
+            const int shrinking =
+                d.IsWallShrinking(0) + d.IsWallShrinking(1) + d.IsWallShrinking(2) + d.IsWallShrinking(3);
             const int applied = cleared + shrinking + d.IsPaddleShort() + d.IsBallChangingColor() +
                                 d.IsDarkHoleActive() + (d.GetBallSpeedLevel() != speedLevel);
             if (applied == count && wanted(d)) return;
@@ -338,8 +341,10 @@ private:
         std::snprintf(index, sizeof index, "%02d", ++m_count);
         const std::string path = m_out + "/" + m_device.name + "-" + index + "-" + name + ".png";
         if (m_headless->Screenshot(path)) m_paths.push_back(path);
-        if (!m_paths.empty() && m_paths.back() == path) std::printf("%s (%d draw calls)\n", path.c_str(), m_headless->lastDrawCalls());
-        else std::fprintf(stderr, "fw_gallery: could not write %s\n", path.c_str());
+        if (!m_paths.empty() && m_paths.back() == path)
+            std::printf("%s (%d draw calls)\n", path.c_str(), m_headless->lastDrawCalls());
+        else
+            std::fprintf(stderr, "fw_gallery: could not write %s\n", path.c_str());
         if (m_pendingLift) {
             eng::EventDispatcher::instance().touchesEnded({eng::Touch{90, eng::Vec2(0, 0)}});
             m_pendingLift = false;
@@ -365,7 +370,8 @@ private:
         for (size_t i = 0; i < m_paths.size(); ++i) {
             eng::Image shot;
             if (!eng::loadImageFile(m_paths[i], shot)) continue;
-            const int ox = static_cast<int>(i % kColumns) * cellW + kGap, oy = static_cast<int>(i / kColumns) * cellH + kGap;
+            const int ox = static_cast<int>(i % kColumns) * cellW + kGap,
+                      oy = static_cast<int>(i / kColumns) * cellH + kGap;
             for (int y = 0; y < th; ++y)
                 for (int x = 0; x < tw; ++x) {
                     // Box filter over factor x factor source pixels.
@@ -389,7 +395,8 @@ private:
                         const uint8_t* src = &text.rgba[(static_cast<size_t>(y) * text.width + x) * 4];
                         uint8_t* dst = &sheet.rgba[(static_cast<size_t>(sy) * sheet.width + sx) * 4];
                         const int a = src[3];
-                        for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + dst[c] * (255 - a)) / 255);
+                        for (int c = 0; c < 3; ++c)
+                            dst[c] = static_cast<uint8_t>((src[c] * a + dst[c] * (255 - a)) / 255);
                     }
             }
         }
@@ -417,9 +424,12 @@ int main(int argc, char** argv) {
     bool colourAssist = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--colour-assist") colourAssist = true;
-        else if (a == "--profile" && i + 1 < argc) profile = argv[++i];
-        else if (a == "--out" && i + 1 < argc) out = argv[++i];
+        if (a == "--colour-assist")
+            colourAssist = true;
+        else if (a == "--profile" && i + 1 < argc)
+            profile = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            out = argv[++i];
     }
     const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
     if (!device) {

@@ -22,7 +22,7 @@ constexpr float PointsPerMetre = 32.0f;
 constexpr float RadiansToClockwiseDegrees = -57.29578f;
 constexpr float SoundVolume = 100.0f;
 constexpr float FrameInterval = 1.0f / 60.0f;
-constexpr float BarParkX = 5000000.0f, BarParkY = 500000.0f;        // metres, at start
+constexpr float BarParkX = 5000000.0f, BarParkY = 500000.0f;          // metres, at start
 constexpr float BarRemovedX = 50000000.0f, BarRemovedY = 5000000.0f;  // metres, after a hit
 constexpr float LeaderboardX = 50.0f, LeaderboardY = 32.0f;
 constexpr float PictureMargin = 6.0f;  // points kept clear beside a fitted picture

@@ -77,14 +77,14 @@ public:
     static constexpr float DesignWidth = 320.0f;
     static constexpr float DesignHeight = 480.0f;
     static constexpr float ContentScale = 2.0f;
-    static constexpr float MaxBallSpeed = 20.0f;          // metres per second
-    static constexpr float BouncyRestitution = 1.1f;      // after the first bar hit
-    static constexpr int FlashingScore = 51;              // background flashes from here
-    static constexpr int RestartWindowFrames = 25;        // double-tap window at game over
-    static constexpr float IgnoredCornerWidth = 80.0f;    // bottom-left corner at game over
+    static constexpr float MaxBallSpeed = 20.0f;        // metres per second
+    static constexpr float BouncyRestitution = 1.1f;    // after the first bar hit
+    static constexpr int FlashingScore = 51;            // background flashes from here
+    static constexpr int RestartWindowFrames = 25;      // double-tap window at game over
+    static constexpr float IgnoredCornerWidth = 80.0f;  // bottom-left corner at game over
     static constexpr float IgnoredCornerHeight = 57.0f;
-    static constexpr float SpikeRowInset = 8.0f;          // spike rows' centres from the edges
-    static constexpr float Offscreen = 50000000.0f;       // where parked pictures go
+    static constexpr float SpikeRowInset = 8.0f;     // spike rows' centres from the edges
+    static constexpr float Offscreen = 50000000.0f;  // where parked pictures go
 
 private:
     // Where a picture of this size fits on screen: scaled down (never up) so

@@ -49,12 +49,12 @@ MenuScene::~MenuScene() = default;
 
 std::string MenuScene::ButtonSuffix(int screenProportion, float winWidth, float winHeight) {
     switch (screenProportion) {
-    case SCREEN_SMALL: return "2s.png";
-    case SCREEN_NORMAL: {
-        const float larger = std::max(winWidth, winHeight);
-        return larger > MIN_SCREEN_WIDTH_NORMAL && larger <= 800.0f ? "2s.png" : ".png";
-    }
-    default: return ".png";
+        case SCREEN_SMALL: return "2s.png";
+        case SCREEN_NORMAL: {
+            const float larger = std::max(winWidth, winHeight);
+            return larger > MIN_SCREEN_WIDTH_NORMAL && larger <= 800.0f ? "2s.png" : ".png";
+        }
+        default: return ".png";
     }
 }
 
@@ -193,9 +193,9 @@ std::optional<UpgradeLevel> UpgradeLevelFor(int code) {
 
 bool MenuScene::Refused(purchases::Outcome outcome) {
     switch (outcome) {
-    case purchases::Outcome::NotEnough: SetText(NotEnoughText); return true;
-    case purchases::Outcome::NotSaved: SetText(NotSavedText); return true;
-    default: return false;
+        case purchases::Outcome::NotEnough: SetText(NotEnoughText); return true;
+        case purchases::Outcome::NotSaved: SetText(NotSavedText); return true;
+        default: return false;
     }
 }
 
@@ -207,66 +207,68 @@ void MenuScene::menuButtonYes(eng::MenuItemImage*) {
     GameHooks& menus = GameHooks::Installed();
     const int code = progress::Get(progress::WhatToUnlock);
     switch (code) {
-    case ConsentRequest: answerConsent(true); break;
-    case TutorialRequest:
-        menus.SetShowTutorial(true);
-        progress::Set(progress::ShownTutorial, true, progress::Flush::Later);
-        menus.Tutorial(0);
-        break;
-    case ExtremeNoticeRequest: break;
-    case BallPurchaseRequest: {
-        // The flag is the one the request named, not one worked out from the index.
-        const int index = progress::Get(progress::BallPotentialSelected);
-        const progress::BoolKey* flag = progress::FindBoolKey(progress::Get(progress::WhichKeyString));
-        if (flag == nullptr) break;  // a request naming no ball: nothing to buy
-        const purchases::Receipt receipt = purchases::BuyBall(index, progress::Get(progress::UnlockCostNext), *flag);
-        if (Refused(receipt.outcome)) return;  // the dialog stays: Yes checks again, No closes
-        menus.SetBallUnlock(index, true);
-        menus.UpdateBallSelected();
-        if (&purchases::BallCurrency(index) == &progress::TotalScoreExtreme)
+        case ConsentRequest: answerConsent(true); break;
+        case TutorialRequest:
+            menus.SetShowTutorial(true);
+            progress::Set(progress::ShownTutorial, true, progress::Flush::Later);
+            menus.Tutorial(0);
+            break;
+        case ExtremeNoticeRequest: break;
+        case BallPurchaseRequest: {
+            // The flag is the one the request named, not one worked out from the index.
+            const int index = progress::Get(progress::BallPotentialSelected);
+            const progress::BoolKey* flag = progress::FindBoolKey(progress::Get(progress::WhichKeyString));
+            if (flag == nullptr) break;  // a request naming no ball: nothing to buy
+            const purchases::Receipt receipt =
+                purchases::BuyBall(index, progress::Get(progress::UnlockCostNext), *flag);
+            if (Refused(receipt.outcome)) return;  // the dialog stays: Yes checks again, No closes
+            menus.SetBallUnlock(index, true);
+            menus.UpdateBallSelected();
+            if (&purchases::BallCurrency(index) == &progress::TotalScoreExtreme)
+                menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
+            else
+                menus.SetTotalScoreLabel(static_cast<float>(receipt.balance));
+            break;
+        }
+        case BarPurchaseRequest: {
+            const int index = progress::Get(progress::BarPotentialSelected);
+            const purchases::Receipt receipt = purchases::BuyBar(index, progress::Get(progress::UnlockCostNext));
+            if (Refused(receipt.outcome)) return;
+            if (receipt.outcome != purchases::Outcome::Bought) break;
+            menus.SetBarUnlock(index, true);
+            menus.UpdateBarSelected();
             menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
-        else
-            menus.SetTotalScoreLabel(static_cast<float>(receipt.balance));
-        break;
-    }
-    case BarPurchaseRequest: {
-        const int index = progress::Get(progress::BarPotentialSelected);
-        const purchases::Receipt receipt = purchases::BuyBar(index, progress::Get(progress::UnlockCostNext));
-        if (Refused(receipt.outcome)) return;
-        if (receipt.outcome != purchases::Outcome::Bought) break;
-        menus.SetBarUnlock(index, true);
-        menus.UpdateBarSelected();
-        menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
-        break;
-    }
-    default: {
-        const std::optional<UpgradeLevel> upgrade = UpgradeLevelFor(code);
-        if (!upgrade) break;
-        // The price of a level is fixed: a price left under "UnlockCostNext" by
-        // an earlier question plays no part.
-        if (progress::Get(progress::TotalScore) < UpgradeLevelPrice) {
-            SetText(NotEnoughText);
-            return;
+            break;
         }
-        const std::string levelText = std::to_string(upgrade->newLevel) + "/" + std::to_string(upgrade->maximum);
-        const std::string priceText = upgrade->newLevel == upgrade->maximum ? "" : std::to_string(UpgradeLevelPrice);
-        // Enough bounces were checked above, so a refusal here is the store's.
-        if (!menus.UnlocksUpdate(upgrade->labelIndex, priceText, levelText, UpgradeLevelPrice,
-                                 std::string(upgrade->key->name), upgrade->newLevel)) {
-            SetText(NotSavedText);
-            return;
+        default: {
+            const std::optional<UpgradeLevel> upgrade = UpgradeLevelFor(code);
+            if (!upgrade) break;
+            // The price of a level is fixed: a price left under "UnlockCostNext" by
+            // an earlier question plays no part.
+            if (progress::Get(progress::TotalScore) < UpgradeLevelPrice) {
+                SetText(NotEnoughText);
+                return;
+            }
+            const std::string levelText = std::to_string(upgrade->newLevel) + "/" + std::to_string(upgrade->maximum);
+            const std::string priceText =
+                upgrade->newLevel == upgrade->maximum ? "" : std::to_string(UpgradeLevelPrice);
+            // Enough bounces were checked above, so a refusal here is the store's.
+            if (!menus.UnlocksUpdate(upgrade->labelIndex, priceText, levelText, UpgradeLevelPrice,
+                                     std::string(upgrade->key->name), upgrade->newLevel)) {
+                SetText(NotSavedText);
+                return;
+            }
+            break;
         }
-        break;
-    }
     }
     close();
 }
 
 void MenuScene::menuButtonNo(eng::MenuItemImage*) {
     switch (progress::Get(progress::WhatToUnlock)) {
-    case TutorialRequest: progress::Set(progress::ShownTutorial, true); break;
-    case ConsentRequest: answerConsent(false); break;
-    default: break;
+        case TutorialRequest: progress::Set(progress::ShownTutorial, true); break;
+        case ConsentRequest: answerConsent(false); break;
+        default: break;
     }
     close();
 }

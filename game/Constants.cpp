@@ -86,18 +86,13 @@ const b2Color COLOR_BLUE(0.0f, 0.0f, 1.0f, 1.0f);
 const b2Color COLOR_GREEN(0.0f, 1.0f, 0.0f, 1.0f);
 const b2Color COLOR_RED(1.0f, 0.0f, 0.0f, 1.0f);
 
-bool SameColor(const b2Color& a, const b2Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+bool SameColor(const b2Color& a, const b2Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 std::string PictureName(const std::string& baseName, int screenProportion) {
     switch (screenProportion) {
-    case SCREEN_SMALL:
-        return baseName + "2s.png";
-    case SCREEN_LARGE:
-        return baseName + "2x.png";
-    default:
-        return baseName + ".png";
+        case SCREEN_SMALL: return baseName + "2s.png";
+        case SCREEN_LARGE: return baseName + "2x.png";
+        default: return baseName + ".png";
     }
 }
 

@@ -106,17 +106,10 @@ float Disadvantage::WallStartShrinkSpeedFor(const DeviceMetrics& device, int shr
     const float s = LargerSide(device) / (Dpi(device) / 3);
     float v = s / ShrinkSpeedDivisor(device);
     switch (shrinkUpgradeLevel) {
-        case 1:
-            v = v + v / -5;
-            break;
-        case 2:
-            v = static_cast<float>(v + v / -2.55);
-            break;
-        case 3:
-            v = static_cast<float>(v + v / -1.7);
-            break;
-        default:
-            break;
+        case 1: v = v + v / -5; break;
+        case 2: v = static_cast<float>(v + v / -2.55); break;
+        case 3: v = static_cast<float>(v + v / -1.7); break;
+        default: break;
     }
     return v;
 }
@@ -337,9 +330,8 @@ void Disadvantage::PlaceDarkHole() {
     const int x = data->randomSelection(static_cast<int>(w * 0.25f), static_cast<int>(w - w * 0.25f));
     // Away from the ball: the half of the screen it is not in.
     const float ballY = game->getBall()->getBody()->GetPosition().y * PTM_RATIO;
-    const int y = ballY > h * 0.5f
-                      ? data->randomSelection(static_cast<int>(h / 6), static_cast<int>(h * 0.5f))
-                      : data->randomSelection(static_cast<int>(h * 0.5f), static_cast<int>(h - h / 6));
+    const int y = ballY > h * 0.5f ? data->randomSelection(static_cast<int>(h / 6), static_cast<int>(h * 0.5f))
+                                   : data->randomSelection(static_cast<int>(h * 0.5f), static_cast<int>(h - h / 6));
     physics::MoveBody(*hole->getBody(), b2Vec2(x / PTM_RATIO, y / PTM_RATIO), 0);
     m_darkHoleTimer = TIME_TO_CREATE_BAD_OBJECT;
 }

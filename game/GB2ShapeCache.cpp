@@ -124,7 +124,8 @@ b2Vec2 point(const eng::Value& value, const std::string& key, const Place& at, f
     const b2Vec2 m = toMetres(*p, ptm, contentScale);
     const float limit = GB2ShapeCache::MaxCoordinate;
     if (!(std::isfinite(m.x) && std::isfinite(m.y) && std::fabs(m.x) <= limit && std::fabs(m.y) <= limit))
-        at.refuse(key, "holds \"" + text + "\", beyond " + describe(limit) + " m from the body's origin once converted");
+        at.refuse(key,
+                  "holds \"" + text + "\", beyond " + describe(limit) + " m from the body's origin once converted");
     return m;
 }
 
@@ -237,7 +238,8 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
                 b2FixtureDef params;
                 params.filter.categoryBits =
                     static_cast<uint16_t>(require(fixture, "filter_categoryBits", where, file).asInt());
-                params.filter.maskBits = static_cast<uint16_t>(require(fixture, "filter_maskBits", where, file).asInt());
+                params.filter.maskBits =
+                    static_cast<uint16_t>(require(fixture, "filter_maskBits", where, file).asInt());
                 params.filter.groupIndex =
                     static_cast<int16_t>(require(fixture, "filter_groupIndex", where, file).asInt());
                 params.friction = number(require(fixture, "friction", where, file), "friction", at, 0.0f, MaxFriction);
@@ -284,8 +286,8 @@ bool GB2ShapeCache::load(const eng::ValueMap& rootMap, const std::string& file) 
                         at.refuse("radius", "is " + describe(radius) + ", " + describe(shape->m_radius) +
                                                 " m once converted, outside " + describe(MinRadius) + " to " +
                                                 describe(MaxCoordinate) + " m");
-                    shape->m_p = point(require(circle, "position", where + " circle", file), "position", at, ptm,
-                                       contentScale);
+                    shape->m_p =
+                        point(require(circle, "position", where + " circle", file), "position", at, ptm, contentScale);
                     append(makeDef(std::move(shape)));
                 }
                 // Any other fixture type (the match is case-sensitive) is skipped.

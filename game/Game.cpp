@@ -40,10 +40,9 @@ constexpr int DarkHoleSwallowParticles = 65;
 constexpr int DarkHoleSwallowTimer = 25;
 constexpr float SoundVolume = 100.0f;
 
-const char* const SoundFiles[] = {"HitWallSound1.wav", "HitWallSound2.wav", "HitWallSound3.wav",
-                                  "explosion1.wav",    "explosion2.wav",    "explosion3.wav",
-                                  "ButtonPressed.wav", "PausedSound.wav",   "HitPaddleSound.wav",
-                                  "DarkHoleSound.wav"};
+const char* const SoundFiles[] = {"HitWallSound1.wav",  "HitWallSound2.wav", "HitWallSound3.wav", "explosion1.wav",
+                                  "explosion2.wav",     "explosion3.wav",    "ButtonPressed.wav", "PausedSound.wav",
+                                  "HitPaddleSound.wav", "DarkHoleSound.wav"};
 
 const char* const ConsentText = "Can we use your data to tailor\nads for you? (Age 16+ required)";
 
@@ -151,9 +150,9 @@ bool Game::init() {
 
     const char* logo = "tessaly_logo2x.png";
     switch (GameData::Instance()->GetScreenProportion()) {
-    case SCREEN_SMALL: logo = "tessaly_logo2s.png"; break;
-    case SCREEN_NORMAL: logo = "tessaly_logo.png"; break;
-    default: break;
+        case SCREEN_SMALL: logo = "tessaly_logo2s.png"; break;
+        case SCREEN_NORMAL: logo = "tessaly_logo.png"; break;
+        default: break;
     }
     m_logo = eng::Sprite::create(logo);
     if (m_logo) {
@@ -233,7 +232,8 @@ void Game::draw(eng::Renderer&, const eng::Affine&, uint32_t) {
 
 void Game::destroyPhysicsBody(b2Body* body) {
     if (body == nullptr) return;
-    if (!physics::WorldMayChange(*body->GetWorld(), "Game::destroyPhysicsBody inside b2World::Step (a contact callback)"))
+    if (!physics::WorldMayChange(*body->GetWorld(),
+                                 "Game::destroyPhysicsBody inside b2World::Step (a contact callback)"))
         return;
     b2Fixture* fixture = body->GetFixtureList();
     while (fixture != nullptr) {
@@ -252,7 +252,9 @@ std::vector<Wall*> Game::GetWalls() const { return {m_wallTop, m_wallBottom, m_w
 // Touches
 
 namespace {
-bool ballShown(Ball* ball) { return ball != nullptr && ball->getTexture() != nullptr && ball->getTexture()->isVisible(); }
+bool ballShown(Ball* ball) {
+    return ball != nullptr && ball->getTexture() != nullptr && ball->getTexture()->isVisible();
+}
 }  // namespace
 
 void Game::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent*) {
@@ -281,8 +283,9 @@ void Game::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEve
     for (eng::Touch* touch : touches) {
         if (touch == nullptr) break;
         if (m_gameHooks->GetShowTutorial() && m_gameHooks->GetTutorialIndex() == 0) {
-            const float d = GameData::Instance()->DistanceFormula(m_paddle->GetFirstXTouch(), m_paddle->GetFirstYTouch(),
-                                                                  m_paddle->GetLastXTouch(), m_paddle->GetLastYTouch());
+            const float d =
+                GameData::Instance()->DistanceFormula(m_paddle->GetFirstXTouch(), m_paddle->GetFirstYTouch(),
+                                                      m_paddle->GetLastXTouch(), m_paddle->GetLastYTouch());
             if (d > TutorialSwipeLength) m_gameHooks->Tutorial(1);
         }
     }
@@ -424,18 +427,30 @@ void Game::RandomWallColors() {
     };
 
     switch (GameData::Instance()->randomSelection(0, 4)) {
-    case 0:
-        top->setMatchBall(m(0)); bottom->setMatchBall(m(1)); right->setMatchBall(m(2)); left->setMatchBall(true);
-        break;
-    case 1:
-        top->setMatchBall(m(0)); bottom->setMatchBall(m(2)); right->setMatchBall(true); left->setMatchBall(m(1));
-        break;
-    case 2:
-        top->setMatchBall(m(1)); bottom->setMatchBall(true); right->setMatchBall(m(2)); left->setMatchBall(m(0));
-        break;
-    default:
-        top->setMatchBall(true); bottom->setMatchBall(m(2)); right->setMatchBall(m(1)); left->setMatchBall(m(0));
-        break;
+        case 0:
+            top->setMatchBall(m(0));
+            bottom->setMatchBall(m(1));
+            right->setMatchBall(m(2));
+            left->setMatchBall(true);
+            break;
+        case 1:
+            top->setMatchBall(m(0));
+            bottom->setMatchBall(m(2));
+            right->setMatchBall(true);
+            left->setMatchBall(m(1));
+            break;
+        case 2:
+            top->setMatchBall(m(1));
+            bottom->setMatchBall(true);
+            right->setMatchBall(m(2));
+            left->setMatchBall(m(0));
+            break;
+        default:
+            top->setMatchBall(true);
+            bottom->setMatchBall(m(2));
+            right->setMatchBall(m(1));
+            left->setMatchBall(m(0));
+            break;
     }
 
     const bool after[4] = {top->GetMatchBall(), bottom->GetMatchBall(), right->GetMatchBall(), left->GetMatchBall()};
@@ -443,9 +458,15 @@ void Game::RandomWallColors() {
         // Same arrangement as before: swap once so the walls visibly re-deal.
         const bool t = after[0], b = after[1], r = after[2], l = after[3];
         if (GameData::Instance()->randomSelection(0, 2) == 1) {
-            top->setMatchBall(r); right->setMatchBall(t); bottom->setMatchBall(l); left->setMatchBall(b);
+            top->setMatchBall(r);
+            right->setMatchBall(t);
+            bottom->setMatchBall(l);
+            left->setMatchBall(b);
         } else {
-            top->setMatchBall(l); left->setMatchBall(t); bottom->setMatchBall(r); right->setMatchBall(b);
+            top->setMatchBall(l);
+            left->setMatchBall(t);
+            bottom->setMatchBall(r);
+            right->setMatchBall(b);
         }
     }
 }
@@ -512,7 +533,8 @@ Game::Banked Game::BankFinishedGame(bool extreme, int score) {
     const Banked banked{progress::AddSaturating(progress::Get(totalKey), score),
                         std::max(progress::Get(bestKey), score)};
     progress::Transaction bookkeeping;
-    bookkeeping.Set(progress::AmountOfGameOvers, progress::AddSaturating(progress::Get(progress::AmountOfGameOvers), 1));
+    bookkeeping.Set(progress::AmountOfGameOvers,
+                    progress::AddSaturating(progress::Get(progress::AmountOfGameOvers), 1));
     bookkeeping.Set(totalKey, banked.total);
     if (score > progress::Get(bestKey)) bookkeeping.Set(bestKey, score);
     // A store that cannot be written says so itself; the game keeps the

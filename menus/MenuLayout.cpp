@@ -53,9 +53,7 @@ eng::Vec2 MenuLayout::HandStart() const { return {W / 2 - W / 3, H / 2}; }
 eng::Vec2 MenuLayout::Play() const { return {W / 2, H / 2}; }
 eng::Vec2 MenuLayout::Extreme() const { return {W / 2, H / 2 - BUTTON_UNLOCKS_Y_OFFSET / 2 + SmallRaise()}; }
 eng::Vec2 MenuLayout::Classic() const { return {W / 2, H / 2 - BUTTON_UNLOCKS_Y_OFFSET + 2 * SmallRaise()}; }
-eng::Vec2 MenuLayout::Unlockables() const {
-    return {W / 2, H / 2 - 1.5f * BUTTON_UNLOCKS_Y_OFFSET + 2 * SmallRaise()};
-}
+eng::Vec2 MenuLayout::Unlockables() const { return {W / 2, H / 2 - 1.5f * BUTTON_UNLOCKS_Y_OFFSET + 2 * SmallRaise()}; }
 
 eng::Vec2 MenuLayout::Pause(eng::Vec2 o, eng::Size p) const { return {o.x + W - p.width / 2, o.y + p.height / 2}; }
 eng::Vec2 MenuLayout::Back(eng::Size p) const { return {p.width / 2, p.height / 2}; }
@@ -63,9 +61,7 @@ eng::Vec2 MenuLayout::Settings(eng::Size p) const { return {p.width + p.width / 
 
 eng::Vec2 MenuLayout::Restart() const { return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET}; }
 namespace {
-float arrowY(const MenuLayout& l) {
-    return l.H - (l.ballRowY + l.ballRowY / 6 + 2 * l.rowOffset) - 8 * l.largeStep;
-}
+float arrowY(const MenuLayout& l) { return l.H - (l.ballRowY + l.ballRowY / 6 + 2 * l.rowOffset) - 8 * l.largeStep; }
 }  // namespace
 
 eng::Vec2 MenuLayout::BackgroundButton() const {
@@ -126,7 +122,9 @@ eng::Vec2 MenuLayout::TotalScoreLabel() const {
     return {W / 2, std::min(y, H - wall - LineFactor * TotalFontSize() / 2)};
 }
 namespace {
-float totalsGap(const MenuLayout& l) { return std::max(l.S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * l.TotalFontSize()); }
+float totalsGap(const MenuLayout& l) {
+    return std::max(l.S == SCREEN_SMALL ? 9.0f : 40.0f, LineFactor * l.TotalFontSize());
+}
 }  // namespace
 eng::Vec2 MenuLayout::TotalScoreExtremeLabel() const { return {W / 2, TotalScoreLabel().y - totalsGap(*this)}; }
 // The unlock screen hides the walls, so the totals keep their own height

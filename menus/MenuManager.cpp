@@ -118,7 +118,8 @@ struct Upgrade {
 };
 const Upgrade Upgrades[4] = {
     {"LessPaddleShrinking_Default", "LessPaddleShrinking_Selected", 15, &progress::PaddleUnlockLevel, 1, 2, 2},
-    {"LessBallColourChanges_Default", "LessBallColourChanges_Selected", 16, &progress::BallColorFreqUnlockLevel, 0, 5, 4},
+    {"LessBallColourChanges_Default", "LessBallColourChanges_Selected", 16, &progress::BallColorFreqUnlockLevel, 0, 5,
+     4},
     {"LessWallShrinking_Default", "LessWallShrinking_Selected", 17, &progress::WallsShrinkingSpeedUnlockLevel, 1, 3, 9},
     {"LessPowerDowns_Default", "LessPowerDowns_Selected", 18, &progress::DisadvantageLessOftenUnlockLevel, 0, 10, 12},
 };
@@ -178,31 +179,30 @@ eng::MenuItemImage::Handler MenuManager::handlerFor(int kind) {
     using Member = void (MenuManager::*)(eng::MenuItemImage*);
     Member member = nullptr;
     switch (kind) {
-    case 1: member = &MenuManager::menuStartGame; break;
-    case 2: member = &MenuManager::menuPauseGame; break;
-    case 3: member = &MenuManager::menuBack; break;
-    case 4: member = &MenuManager::menuParticlesEnabled; break;
-    case 7: member = &MenuManager::menuExtreme; break;
-    case 8: member = &MenuManager::menuLeftArrowBallSelect; break;
-    case 9: member = &MenuManager::menuRightArrowBallSelect; break;
-    case 10: member = &MenuManager::menuUnlocks; break;
-    case 11: member = &MenuManager::menuRestartGame; break;
-    case 12: member = &MenuManager::menuBarSelector; break;
-    case 14: member = &MenuManager::menuBackgroundSelector; break;
-    case 15: member = &MenuManager::menuUnlockPaddleLength; break;
-    case 16: member = &MenuManager::menuUnlockBallColorLessFreq; break;
-    case 17: member = &MenuManager::menuUnlockWallsShrinkSlower; break;
-    case 18: member = &MenuManager::menuUnlockDisadvantageLessOften; break;
-    case 19: member = &MenuManager::menuOG; break;
-    case 20: member = &MenuManager::menuColourAssist; break;
-    default: return {};
+        case 1: member = &MenuManager::menuStartGame; break;
+        case 2: member = &MenuManager::menuPauseGame; break;
+        case 3: member = &MenuManager::menuBack; break;
+        case 4: member = &MenuManager::menuParticlesEnabled; break;
+        case 7: member = &MenuManager::menuExtreme; break;
+        case 8: member = &MenuManager::menuLeftArrowBallSelect; break;
+        case 9: member = &MenuManager::menuRightArrowBallSelect; break;
+        case 10: member = &MenuManager::menuUnlocks; break;
+        case 11: member = &MenuManager::menuRestartGame; break;
+        case 12: member = &MenuManager::menuBarSelector; break;
+        case 14: member = &MenuManager::menuBackgroundSelector; break;
+        case 15: member = &MenuManager::menuUnlockPaddleLength; break;
+        case 16: member = &MenuManager::menuUnlockBallColorLessFreq; break;
+        case 17: member = &MenuManager::menuUnlockWallsShrinkSlower; break;
+        case 18: member = &MenuManager::menuUnlockDisadvantageLessOften; break;
+        case 19: member = &MenuManager::menuOG; break;
+        case 20: member = &MenuManager::menuColourAssist; break;
+        default: return {};
     }
     return [this, member](eng::MenuItemImage* sender) { (this->*member)(sender); };
 }
 
-void MenuManager::addMenuButton(std::string normalName, std::string selectedName, int kind,
-                                const eng::Vec2& position, eng::Ref<eng::Menu>& slot, bool visible,
-                                bool appendSuffix, int tag) {
+void MenuManager::addMenuButton(std::string normalName, std::string selectedName, int kind, const eng::Vec2& position,
+                                eng::Ref<eng::Menu>& slot, bool visible, bool appendSuffix, int tag) {
     if (appendSuffix) {
         normalName += m_assetSuffix;
         selectedName += m_assetSuffix;
@@ -225,9 +225,9 @@ void MenuManager::addMenuButton(std::string normalName, std::string selectedName
 eng::Size MenuManager::GetConentSizeOfTexture(std::string name, bool appendSuffix) {
     if (appendSuffix) {
         switch (m_screenProportion) {
-        case SCREEN_LARGE: name += "2x.png"; break;
-        case SCREEN_NORMAL: name += ".png"; break;
-        default: name += "2s.png"; break;
+            case SCREEN_LARGE: name += "2x.png"; break;
+            case SCREEN_NORMAL: name += ".png"; break;
+            default: name += "2s.png"; break;
         }
     }
     // A throw-away button, never added to the tree; released on return.
@@ -344,10 +344,10 @@ void MenuManager::Start() {
     addMenuButton("Restart_Default", "Restart_Selected", 11, l.Restart(), m_restartMenu, false, true, -1);
     addMenuButton("RestartNormal", "RestartSelected", 14, l.BackgroundButton(), m_backgroundMenu, false, true, -1);
     addMenuButton("ColourAssistOff_Default", "ColourAssistOff_Selected", 20,
-                  l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)),
-                  m_colourAssistMenu, false, true, -1);
-    m_colourAssistLabel = makeLabel(l.ColourAssistFontSize(),
-                                    l.ColourAssistLabel(GetConentSizeOfTexture("ButtonRightArrow", true)));
+                  l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)), m_colourAssistMenu, false,
+                  true, -1);
+    m_colourAssistLabel =
+        makeLabel(l.ColourAssistFontSize(), l.ColourAssistLabel(GetConentSizeOfTexture("ButtonRightArrow", true)));
     if (Game* layer = game()) layer->addChild(m_colourAssistLabel.get(), ButtonZOrder);
     m_colourAssistLabel->setVisible(false);
     ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
@@ -356,7 +356,7 @@ void MenuManager::Start() {
     for (const BallSkin& skin : BallSkins) AddBallButtonUnlock(skin.picture, skin.picture);
 
     // 6. Paddle skins: the file names carry their own size variant.
-    const char* barSuffix = m_screenProportion == SCREEN_SMALL ? ".png"
+    const char* barSuffix = m_screenProportion == SCREEN_SMALL    ? ".png"
                             : m_screenProportion == SCREEN_NORMAL ? "2x.png"
                                                                   : "2xx.png";
     for (int i = 0; i < BarSkinCount; ++i) {
@@ -376,8 +376,8 @@ void MenuManager::Start() {
     m_totalScoreLabel = makeLabel(l.TotalFontSize(), l.TotalScoreLabel());
     m_totalScoreExtremeLabel = makeLabel(l.TotalFontSize(), l.TotalScoreExtremeLabel());
     m_creditsLabel = makeLabel(l.CreditsFontSize(), l.CreditsLabel());
-    for (eng::Label* label : {m_scoreLabel.get(), m_totalScoreLabel.get(), m_totalScoreExtremeLabel.get(),
-                              m_creditsLabel.get()})
+    for (eng::Label* label :
+         {m_scoreLabel.get(), m_totalScoreLabel.get(), m_totalScoreExtremeLabel.get(), m_creditsLabel.get()})
         if (layer) layer->addChild(label, ButtonZOrder);
     m_totalScoreLabel->setVisible(false);
     m_totalScoreExtremeLabel->setVisible(false);
@@ -388,8 +388,8 @@ void MenuManager::Start() {
     m_gameOverLabel->setString("Game Over");
     m_tutorialLabel = makeLabel(l.TutorialFontSize(), l.TutorialLabel());
     m_highScoreLabel = makeLabel(l.HighScoreFontSize(), l.HighScoreLabel());
-    for (eng::Label* label : {m_ballNameLabel.get(), m_gameOverLabel.get(), m_tutorialLabel.get(),
-                              m_highScoreLabel.get()}) {
+    for (eng::Label* label :
+         {m_ballNameLabel.get(), m_gameOverLabel.get(), m_tutorialLabel.get(), m_highScoreLabel.get()}) {
         if (layer) layer->addChild(label, ButtonZOrder);
         label->setVisible(false);
     }
@@ -516,10 +516,10 @@ void MenuManager::StartGame(bool extreme) {
     g->BeginGame(extreme);  // mode, restart, score 0, not over
 
     m_scoreLabel->setString("0");
-    for (eng::Node* node : {static_cast<eng::Node*>(m_titleSprite.get()), static_cast<eng::Node*>(m_playMenu.get()),
-                            static_cast<eng::Node*>(m_extremeMenu.get()),
-                            static_cast<eng::Node*>(m_unlockablesMenu.get()),
-                            static_cast<eng::Node*>(m_classicMenu.get())})
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(m_titleSprite.get()), static_cast<eng::Node*>(m_playMenu.get()),
+          static_cast<eng::Node*>(m_extremeMenu.get()), static_cast<eng::Node*>(m_unlockablesMenu.get()),
+          static_cast<eng::Node*>(m_classicMenu.get())})
         setShown(node, false);
     m_scoreLabel->setVisible(true);
     m_creditsLabel->setVisible(false);
@@ -540,10 +540,9 @@ void MenuManager::menuRestartGame(eng::MenuItemImage*) {
     m_scoreLabel->setString("0");
     g->Restart();  // hides the game-over and high-score labels itself
     g->SetGameOver(false);
-    for (eng::Node* node : {static_cast<eng::Node*>(m_restartMenu.get()),
-                            static_cast<eng::Node*>(m_totalScoreLabel.get()),
-                            static_cast<eng::Node*>(m_totalScoreExtremeLabel.get()),
-                            static_cast<eng::Node*>(m_backMenu.get())})
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(m_restartMenu.get()), static_cast<eng::Node*>(m_totalScoreLabel.get()),
+          static_cast<eng::Node*>(m_totalScoreExtremeLabel.get()), static_cast<eng::Node*>(m_backMenu.get())})
         setShown(node, false);
     m_pauseMenu->setVisible(true);
     if (m_showTutorial) Tutorial(0);
@@ -575,8 +574,10 @@ void MenuManager::menuOG(eng::MenuItemImage*) {
 void MenuManager::menuParticlesEnabled(eng::MenuItemImage*) {
     const int answer = progress::Get(progress::FirstGDPRPrompt);
     // Rides on the flush of the request below.
-    if (answer == 1) progress::Set(progress::FirstGDPRPrompt, 2, progress::Flush::Later);
-    else if (answer == 2) progress::Set(progress::FirstGDPRPrompt, 1, progress::Flush::Later);
+    if (answer == 1)
+        progress::Set(progress::FirstGDPRPrompt, 2, progress::Flush::Later);
+    else if (answer == 2)
+        progress::Set(progress::FirstGDPRPrompt, 1, progress::Flush::Later);
     RequestDialog(RestartNoticeText, RestartNoticeCode);
 }
 
@@ -770,7 +771,8 @@ bool MenuManager::UnlocksUpdate(int labelIndex, const std::string&, const std::s
     const purchases::Receipt receipt = purchases::BuyUpgradeLevel(*upgrade->key, newLevel, cost);
     if (receipt.outcome != purchases::Outcome::Bought) return false;
 
-    if (inRange(labelIndex, 4) && m_upgradeLevelLabels[labelIndex]) m_upgradeLevelLabels[labelIndex]->setString(levelText);
+    if (inRange(labelIndex, 4) && m_upgradeLevelLabels[labelIndex])
+        m_upgradeLevelLabels[labelIndex]->setString(levelText);
     SetTotalScoreLabel(static_cast<float>(receipt.balance));
     // The walls' new start speed applies from now on, not only from the next game.
     if (upgrade->key == &progress::WallsShrinkingSpeedUnlockLevel && newLevel >= 1 && newLevel <= 3) {
@@ -798,9 +800,10 @@ void MenuManager::menuBallSelector(eng::MenuItemImage* sender) {
 
 bool MenuManager::PrompMessageUnlockBall(int price, int index, const std::string& key) {
     const std::string amount = std::to_string(price);
-    m_menuSceneMainText = index < purchases::FirstExtremeBall
-                              ? "Are you sure you want to\n unlock this? It will\n cost " + amount + " bounces."
-                              : "Are you sure you want to\n unlock this? It will cost\n " + amount + " Extreme bounces.";
+    m_menuSceneMainText =
+        index < purchases::FirstExtremeBall
+            ? "Are you sure you want to\n unlock this? It will\n cost " + amount + " bounces."
+            : "Are you sure you want to\n unlock this? It will cost\n " + amount + " Extreme bounces.";
     // The request's parameters are committed together with its code.
     progress::Set(progress::BallPotentialSelected, index, progress::Flush::Later);
     progress::Set(progress::UnlockCostNext, price, progress::Flush::Later);
@@ -813,7 +816,8 @@ bool MenuManager::PrompMessageUnlockBall(int price, int index, const std::string
 
 void MenuManager::UpdateBallSelected() {
     m_ballSelected = progress::Get(progress::BallSelected);
-    if (inRange(m_ballSelected, BallSkinCount) && m_ballNameLabel) m_ballNameLabel->setString(BallSkins[m_ballSelected].name);
+    if (inRange(m_ballSelected, BallSkinCount) && m_ballNameLabel)
+        m_ballNameLabel->setString(BallSkins[m_ballSelected].name);
     for (int i = progress::FirstLockedBall; i < static_cast<int>(m_ballMenus.size()); ++i)
         if (GetBallUnlocked(i)) m_ballMenus[i]->setOpacity(255);
     if (m_ballMarker)
@@ -871,8 +875,9 @@ void MenuManager::AskToUnlockBar(bool selectNow, int bar, int price) {
     // The question names the price that Yes charges.
     progress::Set(progress::BarPotentialSelected, bar, progress::Flush::Later);
     progress::Set(progress::UnlockCostNext, price, progress::Flush::Later);
-    RequestDialog("Are you sure you want to\n unlock this? It will cost \n" + std::to_string(price) + " extreme bounces",
-                  BarPurchaseCode);
+    RequestDialog(
+        "Are you sure you want to\n unlock this? It will cost \n" + std::to_string(price) + " extreme bounces",
+        BarPurchaseCode);
 }
 
 void MenuManager::UpdateBarSelected() {

@@ -173,7 +173,7 @@ private:
     eng::Ref<eng::Label> makeLabel(float fontSize, const eng::Vec2& position);
     void setMenuShown(eng::Menu* menu, bool show);  // title fade: opacity and touches
     void TutorialTick();
-    void AskForUpgrade(int index);  // the four upgrade buttons
+    void AskForUpgrade(int index);    // the four upgrade buttons
     void ScrollRows(float ballStep);  // both rows, the paddle row half as far
 
     static MenuManager* m_Instance;

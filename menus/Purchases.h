@@ -12,9 +12,9 @@
 namespace purchases {
 
 enum class Outcome {
-    Bought,     // committed: on disk and visible to reads
-    NotEnough,  // the balance is below the price; nothing written
-    NotSaved,   // the store refused the commit; withdrawn, every key reads as before
+    Bought,        // committed: on disk and visible to reads
+    NotEnough,     // the balance is below the price; nothing written
+    NotSaved,      // the store refused the commit; withdrawn, every key reads as before
     NothingToBuy,  // the request names no item that can be bought; nothing written
 };
 

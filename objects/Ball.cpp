@@ -44,8 +44,8 @@ constexpr ColorSkinNames kColorSkins[9] = {
 };
 constexpr const char* kHaloNames[4] = {"RedBallHueBig", "BlueBallHueBig", "GreenBallHueBig", "PurpleBallHueBig"};
 // One-picture skins 2 to 12.
-constexpr const char* kSingleSkins[11] = {"CowBall",     "ballCoco",  "Tire",     "skullball",
-                                          "penguinBall", "mouseball", "gearball", "checkeredball",
+constexpr const char* kSingleSkins[11] = {"CowBall",     "ballCoco",  "Tire",        "skullball",
+                                          "penguinBall", "mouseball", "gearball",    "checkeredball",
                                           "catball",     "Baseball",  "abstractball"};
 // Skin 1 is one file on every screen class.
 constexpr const char* kBlackBallFile = "ball_black.png";
@@ -156,10 +156,12 @@ void Ball::LoadSkinTextures() {
         m_colorSkinTextures[row][SlotGreen] = field::LoadTexture(PictureName(names.green, screenClass));
         m_colorSkinTextures[row][SlotPurple] = field::LoadTexture(PictureName(names.purple, screenClass));
     }
-    for (int slot = 0; slot < 4; ++slot) m_hueTextures[slot] = field::LoadTexture(PictureName(kHaloNames[slot], screenClass));
+    for (int slot = 0; slot < 4; ++slot)
+        m_hueTextures[slot] = field::LoadTexture(PictureName(kHaloNames[slot], screenClass));
     m_blackBallTexture = field::LoadTexture(kBlackBallFile);
     m_singleSkinTextures.clear();
-    for (const char* base : kSingleSkins) m_singleSkinTextures.push_back(field::LoadTexture(PictureName(base, screenClass)));
+    for (const char* base : kSingleSkins)
+        m_singleSkinTextures.push_back(field::LoadTexture(PictureName(base, screenClass)));
 }
 
 void Ball::ReadColorChangeLevel() {

@@ -144,6 +144,8 @@ void BallGhost::StartParticleHitWalls(int side, b2Color color) {
 }
 
 void BallGhost::Restart() {
-    if (GameData::Instance()->ParticlesEnabled()) m_trailParticles->resetSystem();
-    else m_trailParticles->stopSystem();
+    if (GameData::Instance()->ParticlesEnabled())
+        m_trailParticles->resetSystem();
+    else
+        m_trailParticles->stopSystem();
 }

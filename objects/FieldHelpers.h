@@ -76,10 +76,22 @@ inline eng::Color4F Opaque(const b2Color& c) { return {c.r, c.g, c.b, 1.0f}; }
 // any other side keeps the previous aim.
 inline void AimSplash(eng::ParticleSystem& splash, int side) {
     switch (side) {
-        case 1: splash.setGravity({180, 0}); splash.setAngle(360); break;
-        case 2: splash.setGravity({-180, 0}); splash.setAngle(-180); break;
-        case 3: splash.setGravity({0, 90}); splash.setAngle(90); break;
-        case 4: splash.setGravity({0, -90}); splash.setAngle(-90); break;
+        case 1:
+            splash.setGravity({180, 0});
+            splash.setAngle(360);
+            break;
+        case 2:
+            splash.setGravity({-180, 0});
+            splash.setAngle(-180);
+            break;
+        case 3:
+            splash.setGravity({0, 90});
+            splash.setAngle(90);
+            break;
+        case 4:
+            splash.setGravity({0, -90});
+            splash.setAngle(-90);
+            break;
         default: break;
     }
 }

@@ -79,7 +79,8 @@ Paddle::Paddle() {
 
     const float anchorX[5] = {0.5f, PADDLE_X_FIRST_ANCHOR_OFFSET, PADDLE_X_SECOND_ANCHOR_OFFSET,
                               PADDLE_X_THIRD_ANCHOR_OFFSET, PADDLE_X_FORTH_ANCHOR_OFFSET};
-    for (int bar = 1; bar < AMOUNT_OF_BARS_FOR_PADDLE; ++bar) m_bars[bar]->setAnchorPoint({anchorX[bar], PADDLE_Y_OFFSET});
+    for (int bar = 1; bar < AMOUNT_OF_BARS_FOR_PADDLE; ++bar)
+        m_bars[bar]->setAnchorPoint({anchorX[bar], PADDLE_Y_OFFSET});
 
     m_paddleIsShort = false;
     ReadUnlockLevel();
@@ -134,7 +135,8 @@ void Paddle::Tick(float dt) {
         if (GameData::Instance()->DebugLines()) std::printf("%4.2f %s\n", angle, "paddle_angle");
         m_angle = angle;
 
-        const float length = GameData::Instance()->DistanceFormula(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch);
+        const float length =
+            GameData::Instance()->DistanceFormula(m_firstXTouch, m_firstYTouch, m_lastXTouch, m_lastYTouch);
         if (length <= PADDLE_FIRST_FIXTURE_LENGTH / LengthModifier(m_screenProportion)) HideAllBars();
         // During one swipe the paddle only grows.
         const int bars = BarsForLength(length, m_screenProportion, m_paddleIsShort, m_paddleUnlockLevel);

@@ -72,11 +72,31 @@ void Wall::SetBandForSide() {
     const float sideT = w / m_sideWidthDivisor;
     const float flatT = w / m_topBottomWidthDivisor;
     switch (m_wallSide) {
-        case SIDE_LEFT: m_origin.Set(0, 0); m_xDestination = sideT; m_yDestination = h; break;
-        case SIDE_RIGHT: m_origin.Set(w - sideT, 0); m_xDestination = w; m_yDestination = h; break;
-        case SIDE_BOTTOM: m_origin.Set(0, 0); m_xDestination = w; m_yDestination = flatT; break;
-        case SIDE_TOP: m_origin.Set(0, h - flatT); m_xDestination = w; m_yDestination = h; break;
-        default: m_origin.Set(0, 0); m_xDestination = 0; m_yDestination = 0; break;
+        case SIDE_LEFT:
+            m_origin.Set(0, 0);
+            m_xDestination = sideT;
+            m_yDestination = h;
+            break;
+        case SIDE_RIGHT:
+            m_origin.Set(w - sideT, 0);
+            m_xDestination = w;
+            m_yDestination = h;
+            break;
+        case SIDE_BOTTOM:
+            m_origin.Set(0, 0);
+            m_xDestination = w;
+            m_yDestination = flatT;
+            break;
+        case SIDE_TOP:
+            m_origin.Set(0, h - flatT);
+            m_xDestination = w;
+            m_yDestination = h;
+            break;
+        default:
+            m_origin.Set(0, 0);
+            m_xDestination = 0;
+            m_yDestination = 0;
+            break;
     }
 }
 
@@ -166,10 +186,14 @@ void Wall::RandWallCol(b2Color avoid) {
     static const b2Color kAvoidPurple[3] = {COLOR_GREEN, COLOR_BLUE, COLOR_RED};
     static const b2Color kAvoidRed[3] = {COLOR_GREEN, COLOR_BLUE, COLOR_PURPLE};
     static const b2Color kAvoidGreen[3] = {COLOR_PURPLE, COLOR_RED, COLOR_BLUE};
-    if (SameColor(avoid, COLOR_BLUE)) choices = kAvoidBlue;
-    else if (SameColor(avoid, COLOR_PURPLE)) choices = kAvoidPurple;
-    else if (SameColor(avoid, COLOR_RED)) choices = kAvoidRed;
-    else if (SameColor(avoid, COLOR_GREEN)) choices = kAvoidGreen;
+    if (SameColor(avoid, COLOR_BLUE))
+        choices = kAvoidBlue;
+    else if (SameColor(avoid, COLOR_PURPLE))
+        choices = kAvoidPurple;
+    else if (SameColor(avoid, COLOR_RED))
+        choices = kAvoidRed;
+    else if (SameColor(avoid, COLOR_GREEN))
+        choices = kAvoidGreen;
     if (choices) m_color = choices[i];
 }
 

@@ -52,7 +52,8 @@ Ref<AdCover> AdCover::create(const AdConfig& config, Vec2 origin, Size visible) 
     text("Advertisement", W / 10, false, {W / 2, cardHigh.y - cardH * 3 / 10});
     text(config.appId + " / " + config.interstitialId, W / 28, false, {W / 2, cardLow.y + cardH / 2});
     text("Tap or click anywhere to close", W / 22, false, {W / 2, cardLow.y + cardH / 4});
-    text("\xC3\x97", box * 0.8f, false, {(boxLow.x + boxHigh.x) / 2, (boxLow.y + boxHigh.y) / 2});  // a multiplication sign
+    text("\xC3\x97", box * 0.8f, false,
+         {(boxLow.x + boxHigh.x) / 2, (boxLow.y + boxHigh.y) / 2});  // a multiplication sign
     return cover;
 }
 

@@ -21,9 +21,7 @@ void DrawNode::draw(Renderer& renderer, const Affine& transform, uint32_t) {
     if (m_rects.empty()) return;
     const Color3B tint = getDisplayedColor();
     const float opacity = getDisplayedOpacity() / 255.0f;
-    auto channel = [](float c, float k) {
-        return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * k));
-    };
+    auto channel = [](float c, float k) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * k)); };
     for (const SolidRect& r : m_rects) {
         // The backend blends straight alpha: undo the premultiplication.
         const float a = std::clamp(r.color.a, 0.0f, 1.0f);

@@ -21,7 +21,10 @@ public:
     void draw(Renderer& renderer, const Affine& transform, uint32_t flags) override;
 
 private:
-    struct SolidRect { Vec2 a, b; Color4F color; };
+    struct SolidRect {
+        Vec2 a, b;
+        Color4F color;
+    };
     std::vector<SolidRect> m_rects;
     float m_lineWidth = 1.0f;
 };

@@ -115,8 +115,7 @@ void appendUnescaped(std::string& out, const char* text, const std::string& file
             const bool hex = name.size() > 2 && name[0] == '#' && (name[1] == 'x');
             const std::string digits = hex ? name.substr(2) : name.size() > 1 && name[0] == '#' ? name.substr(1) : "";
             const bool allDigits =
-                !digits.empty() && digits.size() <= 8 &&
-                std::all_of(digits.begin(), digits.end(), [hex](char c) {
+                !digits.empty() && digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [hex](char c) {
                     return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
                                : std::isdigit(static_cast<unsigned char>(c)) != 0;
                 });
@@ -138,9 +137,12 @@ std::string textOf(const pugi::xml_node& node, const std::string& file, const st
     std::string out;
     const std::string where = " in <" + std::string(node.name()) + ">" + at(path);
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata) appendUnescaped(out, c.value(), file, where);
-        else if (c.type() == pugi::node_cdata) out += c.value();
-        else if (c.type() == pugi::node_element) fail(file, "element <" + std::string(c.name()) + ">" + where);
+        if (c.type() == pugi::node_pcdata)
+            appendUnescaped(out, c.value(), file, where);
+        else if (c.type() == pugi::node_cdata)
+            out += c.value();
+        else if (c.type() == pugi::node_element)
+            fail(file, "element <" + std::string(c.name()) + ">" + where);
     }
     return out;
 }

@@ -123,7 +123,8 @@ struct KeyValueStore::Impl {
                 return OpenProblem::Unreadable;
             }
             rc = sqlite3_step(check.s);
-            const char* res = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0)) : nullptr;
+            const char* res =
+                rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0)) : nullptr;
             if (!res || std::string(res) != "ok") {
                 why = res ? std::string("integrity check: ") + res : sqlite3_errmsg(db);
                 const bool content = !res ? isContentError(rc) : true;
@@ -205,8 +206,7 @@ struct KeyValueStore::Impl {
         const bool ok = commitPending(err);
         if (ok) {
             pending.clear();
-            if (failing)
-                std::cerr << "fourwalls: progress is being saved again" << where() << "\n";
+            if (failing) std::cerr << "fourwalls: progress is being saved again" << where() << "\n";
             failing = false;
             failure.clear();
             if (owner->afterCommit) owner->afterCommit();
@@ -242,7 +242,8 @@ struct KeyValueStore::Impl {
         if (!exec("BEGIN IMMEDIATE", &err)) return false;
         bool ok = true;
         {
-            sqlite3_stmt* up = prepared(upsertStmt, "INSERT OR REPLACE INTO keyvalue (key, type, value) VALUES (?1, ?2, ?3)");
+            sqlite3_stmt* up =
+                prepared(upsertStmt, "INSERT OR REPLACE INTO keyvalue (key, type, value) VALUES (?1, ?2, ?3)");
             sqlite3_stmt* del = prepared(deleteStmt, "DELETE FROM keyvalue WHERE key = ?1");
             ok = up && del;
             for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
@@ -302,7 +303,8 @@ bool KeyValueStore::open(const std::string& path, std::string* movedAsideTo) {
     OpenProblem problem = m_impl->openFile(path, why);
     if (problem == OpenProblem::Unreadable) {
         std::string aside = path + ".unreadable-" + timestamp();
-        for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".unreadable-" + timestamp() + "-" + std::to_string(n);
+        for (int n = 1; fs::exists(aside, ec); ++n)
+            aside = path + ".unreadable-" + timestamp() + "-" + std::to_string(n);
         fs::rename(path, aside, ec);
         if (ec) {
             std::cerr << "fourwalls: the progress store " << path << " cannot be read (" << why
@@ -401,8 +403,8 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     if (*v == "false") return 0;
     const Stored<long long> n = parseInteger(*v);
     if (!n.wellFormed) return defaultValue;
-    return static_cast<int>(std::clamp<long long>(n.value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(n.value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
@@ -410,9 +412,15 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     return v ? *v : defaultValue;
 }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) { m_impl->write(key, 'b', value ? "true" : "false"); }
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) { m_impl->write(key, 'i', std::to_string(value)); }
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) { m_impl->write(key, 's', value); }
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    m_impl->write(key, 'b', value ? "true" : "false");
+}
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    m_impl->write(key, 'i', std::to_string(value));
+}
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    m_impl->write(key, 's', value);
+}
 
 bool KeyValueStore::hasKey(const std::string& key) { return m_impl->read(key).has_value(); }
 
@@ -454,8 +462,8 @@ bool KeyValueStore::Transaction::commit() {
         bool seen = false;
         for (const auto& entry : m_before->entries) seen = seen || entry.first == w.key;
         if (!seen)
-            m_before->entries.emplace_back(w.key, it == impl.pending.end() ? std::nullopt
-                                                                              : std::optional<Impl::Pending>(it->second));
+            m_before->entries.emplace_back(
+                w.key, it == impl.pending.end() ? std::nullopt : std::optional<Impl::Pending>(it->second));
     }
     for (Write& w : m_writes) impl.write(w.key, w.type, std::move(w.value));
     m_writes.clear();
@@ -469,8 +477,10 @@ void KeyValueStore::Transaction::rollback() {
     if (!m_commitFailed || !m_before) return;  // nothing written, or already on disk
     Impl& impl = *m_store.m_impl;
     for (auto& [key, before] : m_before->entries) {
-        if (before) impl.pending[key] = std::move(*before);
-        else impl.pending.erase(key);
+        if (before)
+            impl.pending[key] = std::move(*before);
+        else
+            impl.pending.erase(key);
     }
     m_before.reset();
     m_commitFailed = false;

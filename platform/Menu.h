@@ -14,8 +14,7 @@ class MenuItemImage : public Node {
 public:
     using Handler = std::function<void(MenuItemImage* sender)>;
     // Null when either picture cannot be loaded.
-    static Ref<MenuItemImage> create(const std::string& normalImage, const std::string& pressedImage,
-                                     Handler handler);
+    static Ref<MenuItemImage> create(const std::string& normalImage, const std::string& pressedImage, Handler handler);
     MenuItemImage();
 
     void setEnabled(bool on) { m_enabled = on; }

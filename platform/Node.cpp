@@ -25,9 +25,7 @@ Node::~Node() {
 
 // ---- tree ----
 
-bool Node::childListMayChange(const char* message) const {
-    return CheckUsage(m_visitingChildren == 0, message);
-}
+bool Node::childListMayChange(const char* message) const { return CheckUsage(m_visitingChildren == 0, message); }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this) return;

@@ -28,7 +28,9 @@ public:
     // child list of a node whose children are being visited (drawn): checked
     // builds refuse that with a usage error (UsageCheck.h).
     void addChild(Node* child, int localZOrder = 0, int tag = -1);
-    void addChild(const Ref<Node>& child, int localZOrder = 0, int tag = -1) { addChild(child.get(), localZOrder, tag); }
+    void addChild(const Ref<Node>& child, int localZOrder = 0, int tag = -1) {
+        addChild(child.get(), localZOrder, tag);
+    }
     Node* getChildByTag(int tag) const;
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -132,7 +134,7 @@ private:
     bool m_cascadeColor = false;
     bool m_running = false;
     int m_visitingChildren = 0;  // visits of this node's children in progress
-    int m_scheduledCount = 0;  // entries in the Scheduler (fast path on destruction)
+    int m_scheduledCount = 0;    // entries in the Scheduler (fast path on destruction)
     void cleanupRecursive();
     const std::vector<Node*>& sortedRef() const;
     bool childListMayChange(const char* message) const;

@@ -252,10 +252,9 @@ void ParticleSystem::emitOne() {
         }
     }
 
-    Color4F s{clamp01(m_startColor.r + m_startColorVar.r * rand11()),
-              clamp01(m_startColor.g + m_startColorVar.g * rand11()),
-              clamp01(m_startColor.b + m_startColorVar.b * rand11()),
-              clamp01(m_startColor.a + m_startColorVar.a * rand11())};
+    Color4F s{
+        clamp01(m_startColor.r + m_startColorVar.r * rand11()), clamp01(m_startColor.g + m_startColorVar.g * rand11()),
+        clamp01(m_startColor.b + m_startColorVar.b * rand11()), clamp01(m_startColor.a + m_startColorVar.a * rand11())};
     Color4F e{clamp01(m_endColor.r + m_endColorVar.r * rand11()), clamp01(m_endColor.g + m_endColorVar.g * rand11()),
               clamp01(m_endColor.b + m_endColorVar.b * rand11()), clamp01(m_endColor.a + m_endColorVar.a * rand11())};
     if (m_rainbow) {
@@ -365,7 +364,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
     const Color3B tint = getDisplayedColor();
     const BlendMode blend = m_additive ? BlendMode::Additive : BlendMode::Alpha;
     Texture* tex = getTexture();
-    const float aspect = tex && tex->pixelWidth() > 0 ? static_cast<float>(tex->pixelHeight()) / tex->pixelWidth() : 1.0f;
+    const float aspect =
+        tex && tex->pixelWidth() > 0 ? static_cast<float>(tex->pixelHeight()) / tex->pixelWidth() : 1.0f;
 
     // Parent-space particle -> world, and the node's own scale / rotation for
     // the quad's corners (particle sizes scale with the node).
@@ -375,14 +375,13 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
     // out: a trail parked off-screen with its object would otherwise still be
     // drawn, at coordinates no rasteriser handles well.
     const Size window = Director::instance().getWinSize();
-    const float reach = std::max(std::hypot(corners.a, corners.b), std::hypot(corners.c, corners.d)) *
-                        std::max(1.0f, aspect) * 0.75f;
+    const float reach =
+        std::max(std::hypot(corners.a, corners.b), std::hypot(corners.c, corners.d)) * std::max(1.0f, aspect) * 0.75f;
     renderer.breakBatch();
     for (const Particle& p : m_particles) {
         const Vec2 centre = parentWorld.apply(p.start + linear.apply(p.pos));
         const float mx = p.size * reach + window.width, my = p.size * reach + window.height;
-        if (centre.x < -mx || centre.y < -my || centre.x > window.width + mx || centre.y > window.height + my)
-            continue;
+        if (centre.x < -mx || centre.y < -my || centre.x > window.width + mx || centre.y > window.height + my) continue;
         const float hx = p.size / 2, hy = hx * aspect;
         // The quad's half-axes in world space, turned by the particle's spin
         // (clockwise degrees) before the node's transform.

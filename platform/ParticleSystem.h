@@ -20,8 +20,8 @@ public:
     explicit ParticleSystem(ParticlePreset preset);
 
     // Emission control.
-    void stopSystem();       // stops emitting; live particles fade out normally
-    void resetSystem();      // "restart": clears live particles, starts emitting again
+    void stopSystem();   // stops emitting; live particles fade out normally
+    void resetSystem();  // "restart": clears live particles, starts emitting again
     bool isActive() const { return m_active; }
     int getParticleCount() const { return static_cast<int>(m_particles.size()); }
     int getTotalParticles() const { return m_capacity; }
@@ -149,7 +149,7 @@ private:
         float orbitAngle, orbitSpeed, radius, deltaRadius;  // orbit mode, degrees and points
     };
     void emitOne();
-    float rand11();  // uniform in [-1, 1], deterministic per system
+    float rand11();                       // uniform in [-1, 1], deterministic per system
     float fade(const Particle& p) const;  // the alpha envelope over the particle's life
 
     ParticlePreset m_preset;

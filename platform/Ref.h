@@ -30,13 +30,24 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    explicit Ref(T* p) : m_p(p) { if (m_p) m_p->retain(); }
-    Ref(const Ref& o) : m_p(o.m_p) { if (m_p) m_p->retain(); }
+    explicit Ref(T* p) : m_p(p) {
+        if (m_p) m_p->retain();
+    }
+    Ref(const Ref& o) : m_p(o.m_p) {
+        if (m_p) m_p->retain();
+    }
     Ref(Ref&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U>
-    Ref(const Ref<U>& o) : m_p(o.get()) { if (m_p) m_p->retain(); }
-    ~Ref() { if (m_p) m_p->release(); }
-    Ref& operator=(Ref o) noexcept { std::swap(m_p, o.m_p); return *this; }
+    Ref(const Ref<U>& o) : m_p(o.get()) {
+        if (m_p) m_p->retain();
+    }
+    ~Ref() {
+        if (m_p) m_p->release();
+    }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(m_p, o.m_p);
+        return *this;
+    }
 
     T* get() const { return m_p; }
     T* operator->() const { return m_p; }

@@ -13,8 +13,7 @@ Scheduler& Scheduler::instance() {
     return *s;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn, bool once,
-                         float delay) {
+void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn, bool once, float delay) {
     if (!target || !fn) return;
     unschedule(target, key);  // same key replaces
     m_entries.push_back(std::make_shared<Entry>(Entry{target, key, std::move(fn), once, delay}));
@@ -82,7 +81,8 @@ void Scheduler::compact() {
 }
 
 size_t Scheduler::size() const {
-    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->dead; }));
+    return static_cast<size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->dead; }));
 }
 
 void Scheduler::clear() {

@@ -63,7 +63,11 @@ Image petalImage() { return whiteAlpha(64, 36, petalAlpha); }
 }  // namespace
 
 Texture::Texture(std::shared_ptr<void> handle, int pixelWidth, int pixelHeight, std::string name)
-    : m_handle(std::move(handle)), m_w(pixelWidth), m_h(pixelHeight), m_name(std::move(name)), m_id(g_nextTextureId++) {}
+    : m_handle(std::move(handle)),
+      m_w(pixelWidth),
+      m_h(pixelHeight),
+      m_name(std::move(name)),
+      m_id(g_nextTextureId++) {}
 
 Size Texture::contentSize() const {
     const float f = Director::instance().getContentScaleFactor();

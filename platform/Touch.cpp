@@ -20,7 +20,8 @@ EventDispatcher& EventDispatcher::instance() {
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<TouchListenerAllAtOnce>& listener, Node* node) {
     if (!listener || !node) return;
     listener->m_node = node;
-    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) m_listeners.push_back(listener);
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
 }
 
 void EventDispatcher::removeListenersFor(Node* node) {
@@ -67,8 +68,8 @@ void EventDispatcher::dispatch(TouchEvent::Phase phase, const std::vector<Touch>
     const bool ending = phase == TouchEvent::Phase::Ended || phase == TouchEvent::Phase::Cancelled;
     AdPlugin& ads = AdPlugin::instance();
     for (const Touch& t : touches) {
-        auto claim = std::find_if(m_claimedByMenu.begin(), m_claimedByMenu.end(),
-                                  [&](const Claim& c) { return c.id == t.id; });
+        auto claim =
+            std::find_if(m_claimedByMenu.begin(), m_claimedByMenu.end(), [&](const Claim& c) { return c.id == t.id; });
         auto origin = std::find_if(m_beganIn.begin(), m_beganIn.end(), [&](const Origin& o) { return o.id == t.id; });
         if (phase == TouchEvent::Phase::Began) {
             if (claim != m_claimedByMenu.end()) m_claimedByMenu.erase(claim);  // a stale id is reused

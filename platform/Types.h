@@ -28,8 +28,7 @@ struct Rect {
     Vec2 origin;
     Size size;
     constexpr bool contains(Vec2 p) const {
-        return p.x >= origin.x && p.x <= origin.x + size.width && p.y >= origin.y &&
-               p.y <= origin.y + size.height;
+        return p.x >= origin.x && p.x <= origin.x + size.width && p.y >= origin.y && p.y <= origin.y + size.height;
     }
 };
 
@@ -55,8 +54,8 @@ struct Affine {
     // (this * o): apply o first, then this. Inline: the draw walk does
     // this for every node and particle.
     constexpr Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,  b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // Identity when the transform is degenerate (zero scale).

@@ -18,23 +18,57 @@ constexpr KeyInfo info(const StringKey& k) { return {k.name, KeyType::String}; }
 
 }  // namespace
 
-const std::array<KeyInfo, 47> Catalogue{
-    info(NotTheFirstTimeGameRan), info(GameRanAtleastOnce), info(ParticlesEnabled), info(BackgroundSelected),
-    info(FirstGDPRPrompt), info(TotalScore), info(TotalScoreExtreme), info(TopNormalScore),
-    info(TopExtremeScore), info(AmountOfGameOvers), info(AmountOfBallsUnlocked), info(BallSelected),
-    info(BarSelected), info(CocoBallUnlocked), info(TireBallUnlocked), info(SkullBallUnlocked),
-    info(PenguinBallUnlocked), info(MouseBallUnlocked), info(GearBallUnlocked), info(CheckersBallUnlocked),
-    info(CatBallUnlocked), info(BaseBallUnlocked), info(AbstractBallUnlocked), info(BasketBallUnlocked),
-    info(FrostBallUnlocked), info(MarbleBallUnlocked), info(ShellBallUnlocked), info(BubbleBallUnlocked),
-    info(EarthBallUnlocked), info(FlowerBallUnlocked), info(LionBallUnlocked), info(CandyCaneBarUnlocked),
-    info(WoodBarUnlocked), info(BrickBarUnlocked), info(BlazzerBarUnlocked), info(PaddleUnlockLevel),
-    info(BallColorFreqUnlockLevel), info(WallsShrinkingSpeedUnlockLevel), info(DisadvantageLessOftenUnlockLevel),
-    info(ShownTutorial), info(WarnedExtremeNoUnlocks), info(WhatToUnlock), info(UnlockCostNext),
-    info(WhichKeyString), info(BallPotentialSelected), info(BarPotentialSelected), info(ColourAssist)};
+const std::array<KeyInfo, 47> Catalogue{info(NotTheFirstTimeGameRan),
+                                        info(GameRanAtleastOnce),
+                                        info(ParticlesEnabled),
+                                        info(BackgroundSelected),
+                                        info(FirstGDPRPrompt),
+                                        info(TotalScore),
+                                        info(TotalScoreExtreme),
+                                        info(TopNormalScore),
+                                        info(TopExtremeScore),
+                                        info(AmountOfGameOvers),
+                                        info(AmountOfBallsUnlocked),
+                                        info(BallSelected),
+                                        info(BarSelected),
+                                        info(CocoBallUnlocked),
+                                        info(TireBallUnlocked),
+                                        info(SkullBallUnlocked),
+                                        info(PenguinBallUnlocked),
+                                        info(MouseBallUnlocked),
+                                        info(GearBallUnlocked),
+                                        info(CheckersBallUnlocked),
+                                        info(CatBallUnlocked),
+                                        info(BaseBallUnlocked),
+                                        info(AbstractBallUnlocked),
+                                        info(BasketBallUnlocked),
+                                        info(FrostBallUnlocked),
+                                        info(MarbleBallUnlocked),
+                                        info(ShellBallUnlocked),
+                                        info(BubbleBallUnlocked),
+                                        info(EarthBallUnlocked),
+                                        info(FlowerBallUnlocked),
+                                        info(LionBallUnlocked),
+                                        info(CandyCaneBarUnlocked),
+                                        info(WoodBarUnlocked),
+                                        info(BrickBarUnlocked),
+                                        info(BlazzerBarUnlocked),
+                                        info(PaddleUnlockLevel),
+                                        info(BallColorFreqUnlockLevel),
+                                        info(WallsShrinkingSpeedUnlockLevel),
+                                        info(DisadvantageLessOftenUnlockLevel),
+                                        info(ShownTutorial),
+                                        info(WarnedExtremeNoUnlocks),
+                                        info(WhatToUnlock),
+                                        info(UnlockCostNext),
+                                        info(WhichKeyString),
+                                        info(BallPotentialSelected),
+                                        info(BarPotentialSelected),
+                                        info(ColourAssist)};
 
 const BoolKey* FindBoolKey(std::string_view name) {
-    static constexpr BoolKey others[] = {NotTheFirstTimeGameRan, GameRanAtleastOnce, ParticlesEnabled,
-                                         ShownTutorial, WarnedExtremeNoUnlocks, ColourAssist};
+    static constexpr BoolKey others[] = {NotTheFirstTimeGameRan, GameRanAtleastOnce,     ParticlesEnabled,
+                                         ShownTutorial,          WarnedExtremeNoUnlocks, ColourAssist};
     for (const BoolKey& k : BallUnlockKeys)
         if (k.name == name) return &k;
     for (const BoolKey& k : BarUnlockKeys)

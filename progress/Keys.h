@@ -151,10 +151,10 @@ inline constexpr IntKey BarPotentialSelected{"barPotentialSelected", 0, 0, 4};
 // Ball skin index (3 to 20) to its unlock flag, in index order.
 inline constexpr int FirstLockedBall = 3;
 inline constexpr std::array<BoolKey, 18> BallUnlockKeys{
-    CocoBallUnlocked,     TireBallUnlocked,   SkullBallUnlocked,  PenguinBallUnlocked, MouseBallUnlocked,
-    GearBallUnlocked,     CheckersBallUnlocked, CatBallUnlocked,  BaseBallUnlocked,    AbstractBallUnlocked,
-    BasketBallUnlocked,   FrostBallUnlocked,  MarbleBallUnlocked, ShellBallUnlocked,   BubbleBallUnlocked,
-    EarthBallUnlocked,    FlowerBallUnlocked, LionBallUnlocked};
+    CocoBallUnlocked,   TireBallUnlocked,     SkullBallUnlocked,  PenguinBallUnlocked, MouseBallUnlocked,
+    GearBallUnlocked,   CheckersBallUnlocked, CatBallUnlocked,    BaseBallUnlocked,    AbstractBallUnlocked,
+    BasketBallUnlocked, FrostBallUnlocked,    MarbleBallUnlocked, ShellBallUnlocked,   BubbleBallUnlocked,
+    EarthBallUnlocked,  FlowerBallUnlocked,   LionBallUnlocked};
 // Paddle skin index (1 to 4) to its unlock flag, in index order.
 inline constexpr int FirstLockedBar = 1;
 inline constexpr std::array<BoolKey, 4> BarUnlockKeys{CandyCaneBarUnlocked, WoodBarUnlocked, BrickBarUnlocked,

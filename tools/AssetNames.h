@@ -22,7 +22,7 @@ enum class Variants {
 struct PictureKind {
     std::string base;  // file name without suffix and ".png" (the whole name for Single)
     Variants variants;
-    int width;         // normal-variant size in pixels
+    int width;  // normal-variant size in pixels
     int height;
 };
 
@@ -35,9 +35,9 @@ struct PictureFile {
 };
 
 // Shared play-field geometry, in normal-variant pixels (points on a 720 x 1280 phone).
-inline constexpr int kBallSize = 48;       // every ball skin; the ball shape is a circle of half this
-inline constexpr int kHaloSize = 96;       // the coloured glow behind a one-picture skin
-inline constexpr int kBarWidth = 42;       // one paddle segment; five of them make the paddle
+inline constexpr int kBallSize = 48;  // every ball skin; the ball shape is a circle of half this
+inline constexpr int kHaloSize = 96;  // the coloured glow behind a one-picture skin
+inline constexpr int kBarWidth = 42;  // one paddle segment; five of them make the paddle
 inline constexpr int kBarHeight = 18;
 // Where the paddle's pictures hang on the pivot (the game's anchor constants).
 inline constexpr float kBarAnchorX[5] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
@@ -68,9 +68,9 @@ inline const std::vector<std::string>& colourSkinStems() {
 
 // One-picture skins 2 to 12, in skin order.
 inline const std::vector<std::string>& singleSkins() {
-    static const std::vector<std::string> skins{"CowBall",   "ballCoco",      "Tire",    "skullball",
-                                                "penguinBall", "mouseball",   "gearball", "checkeredball",
-                                                "catball",   "Baseball",      "abstractball"};
+    static const std::vector<std::string> skins{"CowBall",     "ballCoco",  "Tire",        "skullball",
+                                                "penguinBall", "mouseball", "gearball",    "checkeredball",
+                                                "catball",     "Baseball",  "abstractball"};
     return skins;
 }
 
@@ -105,7 +105,7 @@ inline std::vector<PictureKind> pictureKinds() {
         add(std::string(b) + "_Default", V::Usual, 320, 48);
         add(std::string(b) + "_Selected", V::Usual, 320, 48);
     }
-    add("RestartNormal", V::Usual, 320, 48);  // the background switch
+    add("RestartNormal", V::Usual, 320, 48);                       // the background switch
     for (const char* b : {"ColourAssistOff", "ColourAssistOn"}) {  // the colour assist's switch
         add(std::string(b) + "_Default", V::Usual, 56, 56);
         add(std::string(b) + "_Selected", V::Usual, 56, 56);
@@ -150,7 +150,10 @@ inline std::vector<PictureKind> pictureKinds() {
 }
 
 inline std::vector<PictureFile> expand(const PictureKind& p) {
-    struct Suffix { const char* text; double scale; };
+    struct Suffix {
+        const char* text;
+        double scale;
+    };
     std::vector<Suffix> suffixes;
     switch (p.variants) {
         case Variants::Usual: suffixes = {{"2s", 0.5}, {"", 1}, {"2x", 2}}; break;
@@ -179,10 +182,10 @@ inline std::vector<PictureFile> pictureFiles() {
 // Sounds the game plays. The classic mode's point sounds are mp3 (synthesised
 // as WAV under the same stem and encoded at build time).
 inline const std::vector<std::string>& wavSounds() {
-    static const std::vector<std::string> names{
-        "HitWallSound1.wav", "HitWallSound2.wav", "HitWallSound3.wav", "explosion1.wav",
-        "explosion2.wav",    "explosion3.wav",    "ButtonPressed.wav", "PausedSound.wav",
-        "HitPaddleSound.wav", "DarkHoleSound.wav", "boom.wav"};
+    static const std::vector<std::string> names{"HitWallSound1.wav", "HitWallSound2.wav", "HitWallSound3.wav",
+                                                "explosion1.wav",    "explosion2.wav",    "explosion3.wav",
+                                                "ButtonPressed.wav", "PausedSound.wav",   "HitPaddleSound.wav",
+                                                "DarkHoleSound.wav", "boom.wav"};
     return names;
 }
 inline const std::vector<std::string>& mp3Sounds() {
@@ -209,8 +212,8 @@ struct ShapeFile {
 inline const std::vector<ShapeFile>& shapeFiles() {
     static const std::vector<ShapeFile> files{
         {"shapedefs.plist",
-         {"ball2s", "ball", "ball2x", "ball_sensor2s", "ball_sensor", "ball_sensor2x", "PowerUp2s",
-          "PowerUp", "PowerUp2x", "bar2s", "bar_5", "bar2x"}},
+         {"ball2s", "ball", "ball2x", "ball_sensor2s", "ball_sensor", "ball_sensor2x", "PowerUp2s", "PowerUp",
+          "PowerUp2x", "bar2s", "bar_5", "bar2x"}},
         {"shapedefs2.plist", {"ballOG", "barOG2x", "realspikes12s"}}};
     return files;
 }

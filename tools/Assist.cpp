@@ -25,8 +25,10 @@ void polygonPath(cairo_t* cr, double cx, double cy, double r, int points, double
         const double a = startAngle + i * 2 * M_PI / corners;
         const double x = cx + radius * std::cos(a);
         const double y = cy + radius * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }

@@ -135,8 +135,8 @@ void darkGrid(cairo_t* cr, double w, double h) {
 
 // One aurora curtain: a wavy band, blurred by stroking it many times, widest
 // and faintest first.
-void auroraBand(cairo_t* cr, double w, double h, double y, double amplitude, double waves, double phase,
-                double width, Rgb c, double alpha) {
+void auroraBand(cairo_t* cr, double w, double h, double y, double amplitude, double waves, double phase, double width,
+                Rgb c, double alpha) {
     (void)h;
     auto path = [&] {
         cairo_new_path(cr);

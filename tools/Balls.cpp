@@ -184,8 +184,8 @@ void earthball(cairo_t* cr, Ball b, Rgb c) {
     clipCircle(cr, b.cx, b.cy, b.r);
     Rng rng(77);
     Rgb land = mix(c, kWhite, 0.55);
-    const double lands[4][4] = {{-0.35, -0.3, 0.38, 0.3}, {0.4, 0.05, 0.3, 0.42}, {-0.2, 0.55, 0.3, 0.18},
-                                {0.15, -0.65, 0.22, 0.12}};
+    const double lands[4][4] = {
+        {-0.35, -0.3, 0.38, 0.3}, {0.4, 0.05, 0.3, 0.42}, {-0.2, 0.55, 0.3, 0.18}, {0.15, -0.65, 0.22, 0.12}};
     for (const auto& l : lands) blob(cr, b.cx + l[0] * b.r, b.cy + l[1] * b.r, l[2] * b.r, l[3] * b.r, rng);
     setColour(cr, land);
     cairo_fill(cr);
@@ -570,7 +570,8 @@ void baseball(cairo_t* cr, Ball b) {
             for (int i = -5; i <= 5; ++i) {
                 double a = (side < 0 ? 0 : M_PI) + i * 0.13;
                 double x0 = ccx + std::cos(a) * (rr - b.r * 0.09), y0 = b.cy + std::sin(a) * (rr - b.r * 0.09);
-                double x1 = ccx + std::cos(a + 0.05) * (rr + b.r * 0.09), y1 = b.cy + std::sin(a + 0.05) * (rr + b.r * 0.09);
+                double x1 = ccx + std::cos(a + 0.05) * (rr + b.r * 0.09),
+                       y1 = b.cy + std::sin(a + 0.05) * (rr + b.r * 0.09);
                 cairo_move_to(cr, x0, y0);
                 cairo_line_to(cr, x1, y1);
             }
@@ -646,9 +647,7 @@ void halo(cairo_t* cr, double w, double h, Rgb c) {
 
 void addBallPainters(PainterTable& t) {
     using P = PainterTable::mapped_type;
-    auto ball = [](auto draw) -> P {
-        return [draw](cairo_t* cr, double w, double h) { draw(cr, ballIn(w, h)); };
-    };
+    auto ball = [](auto draw) -> P { return [draw](cairo_t* cr, double w, double h) { draw(cr, ballIn(w, h)); }; };
     t["ball"] = ball([](cairo_t* cr, Ball b) { plainBall(cr, b, kRed); });
     t["ball_blue"] = ball([](cairo_t* cr, Ball b) { plainBall(cr, b, kBlue); });
     t["ball_green"] = ball([](cairo_t* cr, Ball b) { plainBall(cr, b, kGreen); });
@@ -658,9 +657,8 @@ void addBallPainters(PainterTable& t) {
 
     using ColourSkin = void (*)(cairo_t*, Ball, Rgb);
     const std::pair<const char*, ColourSkin> colourSkins[] = {
-        {"basketball", basketball}, {"frostball", frostball},   {"marbleball", marbleball},
-        {"shellball", shellball},   {"bubbleball", bubbleball}, {"earthball", earthball},
-        {"flowerball", flowerball}, {"lionball", lionball}};
+        {"basketball", basketball}, {"frostball", frostball}, {"marbleball", marbleball}, {"shellball", shellball},
+        {"bubbleball", bubbleball}, {"earthball", earthball}, {"flowerball", flowerball}, {"lionball", lionball}};
     for (const auto& [stem, draw] : colourSkins)
         for (const auto& word : fw::assets::colourWords()) {
             Rgb c = gameColour(word);

@@ -113,15 +113,13 @@ void wallRails(cairo_t* cr, double x0, double x1, double y, double thick) {
 void gameOver(cairo_t* cr, double w, double h) {
     panel(cr, w, h, kUiRed);
     outlinedText(cr, "GAME OVER", 84, w / 2, h * 0.38, {1.0, 0.78, 0.74}, kUiRed, {0.22, 0.02, 0.04}, w - 80);
-    centredText(cr, "DOUBLE TAP TO PLAY AGAIN", Font::Sans, true, 26, w / 2, h * 0.72, {0.9, 0.92, 0.97}, 1,
-                w - 90);
+    centredText(cr, "DOUBLE TAP TO PLAY AGAIN", Font::Sans, true, 26, w / 2, h * 0.72, {0.9, 0.92, 0.97}, 1, w - 90);
 }
 
 void classicTitle(cairo_t* cr, double w, double h) {
     panel(cr, w, h, kUiGold);
     centredText(cr, "FOUR WALLS", Font::Sans, true, 34, w / 2, h * 0.2, {0.88, 0.9, 0.96}, 1, w - 120);
-    outlinedText(cr, "CLASSIC", 110, w / 2, h * 0.52, {1.0, 0.95, 0.62}, {0.98, 0.62, 0.1}, {0.26, 0.14, 0.02},
-                 w - 90);
+    outlinedText(cr, "CLASSIC", 110, w / 2, h * 0.52, {1.0, 0.95, 0.62}, {0.98, 0.62, 0.1}, {0.26, 0.14, 0.02}, w - 90);
     wallRails(cr, 60, w - 60, h * 0.8, 9);
 }
 

@@ -50,7 +50,8 @@ void roundButton(cairo_t* cr, double w, double h, Rgb accent, bool pressed, cons
 
 // Icons, drawn centred on (cx, cy) inside a square of the given size.
 void pauseIcon(cairo_t* cr, double cx, double cy, double s, Rgb c) {
-    for (int side : {-1, 1}) roundedRect(cr, cx + side * s * 0.22 - s * 0.12, cy - s * 0.4, s * 0.24, s * 0.8, s * 0.06);
+    for (int side : {-1, 1})
+        roundedRect(cr, cx + side * s * 0.22 - s * 0.12, cy - s * 0.4, s * 0.24, s * 0.8, s * 0.06);
     setColour(cr, c);
     cairo_fill(cr);
 }
@@ -163,7 +164,8 @@ void restartIcon(cairo_t* cr, double cx, double cy, double s, Rgb c) {
 }
 
 Icon triangle(int direction) {
-    return [direction](cairo_t* cr, double cx, double cy, double s, Rgb c) { triangleIcon(cr, cx, cy, s, c, direction); };
+    return
+        [direction](cairo_t* cr, double cx, double cy, double s, Rgb c) { triangleIcon(cr, cx, cy, s, c, direction); };
 }
 
 using Table = PainterTable;
@@ -273,12 +275,10 @@ void hand(cairo_t* cr, double w, double /*h*/) {
         double x, y, w, h, r;
     };
     const Part parts[] = {
-        {30, 8, 20, 60, 10},   // index finger
-        {28, 50, 50, 50, 15},  // palm
-        {46, 50, 34, 15, 7.5}, // curled fingers, top to bottom
-        {46, 63, 36, 15, 7.5},
-        {46, 76, 34, 15, 7.5},
-        {12, 66, 34, 16, 8},   // thumb
+        {30, 8, 20, 60, 10},                                                // index finger
+        {28, 50, 50, 50, 15},                                               // palm
+        {46, 50, 34, 15, 7.5},                                              // curled fingers, top to bottom
+        {46, 63, 36, 15, 7.5}, {46, 76, 34, 15, 7.5}, {12, 66, 34, 16, 8},  // thumb
     };
     Rgb ink{0.16, 0.18, 0.26};
     auto shape = [&](double grow) {

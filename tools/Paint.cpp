@@ -6,9 +6,7 @@
 
 namespace fw::gen {
 
-Rgb mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb gameColour(const std::string& word) {
     if (word == "Red") return kRed;
@@ -129,19 +127,20 @@ void plate(cairo_t* cr, double x, double y, double w, double h, double radius, R
     // Glossy top half.
     double inset = h * 0.1;
     inset = std::min(inset, 8.0);
-    roundedRect(cr, x + inset, top + inset * 0.7, w - 2 * inset, std::min(h * 0.42, 30.0), std::min(radius * 0.8, 15.0));
+    roundedRect(cr, x + inset, top + inset * 0.7, w - 2 * inset, std::min(h * 0.42, 30.0),
+                std::min(radius * 0.8, 15.0));
     setColour(cr, kWhite, pressed ? 0.12 : 0.07);
     cairo_fill(cr);
 }
 
 static void selectFont(cairo_t* cr, Font font, bool bold, double size) {
-    cairo_select_font_face(cr, font == Font::Mono ? "Liberation Mono" : "Liberation Sans",
-                           CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, font == Font::Mono ? "Liberation Mono" : "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
 }
 
-static void placeText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx,
-                      double cy, double maxWidth) {
+static void placeText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy,
+                      double maxWidth) {
     selectFont(cr, font, bold, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
@@ -152,8 +151,8 @@ static void placeText(cairo_t* cr, const std::string& text, Font font, bool bold
     cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
 }
 
-void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy,
-                 Rgb c, double alpha, double maxWidth) {
+void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy, Rgb c,
+                 double alpha, double maxWidth) {
     Saved s(cr);
     placeText(cr, text, font, bold, size, cx, cy, maxWidth);
     setColour(cr, c, alpha);
@@ -173,8 +172,8 @@ void leftText(cairo_t* cr, const std::string& text, Font font, bool bold, double
     cairo_show_text(cr, text.c_str());
 }
 
-void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy,
-                  Rgb c, double maxWidth) {
+void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy, Rgb c,
+                  double maxWidth) {
     double d = std::max(1.0, size * 0.06);
     centredText(cr, text, font, bold, size, cx, cy + d, kBlack, 0.45, maxWidth);
     centredText(cr, text, font, bold, size, cx, cy, c, 1, maxWidth);

@@ -58,14 +58,14 @@ void plate(cairo_t* cr, double x, double y, double w, double h, double radius, R
 
 enum class Font { Sans, Mono };
 // Text centred on (cx, cy) by its ink extents, shrunk to fit `maxWidth` if given.
-void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx,
-                 double cy, Rgb c, double alpha = 1, double maxWidth = 0);
+void centredText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy, Rgb c,
+                 double alpha = 1, double maxWidth = 0);
 // Text starting at x, centred on cy by its ink extents; shrunk to `maxWidth` if given.
 void leftText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double x, double cy, Rgb c,
               double maxWidth = 0);
 // Same with a soft dark shadow below, for text over bright shapes.
-void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx,
-                  double cy, Rgb c, double maxWidth = 0);
+void shadowedText(cairo_t* cr, const std::string& text, Font font, bool bold, double size, double cx, double cy, Rgb c,
+                  double maxWidth = 0);
 
 // Bold display type for titles: a fill shaded from `top` to `bottom`, a thick
 // outline and a drop shadow, so it reads over any colour behind it.

@@ -102,7 +102,9 @@ Fixture circle(double radius, double restitution, double friction, bool sensor) 
 Fixture box(Point c, double halfW, double halfH, double restitution, double friction) {
     Fixture f;
     // Counter-clockwise, as Box2D expects.
-    f.polygons = {{{c.x - halfW, c.y - halfH}, {c.x + halfW, c.y - halfH}, {c.x + halfW, c.y + halfH},
+    f.polygons = {{{c.x - halfW, c.y - halfH},
+                   {c.x + halfW, c.y - halfH},
+                   {c.x + halfW, c.y + halfH},
                    {c.x - halfW, c.y + halfH}}};
     f.restitution = restitution;
     f.friction = friction;
@@ -154,8 +156,7 @@ std::string classicShapes() {
     bodies.push_back({"barOG2x", {box({0, 0}, kClassicBarW / 2.0, kClassicBarH / 2.0, 1, 0)}});
     // The spike row is drawn stretched twice as tall; the body matches what is seen.
     bodies.push_back(
-        {"realspikes12s",
-         {box({0, 0}, kClassicSpikesW / 2.0, kClassicSpikesH * kClassicSpikesYScale / 2.0, 0, 0.2)}});
+        {"realspikes12s", {box({0, 0}, kClassicSpikesW / 2.0, kClassicSpikesH * kClassicSpikesYScale / 2.0, 0, 0.2)}});
     return plist(bodies);
 }
 

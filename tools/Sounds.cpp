@@ -128,20 +128,13 @@ Samples coin(double base, double step) {
 
 std::vector<Sound> allSounds() {
     std::vector<Sound> sounds{
-        {"HitWallSound1", wallHit(587.33)},
-        {"HitWallSound2", wallHit(659.25)},
-        {"HitWallSound3", wallHit(783.99)},
-        {"explosion1", explosion(101, 90, 0.7)},
-        {"explosion2", explosion(202, 70, 0.85)},
-        {"explosion3", explosion(303, 110, 0.6)},
-        {"ButtonPressed", buttonPress()},
-        {"PausedSound", pauseChime()},
-        {"HitPaddleSound", paddleHit()},
-        {"DarkHoleSound", darkHole()},
-        {"boom", explosion(404, 55, 1.0)},
-        {"points1", coin(987.77, 1.3348)},
-        {"points2", coin(880, 1.4983)},
-        {"points4", coin(1174.66, 1.3348)},
+        {"HitWallSound1", wallHit(587.33)},       {"HitWallSound2", wallHit(659.25)},
+        {"HitWallSound3", wallHit(783.99)},       {"explosion1", explosion(101, 90, 0.7)},
+        {"explosion2", explosion(202, 70, 0.85)}, {"explosion3", explosion(303, 110, 0.6)},
+        {"ButtonPressed", buttonPress()},         {"PausedSound", pauseChime()},
+        {"HitPaddleSound", paddleHit()},          {"DarkHoleSound", darkHole()},
+        {"boom", explosion(404, 55, 1.0)},        {"points1", coin(987.77, 1.3348)},
+        {"points2", coin(880, 1.4983)},           {"points4", coin(1174.66, 1.3348)},
     };
     // -16 dBFS RMS with peaks kept under -1 dBFS: even from one sound to the next, never clipping.
     for (auto& s : sounds) finish(s.samples, std::pow(10.0, -16.0 / 20), std::pow(10.0, -1.0 / 20));

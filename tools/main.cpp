@@ -41,10 +41,14 @@ Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
-        if (key == "--out") o.out = argv[i + 1];
-        else if (key == "--wav-dir") o.wavDir = argv[i + 1];
-        else if (key == "--contact-sheet") o.contactSheet = argv[i + 1];
-        else throw std::invalid_argument("unknown option " + key);
+        if (key == "--out")
+            o.out = argv[i + 1];
+        else if (key == "--wav-dir")
+            o.wavDir = argv[i + 1];
+        else if (key == "--contact-sheet")
+            o.contactSheet = argv[i + 1];
+        else
+            throw std::invalid_argument("unknown option " + key);
     }
     if (o.out.empty()) throw std::invalid_argument("--out DIR is required");
     if (o.wavDir.empty()) o.wavDir = o.out;
@@ -112,9 +116,8 @@ void generate(const Options& o) {
 
     const auto& mp3 = assets::mp3Sounds();
     for (const auto& sound : allSounds()) {
-        bool encodedLater = std::any_of(mp3.begin(), mp3.end(), [&](const std::string& m) {
-            return m == sound.stem + ".mp3";
-        });
+        bool encodedLater =
+            std::any_of(mp3.begin(), mp3.end(), [&](const std::string& m) { return m == sound.stem + ".mp3"; });
         auto bytes = wavBytes(sound.samples);
         writeFile((encodedLater ? o.wavDir : o.out) / (sound.stem + ".wav"), bytes.data(), bytes.size());
     }
@@ -171,7 +174,8 @@ void mockScreens(cairo_t* cr, const fs::path& dir, double x0, double y0) {
         place(cr, dir, screen == 0 ? "bg3.png" : "bg5.png", H, W / 2, H / 2);
         if (screen == 0) {
             const Rgb sides[4] = {kRed, kBlue, kGreen, kPurple};
-            const double rects[4][4] = {{0, 0, W, wall}, {W - wall, 0, wall, H}, {0, H - wall, W, wall}, {0, 0, wall, H}};
+            const double rects[4][4] = {
+                {0, 0, W, wall}, {W - wall, 0, wall, H}, {0, H - wall, W, wall}, {0, 0, wall, H}};
             for (int i = 0; i < 4; ++i) {
                 cairo_rectangle(cr, rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
                 setColour(cr, sides[i]);
@@ -190,7 +194,8 @@ void mockScreens(cairo_t* cr, const fs::path& dir, double x0, double y0) {
                 place(cr, dir, "Wood_Paddle.png", H, first[0], first[1], rot, assets::kBarAnchorX[k],
                       assets::kBarAnchorY[k]);
             for (int k = 0; k < 5; ++k)
-                place(cr, dir, "barCandyCane.png", H, 180, 1050, 90 + 25, assets::kBarAnchorX[k], assets::kBarAnchorY[k]);
+                place(cr, dir, "barCandyCane.png", H, 180, 1050, 90 + 25, assets::kBarAnchorX[k],
+                      assets::kBarAnchorY[k]);
             centredText(cr, "12", Font::Mono, false, 30, W / 2, H / 2, kWhite);
             place(cr, dir, "Pause_Default.png", H, W - 40, 40);
         } else {
@@ -272,8 +277,10 @@ void contactSheet(const Options& o) {
 int main(int argc, char** argv) {
     try {
         Options o = parse(argc, argv);
-        if (!o.contactSheet.empty()) contactSheet(o);
-        else generate(o);
+        if (!o.contactSheet.empty())
+            contactSheet(o);
+        else
+            generate(o);
     } catch (const std::exception& e) {
         std::cerr << "fw_assetgen: " << e.what() << "\n";
         return 1;

@@ -19,7 +19,6 @@ eng::RunOptions g_options;
 GameRunOptions g_gameOptions;
 AppDelegate* g_app = nullptr;
 
-
 // Mounts IndexedDB at `folder`, loads what it holds, then starts the game.
 // Each later sync writes the folder back; one asked for while another runs
 // follows it, so the last commit always reaches the browser's storage.
@@ -35,22 +34,24 @@ EM_JS(void, mountProgress, (const char* folderName), {
             return;
         }
         syncing = true;
-        FS.syncfs(false, function(err) {
-            syncing = false;
-            if (err) console.warn("fourwalls: progress not saved to the browser: " + err);
-            if (Module.onProgressSaved) Module.onProgressSaved(err);
-            if (again) {
-                again = false;
-                Module.fwSyncProgress();
-            }
-        });
+        FS.syncfs(
+            false, function(err) {
+                syncing = false;
+                if (err) console.warn("fourwalls: progress not saved to the browser: " + err);
+                if (Module.onProgressSaved) Module.onProgressSaved(err);
+                if (again) {
+                    again = false;
+                    Module.fwSyncProgress();
+                }
+            });
     };
     // Whether a commit is still on its way to the browser's storage.
     Module.fwSyncPending = function() { return syncing || again; };
-    FS.syncfs(true, function(err) {
-        if (err) console.warn("fourwalls: stored progress could not be read: " + err);
-        Module.ccall("fw_start", null, [], []);
-    });
+    FS.syncfs(
+        true, function(err) {
+            if (err) console.warn("fourwalls: stored progress could not be read: " + err);
+            Module.ccall("fw_start", null, [], []);
+        });
 });
 
 EM_JS(void, syncProgress, (), { Module.fwSyncProgress(); });

@@ -105,7 +105,8 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
 
 struct StopSignals {
-    struct sigaction oldInt {}, oldTerm {};
+    struct sigaction oldInt {
+    }, oldTerm{};
     StopSignals() {
         g_stopSignal = 0;
         struct sigaction action {};
@@ -179,7 +180,8 @@ static std::vector<std::string> assetSearchPaths(const RunOptions& options) {
     if (!options.assetDir.empty()) return {options.assetDir};
     std::vector<std::string> paths{FW_DEFAULT_ASSET_DIR};
     if (char* base = SDL_GetBasePath()) {
-        paths.push_back((std::filesystem::path(base) / ".." / "share" / "fourwalls" / "assets").lexically_normal().string());
+        paths.push_back(
+            (std::filesystem::path(base) / ".." / "share" / "fourwalls" / "assets").lexically_normal().string());
         SDL_free(base);
     }
     return paths;
@@ -349,9 +351,9 @@ void Application::Run::handle(const SDL_Event& e, bool& quit) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             if (!headless) {
-                const auto phase = e.type == SDL_FINGERDOWN   ? TouchEvent::Phase::Began
-                                   : e.type == SDL_FINGERUP   ? TouchEvent::Phase::Ended
-                                                              : TouchEvent::Phase::Moved;
+                const auto phase = e.type == SDL_FINGERDOWN ? TouchEvent::Phase::Began
+                                   : e.type == SDL_FINGERUP ? TouchEvent::Phase::Ended
+                                                            : TouchEvent::Phase::Moved;
                 R.window->finger(phase, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
             }
             break;
@@ -368,8 +370,7 @@ bool Application::step() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) R.handle(e, m_quit);
     if (g_stopSignal) {
-        std::cerr << "fourwalls: " << (g_stopSignal == SIGINT ? "interrupted" : "terminated")
-                  << "; progress kept\n";
+        std::cerr << "fourwalls: " << (g_stopSignal == SIGINT ? "interrupted" : "terminated") << "; progress kept\n";
         m_quit = true;
     }
     if (m_quit) return false;

@@ -14,8 +14,8 @@ namespace eng {
 
 const std::vector<DeviceProfile>& deviceProfiles() {
     static const std::vector<DeviceProfile> profiles{
-        {"small", 320, 480, 160},      {"phone", 720, 1280, 320},     {"phone-hd", 1080, 1920, 420},
-        {"tablet", 1200, 1600, 240},   {"tablet-xl", 1668, 2224, 264}, {"qhd", 1440, 2560, 560},
+        {"small", 320, 480, 160},    {"phone", 720, 1280, 320},      {"phone-hd", 1080, 1920, 420},
+        {"tablet", 1200, 1600, 240}, {"tablet-xl", 1668, 2224, 264}, {"qhd", 1440, 2560, 560},
     };
     return profiles;
 }
@@ -138,8 +138,8 @@ std::string runUsage(const std::string& program, const std::vector<PassOption>& 
     u << usageLine(program) << "\n"
       << "\n"
       << "  --profile NAME           device the game sees: " << profileList() << " (default phone)\n"
-      << "  --size WxH               a free device size in pixels instead of a profile (at most " << kMaxPixels
-      << " x " << kMaxPixels << ")\n"
+      << "  --size WxH               a free device size in pixels instead of a profile (at most " << kMaxPixels << " x "
+      << kMaxPixels << ")\n"
       << "  --dpi N                  the device's dots per inch (1 to " << kMaxDpi << ")\n"
       << "  --headless               no window and no sound; fixed frame time 1/60 s, deterministic;\n"
       << "                           needs an end (--frames N, or --autoplay --games N)\n"
@@ -182,9 +182,9 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
     RunOptions o;
     long sizeW = 0, sizeH = 0;
     int dpi = 0;
-    static const std::vector<std::string> withValue{"--profile", "--size", "--dpi", "--frames", "--screenshot",
-                                                    "--screenshot-pattern", "--touch-script", "--store", "--assets",
-                                                    "--ad-config", "--contact-sheet"};
+    static const std::vector<std::string> withValue{
+        "--profile",      "--size",  "--dpi",    "--frames",    "--screenshot",   "--screenshot-pattern",
+        "--touch-script", "--store", "--assets", "--ad-config", "--contact-sheet"};
     auto isOption = [](const std::string& word) { return word.rfind("--", 0) == 0; };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
@@ -205,7 +205,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        const auto passed = std::find_if(passOn.begin(), passOn.end(), [&](const PassOption& p) { return p.name == name; });
+        const auto passed =
+            std::find_if(passOn.begin(), passOn.end(), [&](const PassOption& p) { return p.name == name; });
         if (passed != passOn.end()) {
             // Kept as "--name value" for the game, whichever way it came.
             o.extra.push_back(name);
@@ -268,7 +269,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
                 return error("--screenshot wants frame numbers >= 1 separated by commas, not \"" + value + "\"");
         } else if (name == "--screenshot-pattern") {
             std::string why;
-            if (!isValidScreenshotPattern(value, &why)) return error("bad --screenshot-pattern \"" + value + "\": " + why);
+            if (!isValidScreenshotPattern(value, &why))
+                return error("bad --screenshot-pattern \"" + value + "\": " + why);
             o.screenshotPattern = value;
         } else if (name == "--touch-script") {
             o.touchScript = value;
@@ -296,8 +298,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, cons
     if (o.headless && o.frames < 0 && !o.runEnds)
         return error("a headless run needs an end: --frames N, or --autoplay --games N");
     if (o.frames >= 0 && !o.screenshotFrames.empty() && o.screenshotFrames.back() > o.frames)
-        return error("--screenshot " + std::to_string(o.screenshotFrames.back()) + " is past the last frame (--frames " +
-                     std::to_string(o.frames) + ")");
+        return error("--screenshot " + std::to_string(o.screenshotFrames.back()) +
+                     " is past the last frame (--frames " + std::to_string(o.frames) + ")");
     if (!o.contactSheet.empty() && o.screenshotFrames.empty())
         return error("--contact-sheet lays out the run's screenshots: it needs --screenshot");
     out = std::move(o);
@@ -341,7 +343,8 @@ Image contactSheet(const std::vector<Image>& pictures, int columns, int cellWidt
     sheet.width = cols * (cellW + kGap) + kGap;
     sheet.height = rows * (cellH + kGap) + kGap;
     sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
-    for (size_t i = 0; i < sheet.rgba.size(); i += 4) sheet.rgba[i] = 34, sheet.rgba[i + 1] = 36, sheet.rgba[i + 2] = 42;
+    for (size_t i = 0; i < sheet.rgba.size(); i += 4)
+        sheet.rgba[i] = 34, sheet.rgba[i + 1] = 36, sheet.rgba[i + 2] = 42;
     for (int n = 0; n < count; ++n) {
         const Image& c = cells[n];
         const int ox = kGap + (n % cols) * (cellW + kGap), oy = kGap + (n / cols) * (cellH + kGap);

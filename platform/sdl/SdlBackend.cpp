@@ -91,8 +91,8 @@ bool surfaceOpaque(SDL_Surface* s) {
     SDL_LockSurface(s);
     bool opaque = true;
     for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) +
-                                                          static_cast<size_t>(y) * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & f->Amask) != f->Amask) {
                 opaque = false;
@@ -117,9 +117,7 @@ bool asRect(const SDL_Vertex* v, SDL_FRect& out) {
     return true;
 }
 
-bool sameColour(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 bool oneColour(const SDL_Vertex* v) {
     return sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) &&
@@ -176,7 +174,6 @@ struct SdlBackend::Impl {
 
     int drawList(const Renderer& list, const Affine& toPixels, const SDL_FRect* clip);
     int drawSolid(const SDL_Vertex* v, int count, BlendMode blend);
-
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const Config& config, std::string* error) {
@@ -232,9 +229,8 @@ bool SdlBackend::start(std::string* error) {
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!I.window) return fail("cannot open a window (use --headless, or run under a virtual display)");
         SDL_SetWindowMinimumSize(I.window, 160, 160);
-        I.renderer = SDL_CreateRenderer(I.window, -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                            SDL_RENDERER_TARGETTEXTURE);
+        I.renderer = SDL_CreateRenderer(
+            I.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
         if (!I.renderer)
             I.renderer = SDL_CreateRenderer(I.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!I.renderer) return fail("cannot create a renderer for the window");
@@ -428,8 +424,7 @@ bool SdlBackend::ensureFrameTexture() {
     // The window's own format where the renderer takes it, so showing the
     // frame is a straight copy.
     I.frame = SDL_CreateTexture(I.renderer, SDL_GetWindowPixelFormat(I.window), SDL_TEXTUREACCESS_TARGET, ow, oh);
-    if (!I.frame)
-        I.frame = SDL_CreateTexture(I.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    if (!I.frame) I.frame = SDL_CreateTexture(I.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
     I.frameW = I.frame ? ow : 0;
     I.frameH = I.frame ? oh : 0;
     if (I.frame) SDL_SetTextureBlendMode(I.frame, SDL_BLENDMODE_NONE);
@@ -679,9 +674,9 @@ void SdlBackend::post(SyntheticInput what, float wx, float wy, long finger) {
         case SyntheticInput::FingerDown:
         case SyntheticInput::FingerMove:
         case SyntheticInput::FingerUp:
-            e.type = what == SyntheticInput::FingerDown   ? SDL_FINGERDOWN
-                     : what == SyntheticInput::FingerUp   ? SDL_FINGERUP
-                                                          : SDL_FINGERMOTION;
+            e.type = what == SyntheticInput::FingerDown ? SDL_FINGERDOWN
+                     : what == SyntheticInput::FingerUp ? SDL_FINGERUP
+                                                        : SDL_FINGERMOTION;
             e.tfinger.touchId = 1;
             e.tfinger.fingerId = finger;
             e.tfinger.x = wx;
@@ -765,8 +760,8 @@ bool savePNG(const Image& image, const std::string& path) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG);
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                    image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                                    32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
         std::fprintf(stderr, "fourwalls: cannot write %s: %s\n", path.c_str(), SDL_GetError());
         return false;

@@ -26,7 +26,7 @@ class SdlBackend : public Backend {
 public:
     struct Config {
         bool headless = true;
-        int width = 720;   // target size in pixels (the device profile)
+        int width = 720;  // target size in pixels (the device profile)
         int height = 1280;
         std::string title = "Four Walls";
         bool audio = true;  // window mode only; headless never opens a device
@@ -87,7 +87,16 @@ public:
     // Mouse positions are window coordinates; finger positions are 0..1 of
     // the window, as SDL reports them, with `finger` naming the finger.
     enum class SyntheticInput {
-        MouseDown, MouseMove, MouseUp, FingerDown, FingerMove, FingerUp, Minimise, Restore, Escape, Close
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        Minimise,
+        Restore,
+        Escape,
+        Close
     };
     static void post(SyntheticInput what, float x = 0, float y = 0, long finger = 0);
 

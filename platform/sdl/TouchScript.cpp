@@ -76,8 +76,9 @@ std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::
         ScriptedTouch ev;
         ev.line = lineNo;
         if (!parseInt(f[0], ev.frame) || ev.frame < 1) fail("the frame must be a whole number >= 1");
-        if (ev.frame < lastFrame) fail("frame " + f[0] + " is earlier than frame " + std::to_string(lastFrame) +
-                                          " above it; frames must not decrease");
+        if (ev.frame < lastFrame)
+            fail("frame " + f[0] + " is earlier than frame " + std::to_string(lastFrame) +
+                 " above it; frames must not decrease");
         if (!parsePhase(f[1], ev.phase)) fail("unknown phase \"" + f[1] + "\"");
         if (!parseInt(f[2], ev.id) || ev.id < 0) fail("the touch id must be a whole number >= 0");
         if (!parseFloat(f[3], ev.point.x) || !parseFloat(f[4], ev.point.y)) fail("X and Y must be numbers");

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-
 #include "tests/support/TempDir.h"
 #include "tools/AssetNames.h"
 
@@ -134,7 +133,8 @@ TEST_F(AssetFiles, BackgroundVariantsAreDrawnAtTheirOwnResolution) {
             y = std::clamp(y, 0, s->h - 1);
             return static_cast<const uint8_t*>(s->pixels)[static_cast<size_t>(y) * s->pitch + 4 * x + c] / 1.0;
         };
-        const double drawn = blockDetail(large->w, large->h, [&](int x, int y, int c) { return channel(large.get(), x, y, c); });
+        const double drawn =
+            blockDetail(large->w, large->h, [&](int x, int y, int c) { return channel(large.get(), x, y, c); });
         // The normal picture scaled up bilinearly, as a resampled copy would be.
         const double scaled = blockDetail(large->w, large->h, [&](int x, int y, int c) {
             const double sx = (x + 0.5) / 2 - 0.5, sy = (y + 0.5) / 2 - 0.5;
@@ -179,15 +179,33 @@ TEST_F(AssetFiles, LargeVariantsAreTwiceAndSmallOnesHalfTheNormalPicture) {
 TEST_F(AssetFiles, NamesTheGameSpellsOutExist) {
     // The irregular names, written out as the game builds them, in case the
     // table's variant rules drift from what the game asks for.
-    const char* names[] = {"ball_black.png",       "ball_black2s.png",       "ball_black2x.png",
-                           "ball_black2xx.png",    "bar.png",                "bar2s.png",
-                           "bar2x.png",            "bar2xx.png",             "Brick_Paddle2xx.png",
-                           "bg32s.png",            "bg6.png",                "bg62x.png",
-                           "BallSelect.png",       "BallSelect2x.png",       "DarkHoleUnlock2x.png",
-                           "PlayArrow_Default.png", "PlayArrow_Selected2x.png", "ButtonYes2s.png",
-                           "ButtonPrivacy_Selected.png", "tessaly_logo2s.png", "RedBallHueBig2x.png",
-                           "lionballPurple2s.png", "Title.png",              "Hand2x.png",
-                           "RestartSelected2s.png", "ballOld@2x.png",        "tittle.png"};
+    const char* names[] = {"ball_black.png",
+                           "ball_black2s.png",
+                           "ball_black2x.png",
+                           "ball_black2xx.png",
+                           "bar.png",
+                           "bar2s.png",
+                           "bar2x.png",
+                           "bar2xx.png",
+                           "Brick_Paddle2xx.png",
+                           "bg32s.png",
+                           "bg6.png",
+                           "bg62x.png",
+                           "BallSelect.png",
+                           "BallSelect2x.png",
+                           "DarkHoleUnlock2x.png",
+                           "PlayArrow_Default.png",
+                           "PlayArrow_Selected2x.png",
+                           "ButtonYes2s.png",
+                           "ButtonPrivacy_Selected.png",
+                           "tessaly_logo2s.png",
+                           "RedBallHueBig2x.png",
+                           "lionballPurple2s.png",
+                           "Title.png",
+                           "Hand2x.png",
+                           "RestartSelected2s.png",
+                           "ballOld@2x.png",
+                           "tittle.png"};
     for (const char* n : names) EXPECT_TRUE(fs::is_regular_file(kAssetDir / n)) << n;
 }
 
@@ -265,8 +283,7 @@ TEST_F(AssetFiles, GeneratingAgainGivesTheSameBytes) {
     size_t compared = 0;
     for (const auto& entry : fs::directory_iterator(again)) {
         if (!entry.is_regular_file()) continue;
-        EXPECT_EQ(readAll(entry.path()), readAll(kAssetDir / entry.path().filename()))
-            << entry.path().filename();
+        EXPECT_EQ(readAll(entry.path()), readAll(kAssetDir / entry.path().filename())) << entry.path().filename();
         ++compared;
     }
     EXPECT_GE(compared, assets::pictureFiles().size());

@@ -79,8 +79,8 @@ protected:
 };
 
 TEST_F(ShapeFiles, EachFileDefinesItsBodiesWithEveryKeyTheLoaderNeeds) {
-    const char* keys[] = {"filter_categoryBits", "filter_maskBits", "filter_groupIndex", "friction",
-                          "density",             "restitution",     "isSensor",          "fixture_type"};
+    const char* keys[] = {"filter_categoryBits", "filter_maskBits", "filter_groupIndex", "friction", "density",
+                          "restitution",         "isSensor",        "fixture_type"};
     for (const auto& file : assets::shapeFiles()) {
         ValueMap root = load(file.file);
         ASSERT_TRUE(root.count("metadata")) << file.file;
@@ -173,8 +173,8 @@ struct PaddleCase {
 
 TEST_F(ShapeFiles, PaddleFixtureKLiesUnderBarK) {
     const PaddleCase cases[] = {{"bar2s", "bar2s.png"}, {"bar_5", "bar.png"}, {"bar2x", "bar2x.png"}};
-    const P swipes[][2] = {{{300, 500}, {500, 500}}, {{300, 500}, {300, 700}}, {{300, 500}, {160, 380}},
-                           {{300, 500}, {120, 540}}};
+    const P swipes[][2] = {
+        {{300, 500}, {500, 500}}, {{300, 500}, {300, 700}}, {{300, 500}, {160, 380}}, {{300, 500}, {120, 540}}};
     ValueMap root = load("shapedefs.plist");
     for (const auto& c : cases) {
         auto [w, h] = pictureSize(c.picture);
@@ -207,8 +207,8 @@ TEST_F(ShapeFiles, PaddleFixtureKLiesUnderBarK) {
         }
         for (const auto& swipe : swipes) {
             P first = swipe[0], last = swipe[1];
-            float theta = assets::kPaddleAngleOffset -
-                          static_cast<float>(std::atan2(first.x - last.x, first.y - last.y));
+            float theta =
+                assets::kPaddleAngleOffset - static_cast<float>(std::atan2(first.x - last.x, first.y - last.y));
             bodyPtr->SetTransform({static_cast<float>(first.x / 32), static_cast<float>(first.y / 32)}, theta);
             int k = 0;
             for (b2Fixture* f = bodyPtr->GetFixtureList(); f; f = f->GetNext(), ++k) {

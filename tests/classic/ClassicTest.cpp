@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 #include "ads/AdsManager.h"
 #include "autoplay/ClassicPlayer.h"
 #include "classic/CTClassic.h"
@@ -162,7 +161,8 @@ TEST_F(ClassicTest, BodiesCoverWhatTheirPicturesShow) {
         b2AABB box = body->GetFixtureList()->GetAABB(0);
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
         // Polygons carry Box2D's skin on every side.
-        const float skin = body->GetFixtureList()->GetShape()->GetType() == b2Shape::e_polygon ? 2 * b2_polygonRadius : 0;
+        const float skin =
+            body->GetFixtureList()->GetShape()->GetType() == b2Shape::e_polygon ? 2 * b2_polygonRadius : 0;
         return eng::Size((box.upperBound.x - box.lowerBound.x - skin) * 32,
                          (box.upperBound.y - box.lowerBound.y - skin) * 32);
     };
@@ -483,7 +483,7 @@ TEST_F(ClassicTest, TapsInTheBottomLeftCornerAreIgnoredAtGameOver) {
     const struct {
         eng::Vec2 p;
         bool arms;
-    } cases[] = {{{10, 10}, false}, {{80, 57}, false}, {{40, 30}, false},
+    } cases[] = {{{10, 10}, false},   {{80, 57}, false},   {{40, 30}, false},
                  {{80.5f, 10}, true}, {{10, 57.5f}, true}, {{200, 20}, true}};
     Release();
     for (const auto& c : cases) {
@@ -708,7 +708,8 @@ TEST_P(ClassicLayoutTest, WhereNothingIsCutOffThePositionsAreTheDesignOnes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, ClassicLayoutTest, ::testing::Values(kSmall, kPhone, kPhoneHd, kTablet, kTabletXl, kTallPhone),
+INSTANTIATE_TEST_SUITE_P(Profiles, ClassicLayoutTest,
+                         ::testing::Values(kSmall, kPhone, kPhoneHd, kTablet, kTabletXl, kTallPhone),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

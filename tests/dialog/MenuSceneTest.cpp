@@ -60,7 +60,7 @@ TEST_F(MenuSceneTest, EachRequestShowsItsButtons) {
         {"PAUSED", -1, 1, true, false, false, false},       // a stale code changes nothing
         {"PAUSED", 2030303, 2, true, false, false, false},  // nor does this one
         {"PAUSED", 3, 1, true, false, false, false},
-        {"PAUSED", 0, 0, true, false, false, true},  // Privacy while consent is unanswered
+        {"PAUSED", 0, 0, true, false, false, true},   // Privacy while consent is unanswered
         {"PAUSED!", 0, 1, false, true, true, false},  // not the pause screen
         {"PAUSED ", 0, 1, false, true, true, false},
         {ConsentText, 3030303, 0, false, true, true, true},

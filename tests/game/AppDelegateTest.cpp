@@ -39,9 +39,13 @@ TEST(GameRunOptionsTest, ReadsStartAndSeedInBothSpellings) {
 }
 
 TEST(GameRunOptionsTest, RejectsMalformedValues) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--start"}, {"--start", "hard"}, {"--start", "Classic"}, {"--seed"}, {"--seed", "-1"}, {"--seed=12x"},
-          {"--seed", "4294967296"}})
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--start"},
+                                                 {"--start", "hard"},
+                                                 {"--start", "Classic"},
+                                                 {"--seed"},
+                                                 {"--seed", "-1"},
+                                                 {"--seed=12x"},
+                                                 {"--seed", "4294967296"}})
         EXPECT_FALSE(parseGameRunOptions(args).error.empty()) << args.back();
 }
 
@@ -69,9 +73,9 @@ TEST_F(AppDelegateTest, LaunchBuildsTheViewAndRunsTheGame) {
     eng::Director& director = eng::Director::instance();
     EXPECT_TRUE(director.hasView());
     const eng::GLContextAttrs attrs = director.contextAttrs();
-    EXPECT_EQ((std::array{attrs.red, attrs.green, attrs.blue, attrs.alpha, attrs.depth, attrs.stencil,
-                          attrs.multisampling}),
-              (std::array{8, 8, 8, 8, 24, 8, 0}));
+    EXPECT_EQ(
+        (std::array{attrs.red, attrs.green, attrs.blue, attrs.alpha, attrs.depth, attrs.stencil, attrs.multisampling}),
+        (std::array{8, 8, 8, 8, 24, 8, 0}));
     EXPECT_FALSE(director.isDisplayStats());
     EXPECT_EQ(director.getAnimationInterval(), 0.016666668f);
     ASSERT_NE(runningGame(), nullptr);
@@ -176,8 +180,9 @@ TEST_F(AppDelegateTest, ColourAssistOptionTurnsTheAssistOnForTheRunOnly) {
 // on untouched; its help names each one.
 TEST(GameOptionsPassedOn, TheRunnerAcceptsEveryOptionTheGameReads) {
     const std::vector<eng::PassOption> passOn = GameOptionsPassedOn();
-    const std::vector<std::vector<std::string>> lines = {
-        {"--start", "extreme"}, {"--start=classic"}, {"--seed", "42"}, {"--seed=7"}, {"--verbose"}, {"--colour-assist"}};
+    const std::vector<std::vector<std::string>> lines = {{"--start", "extreme"}, {"--start=classic"},
+                                                         {"--seed", "42"},       {"--seed=7"},
+                                                         {"--verbose"},          {"--colour-assist"}};
     for (const auto& line : lines) {
         SCOPED_TRACE(line.front());
         std::vector<std::string> words = {"fourwalls", "--headless", "--frames", "1"};

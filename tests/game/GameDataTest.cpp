@@ -36,16 +36,16 @@ protected:
 
 TEST(GameDataTest, SizeClassTable) {
     const SizeCase cases[] = {
-        {480, 480, SCREEN_SMALL},    // H <= 480
-        {480, 481, SCREEN_NORMAL},   //
-        {479, 800, SCREEN_SMALL},    // narrow but tall
-        {479, 1919, SCREEN_SMALL},   //
-        {479, 1920, SCREEN_LARGE},   // tall enough for large
-        {1919, 1919, SCREEN_NORMAL}, // just below both large thresholds
-        {1920, 1000, SCREEN_LARGE},  // the width meets the large threshold
-        {1920, 480, SCREEN_SMALL},   // the height rule comes first
-        {320, 480, SCREEN_SMALL},    {720, 1280, SCREEN_NORMAL},  {1080, 1920, SCREEN_LARGE},
-        {1200, 1600, SCREEN_NORMAL}, {1668, 2224, SCREEN_LARGE},  {1440, 2560, SCREEN_LARGE},
+        {480, 480, SCREEN_SMALL},     // H <= 480
+        {480, 481, SCREEN_NORMAL},    //
+        {479, 800, SCREEN_SMALL},     // narrow but tall
+        {479, 1919, SCREEN_SMALL},    //
+        {479, 1920, SCREEN_LARGE},    // tall enough for large
+        {1919, 1919, SCREEN_NORMAL},  // just below both large thresholds
+        {1920, 1000, SCREEN_LARGE},   // the width meets the large threshold
+        {1920, 480, SCREEN_SMALL},    // the height rule comes first
+        {320, 480, SCREEN_SMALL},    {720, 1280, SCREEN_NORMAL}, {1080, 1920, SCREEN_LARGE},
+        {1200, 1600, SCREEN_NORMAL}, {1668, 2224, SCREEN_LARGE}, {1440, 2560, SCREEN_LARGE},
     };
     for (const SizeCase& c : cases)
         EXPECT_EQ(GameData::ScreenProportionFor(c.width, c.height), c.expected) << c.width << " x " << c.height;

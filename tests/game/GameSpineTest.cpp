@@ -124,7 +124,7 @@ TEST_F(GameSpineTest, BodiesAreCopiedOntoTheirNodes) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 64.0f);
     EXPECT_FLOAT_EQ(node->getPositionY(), 96.0f);
     EXPECT_NEAR(node->getRotation(), -90.0f, 1e-3f);  // counter-clockwise radians to clockwise degrees
-    EXPECT_LT(anonymous->GetPosition().y, 0.0f);       // gravity moved it
+    EXPECT_LT(anonymous->GetPosition().y, 0.0f);      // gravity moved it
 
     body->SetTransform(b2Vec2(1, 1), -b2_pi / 4);
     step(1);
@@ -284,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredBackgroundTest,
                                            std::pair{100, 0}, std::pair{-1, 0}),
                          [](const auto& info) {
                              const int stored = info.param.first;
-                             return "stored" + (stored < 0 ? "Minus" + std::to_string(-stored) : std::to_string(stored));
+                             return "stored" +
+                                    (stored < 0 ? "Minus" + std::to_string(-stored) : std::to_string(stored));
                          });
 
 // --- Consent answers given in an earlier run -------------------------------------

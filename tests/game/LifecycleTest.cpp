@@ -193,7 +193,8 @@ TEST_F(LifecycleTest, BackgroundCycleShowsOnePictureAtATime) {
             }
         }
         if (previous != 0) {
-            EXPECT_EQ(eng::TextureCache::instance().find(files[previous]), nullptr) << files[previous] << " not released";
+            EXPECT_EQ(eng::TextureCache::instance().find(files[previous]), nullptr)
+                << files[previous] << " not released";
         }
         if (expected != 0) {
             EXPECT_NE(eng::TextureCache::instance().find(files[expected]), nullptr);
@@ -239,9 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, BackgroundScaleTest,
 namespace {
 class SmallBackgroundTest : public fwtest::GameFixture {
 protected:
-    fwtest::FixtureOptions Options() const override {
-        return fwtest::ScreenOptions(320, 480, 160);
-    }
+    fwtest::FixtureOptions Options() const override { return fwtest::ScreenOptions(320, 480, 160); }
     void BeforeGame() override { progress::Set(progress::BackgroundSelected, 1); }
 };
 }  // namespace

@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{&DisadvantageLessOftenUnlockLevel, "2147483647", 10},
         StoredCase{&DisadvantageLessOftenUnlockLevel, "11", 10},
         StoredCase{&DisadvantageLessOftenUnlockLevel, "10", 10},
-        StoredCase{&DisadvantageLessOftenUnlockLevel, "ten", 0},
-        StoredCase{&BallColorFreqUnlockLevel, "2147483647", 5}, StoredCase{&BallColorFreqUnlockLevel, "-1", 0},
-        StoredCase{&BallColorFreqUnlockLevel, "99999999999", 5}, StoredCase{&PaddleUnlockLevel, "3", 2},
-        StoredCase{&PaddleUnlockLevel, "-2147483648", 0}, StoredCase{&WallsShrinkingSpeedUnlockLevel, "4", 3},
-        StoredCase{&WallsShrinkingSpeedUnlockLevel, "-3", 0}, StoredCase{&WallsShrinkingSpeedUnlockLevel, "x", 0},
+        StoredCase{&DisadvantageLessOftenUnlockLevel, "ten", 0}, StoredCase{&BallColorFreqUnlockLevel, "2147483647", 5},
+        StoredCase{&BallColorFreqUnlockLevel, "-1", 0}, StoredCase{&BallColorFreqUnlockLevel, "99999999999", 5},
+        StoredCase{&PaddleUnlockLevel, "3", 2}, StoredCase{&PaddleUnlockLevel, "-2147483648", 0},
+        StoredCase{&WallsShrinkingSpeedUnlockLevel, "4", 3}, StoredCase{&WallsShrinkingSpeedUnlockLevel, "-3", 0},
+        StoredCase{&WallsShrinkingSpeedUnlockLevel, "x", 0},
         // Selections: outside the table reads as the free item.
         StoredCase{&BallSelected, "21", 0}, StoredCase{&BallSelected, "-1", 0}, StoredCase{&BallSelected, "20", 20},
         StoredCase{&BallSelected, "99999999999", 0}, StoredCase{&BarSelected, "5", 0},
@@ -129,8 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whatever text the file holds, every number key reads a value inside its range.
 TEST_F(ProgressKeysTest, EveryNumberKeyReadsInsideItsRangeWhateverIsStored) {
-    const char* texts[] = {"-5", "-1", "0", "1", "2147483647", "-2147483648", "99999999999", "-99999999999",
-                           "9223372036854775808", "abc", "", "1.5", "0x7fffffff", "true", "NaN"};
+    const char* texts[] = {"-5",
+                           "-1",
+                           "0",
+                           "1",
+                           "2147483647",
+                           "-2147483648",
+                           "99999999999",
+                           "-99999999999",
+                           "9223372036854775808",
+                           "abc",
+                           "",
+                           "1.5",
+                           "0x7fffffff",
+                           "true",
+                           "NaN"};
     auto& store = eng::KeyValueStore::instance();
     int numberKeys = 0;
     for (const progress::KeyInfo& info : progress::Catalogue) {
@@ -148,7 +161,7 @@ TEST_F(ProgressKeysTest, EveryNumberKeyReadsInsideItsRangeWhateverIsStored) {
 
 TEST_F(ProgressKeysTest, BoolAndStringKeysReadTheirAbsentValueForTextTheyCannotHold) {
     auto& store = eng::KeyValueStore::instance();
-    const std::pair<const char*, bool> bools[] = {{"true", true}, {"1", true}, {"false", false}, {"0", false},
+    const std::pair<const char*, bool> bools[] = {{"true", true}, {"1", true},  {"false", false}, {"0", false},
                                                   {"yes", false}, {"2", false}, {"", false}};
     for (const auto& [text, reads] : bools) {
         store.setStringForKey("ShownTutorial", text);

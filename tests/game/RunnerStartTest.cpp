@@ -77,10 +77,11 @@ std::string StoreContents(const std::string& path) {
     std::ostringstream out;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM keyvalue ORDER BY key", -1, &q, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM keyvalue ORDER BY key", -1, &q, nullptr) ==
+            SQLITE_OK) {
             while (sqlite3_step(q) == SQLITE_ROW)
-                out << sqlite3_column_text(q, 0) << ' ' << sqlite3_column_text(q, 1) << ' '
-                    << sqlite3_column_text(q, 2) << '\n';
+                out << sqlite3_column_text(q, 0) << ' ' << sqlite3_column_text(q, 1) << ' ' << sqlite3_column_text(q, 2)
+                    << '\n';
         }
         sqlite3_finalize(q);
     }
@@ -109,7 +110,7 @@ TEST(RunnerStart, AFolderWithOnePictureMissingNamesExactlyThatPicture) {
     EXPECT_EQ(RunGame(HeadlessOptions(temp.file("store.db"), assets.string(), 5), said), 2);
     EXPECT_NE(said.find("lack 1 file the game needs: Restart_Selected2x.png\n"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // one message
-    EXPECT_FALSE(fs::exists(temp.file("store.db")));  // nothing was started
+    EXPECT_FALSE(fs::exists(temp.file("store.db")));                   // nothing was started
 
     // A sound, a font and a shape file count as much as a picture.
     fs::remove(assets / "boom.wav");
@@ -221,8 +222,8 @@ TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
     const std::string report = temp.file("report.txt");
     eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
     // Seeded: classic mode's draws come from the clock, which a seed replaces by the frame count.
-    o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces", "3", "--report", report,
-               "--seed", "4"};
+    o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces",
+               "3",          "--report",        report,    "--seed",  "4"};
     o.runEnds = true;
     std::string said;
     ASSERT_EQ(RunAutoplayed(o, said), 0) << said;
@@ -248,9 +249,9 @@ struct Holdings {
         Holdings h;
         h.total[0] = progress::Get(progress::TotalScore);
         h.total[1] = progress::Get(progress::TotalScoreExtreme);
-        for (const progress::IntKey* key : {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
-                                            &progress::WallsShrinkingSpeedUnlockLevel,
-                                            &progress::DisadvantageLessOftenUnlockLevel})
+        for (const progress::IntKey* key :
+             {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
+              &progress::WallsShrinkingSpeedUnlockLevel, &progress::DisadvantageLessOftenUnlockLevel})
             h.levels += progress::Get(*key);
         for (const progress::BoolKey& flag : progress::BallUnlockKeys) h.unlocked += progress::Get(flag);
         for (const progress::BoolKey& flag : progress::BarUnlockKeys) h.unlocked += progress::Get(flag);
@@ -294,8 +295,8 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     runner.afterFrame = [&, player](unsigned long frame) {
         MenuScene* dialog = autoplay::RunningDialog();
         const int code = progress::Get(progress::WhatToUnlock);
-        const bool purchase = dialog && code >= MenuScene::BallPurchaseRequest && code <= 21 &&
-                              dialog->GetYesMenu() && dialog->GetYesMenu()->isVisible();
+        const bool purchase = dialog && code >= MenuScene::BallPurchaseRequest && code <= 21 && dialog->GetYesMenu() &&
+                              dialog->GetYesMenu()->isVisible();
         if (purchase && !open && dialog->GetMainLabel())
             open = Question{dialog->GetMainLabel()->getString(), Holdings::Now()};
         if (!dialog && open) {

@@ -55,15 +55,16 @@ std::string fixture(const FixtureText& f) {
 
 std::string body(const std::string& name, const std::vector<std::string>& fixtures,
                  const std::string& anchor = "{0.5,0.25}") {
-    std::string s = key(name) + "<dict>" + key("anchorpoint") + "<string>" + anchor + "</string>" + key("fixtures") +
-                    "<array>";
+    std::string s =
+        key(name) + "<dict>" + key("anchorpoint") + "<string>" + anchor + "</string>" + key("fixtures") + "<array>";
     for (const auto& f : fixtures) s += f;
     return s + "</array></dict>";
 }
 
 std::string document(const std::vector<std::string>& bodies, const std::string& ptm = "32",
                      const std::string& metadataExtra = "") {
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + key("bodies") + "<dict>";
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + key("bodies") + "<dict>";
     for (const auto& b : bodies) s += b;
     s += "</dict>" + key("metadata") + "<dict>" + key("format") + "<integer>1</integer>";
     if (!ptm.empty()) s += key("ptm_ratio") + "<real>" + ptm + "</real>";
@@ -111,7 +112,8 @@ protected:
 TEST_F(ShapeCacheTest, PolygonVerticesAreDividedByPtmRatioAndContentScale) {
     FixtureText f;
     f.polygons = {Triangle};
-    ASSERT_TRUE(cache().addShapesWithDocument(document({body("tri", {fixture(f)})}), "one.plist")) << cache().lastError();
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("tri", {fixture(f)})}), "one.plist"))
+        << cache().lastError();
     const auto* def = cache().findShape("tri");
     ASSERT_NE(def, nullptr);
     EXPECT_TRUE(hasVertex(polygonOf(*def->m_fixtures), b2Vec2(1, -2)));
@@ -130,7 +132,8 @@ TEST_F(ShapeCacheTest, CircleRadiusAndCentreAreConverted) {
     FixtureText f;
     f.type = "CIRCLE";
     f.circle = key("radius") + "<real>16</real>" + key("position") + "<string>{32,64}</string>";
-    ASSERT_TRUE(cache().addShapesWithDocument(document({body("ball", {fixture(f)})}), "c.plist")) << cache().lastError();
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("ball", {fixture(f)})}), "c.plist"))
+        << cache().lastError();
     const auto& shape = static_cast<const b2CircleShape&>(*cache().findShape("ball")->m_fixtures->m_fixture.shape);
     EXPECT_FLOAT_EQ(shape.m_radius, 0.5f);
     EXPECT_FLOAT_EQ(shape.m_p.x, 1.0f);
@@ -145,8 +148,8 @@ TEST_F(ShapeCacheTest, FixtureTypeIsCaseSensitive) {
     upper.polygons = {Triangle};
     FixtureText other;
     other.type = "EDGE";
-    ASSERT_TRUE(cache().addShapesWithDocument(
-        document({body("b", {fixture(lower), fixture(upper), fixture(other)})}), "case.plist"));
+    ASSERT_TRUE(cache().addShapesWithDocument(document({body("b", {fixture(lower), fixture(upper), fixture(other)})}),
+                                              "case.plist"));
     EXPECT_EQ(cache().findShape("b")->fixtureCount(), 1);
 }
 
@@ -205,7 +208,8 @@ TEST_F(ShapeCacheTest, SecondFileReplacesOnlyTheBodiesItDefines) {
     one.polygons = {Triangle};
     FixtureText two = one;
     two.polygons = {Triangle, Triangle};
-    ASSERT_TRUE(cache().addShapesWithDocument(document({body("a", {fixture(one)}), body("b", {fixture(one)})}), "1.plist"));
+    ASSERT_TRUE(
+        cache().addShapesWithDocument(document({body("a", {fixture(one)}), body("b", {fixture(one)})}), "1.plist"));
     ASSERT_TRUE(cache().addShapesWithDocument(document({body("b", {fixture(two)}, "{0.1,0.9}")}), "2.plist"));
     EXPECT_EQ(cache().findShape("a")->fixtureCount(), 1);
     EXPECT_EQ(cache().findShape("b")->fixtureCount(), 2);
@@ -366,7 +370,7 @@ TEST_F(ShapeCacheTest, NumbersBox2DCannotTakeAreRefusedByFileBodyAndKey) {
         const char* what;
         std::string from, to;  // a replacement in the bad body's fixture text
         FixtureText fixture;
-        std::string key;       // named in the message
+        std::string key;  // named in the message
     };
     FixtureText circle;
     circle.type = "CIRCLE";
@@ -379,8 +383,7 @@ TEST_F(ShapeCacheTest, NumbersBox2DCannotTakeAreRefusedByFileBodyAndKey) {
         {"restitution above 1", "<real>" + std::to_string(0.7f) + "</real>", "<real>1.5</real>", good,
          "\"restitution\""},
         {"negative density", "<real>" + std::to_string(1.5f) + "</real>", "<real>-1</real>", good, "\"density\""},
-        {"density beyond float", "<real>" + std::to_string(1.5f) + "</real>", "<real>1e39</real>", good,
-         "\"density\""},
+        {"density beyond float", "<real>" + std::to_string(1.5f) + "</real>", "<real>1e39</real>", good, "\"density\""},
         {"a vertex beyond 1000 m", "{64,0}", "{32001,0}", good, "\"polygons\""},
         {"a vertex as the text inf", "{64,0}", "{inf,0}", good, "\"polygons\""},
         {"a zero radius", "<real>16</real>", "<real>0</real>", circle, "\"radius\""},

@@ -114,9 +114,9 @@ TEST(MenuLayout, TutorialFontAndPositionByWindowHeight) {
         float yBelowHighScore;
     };
     const Case cases[] = {
-        {854, 1, 30, 40},      // 60 / 2
-        {855, 1, 40, 0},       // 60 / 1.5
-        {480, 0, 20, 0},       // 30 / 1.5
+        {854, 1, 30, 40},  // 60 / 2
+        {855, 1, 40, 0},   // 60 / 1.5
+        {480, 0, 20, 0},   // 30 / 1.5
         {481, 1, 30, 40},
     };
     for (const Case& c : cases) {

@@ -186,8 +186,7 @@ TEST_F(MenuTest, UnlockBitsRefuseIndicesOutsideTheirArrays) {
 
 TEST_F(MenuTest, TitleAppearsOnFrame150AndFadedButtonsIgnoreTouches) {
     MenuManager* m = menus();
-    eng::Menu* title[4] = {m->GetPlayButton(), m->GetExtremeButton(), m->GetClassicButton(),
-                           m->GetUnlockablesButton()};
+    eng::Menu* title[4] = {m->GetPlayButton(), m->GetExtremeButton(), m->GetClassicButton(), m->GetUnlockablesButton()};
     step(Game::SplashFrameCount - 1);
     for (eng::Menu* b : title) {
         EXPECT_TRUE(b->isVisible());
@@ -236,10 +235,10 @@ TEST_F(MenuTest, PlayStartsANormalGameAndShowsTheHud) {
     EXPECT_TRUE(m->GetScoreLabel()->isVisible());
     EXPECT_EQ(m->GetScoreLabel()->getString(), "0");
     EXPECT_TRUE(m->GetPauseButton()->isVisible());
-    for (eng::Node* n : {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetExtremeButton()),
-                         static_cast<eng::Node*>(m->GetClassicButton()),
-                         static_cast<eng::Node*>(m->GetUnlockablesButton()),
-                         static_cast<eng::Node*>(m->GetTitleSprite()), static_cast<eng::Node*>(m->GetCreditsLabel())})
+    for (eng::Node* n :
+         {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetExtremeButton()),
+          static_cast<eng::Node*>(m->GetClassicButton()), static_cast<eng::Node*>(m->GetUnlockablesButton()),
+          static_cast<eng::Node*>(m->GetTitleSprite()), static_cast<eng::Node*>(m->GetCreditsLabel())})
         EXPECT_FALSE(n->isVisible());
     step(30);
     EXPECT_FALSE(game().getGameOver());
@@ -297,10 +296,10 @@ TEST_F(MenuTest, RestartKeepsTheModeAndHidesTheGameOverControls) {
     EXPECT_TRUE(game().GetExtreme());
     EXPECT_FALSE(game().getGameOver());
     EXPECT_EQ(m->GetScoreLabel()->getString(), "0");
-    for (eng::Node* n : {m->GetRestartButton(), m->GetBackButton(), static_cast<eng::Node*>(m->GetGameOverLabel()),
-                         static_cast<eng::Node*>(m->GetHighScoreLabel()),
-                         static_cast<eng::Node*>(m->GetTotalScoreLabel()),
-                         static_cast<eng::Node*>(m->GetTotalScoreExtremeLabel())})
+    for (eng::Node* n :
+         {m->GetRestartButton(), m->GetBackButton(), static_cast<eng::Node*>(m->GetGameOverLabel()),
+          static_cast<eng::Node*>(m->GetHighScoreLabel()), static_cast<eng::Node*>(m->GetTotalScoreLabel()),
+          static_cast<eng::Node*>(m->GetTotalScoreExtremeLabel())})
         EXPECT_FALSE(n->isVisible());
     EXPECT_TRUE(m->GetPauseButton()->isVisible());
 }
@@ -326,19 +325,19 @@ TEST_F(MenuTest, BackFromGameOverReturnsToTheTitle) {
     step(1);
     tap(static_cast<eng::Menu*>(m->GetBackButton()));
     EXPECT_TRUE(game().GetOnTitleScreen());
-    for (eng::Node* n : {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetExtremeButton()),
-                         static_cast<eng::Node*>(m->GetClassicButton()),
-                         static_cast<eng::Node*>(m->GetUnlockablesButton()),
-                         static_cast<eng::Node*>(m->GetTitleSprite()), static_cast<eng::Node*>(m->GetCreditsLabel())})
+    for (eng::Node* n :
+         {static_cast<eng::Node*>(m->GetPlayButton()), static_cast<eng::Node*>(m->GetExtremeButton()),
+          static_cast<eng::Node*>(m->GetClassicButton()), static_cast<eng::Node*>(m->GetUnlockablesButton()),
+          static_cast<eng::Node*>(m->GetTitleSprite()), static_cast<eng::Node*>(m->GetCreditsLabel())})
         EXPECT_TRUE(n->isVisible());
     EXPECT_EQ(m->GetPlayButton()->getOpacity(), 255);
     EXPECT_TRUE(m->GetPlayButton()->isEnabled());
     EXPECT_EQ(m->GetCreditsLabel()->getString(), MenuManager::CreditsText);
-    for (eng::Node* n : {m->GetRestartButton(), m->GetBackButton(), static_cast<eng::Node*>(m->GetGameOverLabel()),
-                         static_cast<eng::Node*>(m->GetHighScoreLabel()), static_cast<eng::Node*>(m->GetScoreLabel()),
-                         static_cast<eng::Node*>(m->GetTotalScoreLabel()),
-                         static_cast<eng::Node*>(m->GetTutorialLabel()), static_cast<eng::Node*>(m->GetBallMarker()),
-                         static_cast<eng::Node*>(m->GetUpgradeButton(0))})
+    for (eng::Node* n :
+         {m->GetRestartButton(), m->GetBackButton(), static_cast<eng::Node*>(m->GetGameOverLabel()),
+          static_cast<eng::Node*>(m->GetHighScoreLabel()), static_cast<eng::Node*>(m->GetScoreLabel()),
+          static_cast<eng::Node*>(m->GetTotalScoreLabel()), static_cast<eng::Node*>(m->GetTutorialLabel()),
+          static_cast<eng::Node*>(m->GetBallMarker()), static_cast<eng::Node*>(m->GetUpgradeButton(0))})
         EXPECT_FALSE(n->isVisible());
     EXPECT_FALSE(m->GetIsOnUnlockScreen());
 
@@ -615,7 +614,9 @@ struct Device {
     float width, height;
     int dpi;
 };
-void PrintTo(const Device& d, std::ostream* out) { *out << d.name << " " << d.width << "x" << d.height << " at " << d.dpi << " dpi"; }
+void PrintTo(const Device& d, std::ostream* out) {
+    *out << d.name << " " << d.width << "x" << d.height << " at " << d.dpi << " dpi";
+}
 
 struct Box {
     std::string what;
@@ -664,8 +665,10 @@ TEST_P(ScreensOnDevice, TitleScreen) {
     // The walls stay on screen behind the title after a game: the title keeps inside them.
     const float wall = win().width / 20;
     const eng::Size inner{win().width - 2 * wall, win().height - 2 * wall};
-    std::vector<Box> boxes = {boxOf("title", m->GetTitleSprite()), boxOf("Play", m->GetPlayButton()),
-                              boxOf("Extreme", m->GetExtremeButton()), boxOf("Classic", m->GetClassicButton()),
+    std::vector<Box> boxes = {boxOf("title", m->GetTitleSprite()),
+                              boxOf("Play", m->GetPlayButton()),
+                              boxOf("Extreme", m->GetExtremeButton()),
+                              boxOf("Classic", m->GetClassicButton()),
                               boxOf("Unlockables", m->GetUnlockablesButton()),
                               boxOf("credits", m->GetCreditsLabel())};
     for (Box& b : boxes) b.rect.origin = b.rect.origin - eng::Vec2{wall, wall};
@@ -753,8 +756,8 @@ TEST_P(ScreensOnDevice, ColourAssistSwitchOnTheUnlockScreen) {
         for (const Box& other : others)
             EXPECT_FALSE(intersects(own.rect, other.rect))
                 << own.what << " overlaps " << other.what << " at " << other.rect.origin.x << "," << other.rect.origin.y
-                << " " << other.rect.size.width << "x" << other.rect.size.height << "; own " << own.rect.origin.x
-                << "," << own.rect.origin.y << " " << own.rect.size.width << "x" << own.rect.size.height;
+                << " " << other.rect.size.width << "x" << other.rect.size.height << "; own " << own.rect.origin.x << ","
+                << own.rect.origin.y << " " << own.rect.size.width << "x" << own.rect.size.height;
 }
 
 // The unlock screen's fixed column (the totals, the upgrade buttons and their
@@ -764,9 +767,9 @@ TEST_P(ScreensOnDevice, UnlockScreen) {
     MenuManager* m = menus();
     progress::Set(progress::TotalScore, 123456);
     progress::Set(progress::TotalScoreExtreme, 123456);
-    for (const progress::IntKey* key : {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel,
-                                        &progress::WallsShrinkingSpeedUnlockLevel,
-                                        &progress::DisadvantageLessOftenUnlockLevel})
+    for (const progress::IntKey* key :
+         {&progress::PaddleUnlockLevel, &progress::BallColorFreqUnlockLevel, &progress::WallsShrinkingSpeedUnlockLevel,
+          &progress::DisadvantageLessOftenUnlockLevel})
         progress::Set(*key, key->max);  // the widest level texts, "10/10"
     toTitle();
     m->StartGame(false);

@@ -79,15 +79,16 @@ Owned Read(eng::KeyValueStore& s) {
 bool BuyNext() {
     for (int i = 3; i <= 20; ++i) {
         const progress::BoolKey& flag = progress::BallUnlockKeys[i - 3];
-        if (!progress::Get(flag)) return purchases::BuyBall(i, BallPrice(i), flag).outcome == purchases::Outcome::Bought;
+        if (!progress::Get(flag))
+            return purchases::BuyBall(i, BallPrice(i), flag).outcome == purchases::Outcome::Bought;
     }
     for (int i = 1; i <= 4; ++i)
         if (!progress::Get(progress::BarUnlockKeys[i - 1]))
             return purchases::BuyBar(i, BarPrice).outcome == purchases::Outcome::Bought;
     for (const progress::IntKey* level : Levels) {
         const int k = progress::Get(*level);
-        if (k < level->max) return purchases::BuyUpgradeLevel(*level, k + 1, LevelPrice).outcome ==
-                                   purchases::Outcome::Bought;
+        if (k < level->max)
+            return purchases::BuyUpgradeLevel(*level, k + 1, LevelPrice).outcome == purchases::Outcome::Bought;
     }
     return false;
 }

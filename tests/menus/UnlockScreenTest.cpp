@@ -106,9 +106,7 @@ TEST_F(UnlockScreenTest, OpensOverTheTitleAndBackReturnsToIt) {
 
 namespace {
 class SmallScreen : public UnlockScreenTest {
-    fwtest::FixtureOptions Options() const override {
-        return fwtest::ScreenOptions(320, 480, 160);
-    }
+    fwtest::FixtureOptions Options() const override { return fwtest::ScreenOptions(320, 480, 160); }
 };
 }  // namespace
 

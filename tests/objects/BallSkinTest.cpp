@@ -85,8 +85,8 @@ TEST_F(BallSkinTest, OnePictureSkinKeepsItsPictureWhileTheHaloFollowsTheColour) 
 }
 
 TEST_F(BallSkinTest, EveryOnePictureSkinHasItsOwnPicture) {
-    const char* names[] = {"CowBall",   "ballCoco", "Tire",          "skullball", "penguinBall", "mouseball",
-                           "gearball",  "checkeredball", "catball", "Baseball",  "abstractball"};
+    const char* names[] = {"CowBall",  "ballCoco",      "Tire",    "skullball", "penguinBall", "mouseball",
+                           "gearball", "checkeredball", "catball", "Baseball",  "abstractball"};
     for (int skin = 2; skin <= 12; ++skin) {
         SelectSkin(skin);
         EXPECT_EQ(BallPicture(), std::string(names[skin - 2]) + ".png") << "skin " << skin;
@@ -140,7 +140,8 @@ struct LevelCase {
     int effectiveLevel;
 };
 void PrintTo(const LevelCase& c, std::ostream* out) {
-    *out << "stored level " << c.storedLevel << (c.extreme ? " in extreme mode" : "") << ", in effect " << c.effectiveLevel;
+    *out << "stored level " << c.storedLevel << (c.extreme ? " in extreme mode" : "") << ", in effect "
+         << c.effectiveLevel;
 }
 
 class ColorChangeLevelTest : public objtest::StartedGame, public ::testing::WithParamInterface<LevelCase> {};

@@ -264,12 +264,12 @@ TEST_P(BallSpeedTest, RestartGivesTheDevicesSpeedOnBothAxes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, BallSpeedTest,
-    ::testing::Values(SpeedCase{objtest::kPhone, 6.0f},                           // 1280 / (320 / 1.5)
-                      SpeedCase{objtest::kTablet, 5.0f},                          // 1600 / 160, halved
-                      SpeedCase{{"large240", 1080, 1920, 240}, 12.0f},            // large: not halved
+    ::testing::Values(SpeedCase{objtest::kPhone, 6.0f},                                // 1280 / (320 / 1.5)
+                      SpeedCase{objtest::kTablet, 5.0f},                               // 1600 / 160, halved
+                      SpeedCase{{"large240", 1080, 1920, 240}, 12.0f},                 // large: not halved
                       SpeedCase{objtest::kPhoneHd, 1920.0f / (420.0f / 1.5f) * 1.5f},  // large, 420 dpi
-                      SpeedCase{objtest::kSmall, 4.5f},                           // 480 / (160 / 1.5)
-                      SpeedCase{{"normal400", 720, 1280, 400}, 4.8f}),            // 401 dpi rule needs large
+                      SpeedCase{objtest::kSmall, 4.5f},                                // 480 / (160 / 1.5)
+                      SpeedCase{{"normal400", 720, 1280, 400}, 4.8f}),                 // 401 dpi rule needs large
     [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.device.name); });
 
 }  // namespace

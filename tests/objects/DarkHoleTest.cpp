@@ -153,8 +153,7 @@ void PrintTo(const MeetCase& c, std::ostream* out) {
     *out << "ball in at frame " << c.frame << (c.swallowed ? ", swallowed" : ", not swallowed");
 }
 
-class DarkHoleArmingWithoutParticlesTest : public DarkHoleArmingTest,
-                                           public ::testing::WithParamInterface<MeetCase> {
+class DarkHoleArmingWithoutParticlesTest : public DarkHoleArmingTest, public ::testing::WithParamInterface<MeetCase> {
 protected:
     void BeforeGame() override {
         progress::Set(progress::GameRanAtleastOnce, true);

@@ -79,8 +79,8 @@ TEST_P(ObjectSetupTest, BallSpritesAndParticlesSitAtTheirZOrdersWithTheClassSett
     ExpectInGameAt(ball.GetParticleHitWall(1), -3, "splash 1");
     // The halo shows the picture of the ball's colour.
     const b2Color c = ball.getColor();
-    const char* halo = SameColor(c, COLOR_RED)    ? "RedBallHueBig"
-                       : SameColor(c, COLOR_BLUE) ? "BlueBallHueBig"
+    const char* halo = SameColor(c, COLOR_RED)     ? "RedBallHueBig"
+                       : SameColor(c, COLOR_BLUE)  ? "BlueBallHueBig"
                        : SameColor(c, COLOR_GREEN) ? "GreenBallHueBig"
                                                    : "PurpleBallHueBig";
     EXPECT_EQ(objtest::PictureOf(*ball.getHueSprite()), Picture(halo));
@@ -303,7 +303,8 @@ TEST_F(DrawOrderTest, HaloIsPulledIntoTheHoleWithATenthOfTheBallsAnchorStep) {
             ball.Draw();
         }
         float hue = 0.5f, anchor = 1.0f;
-        for (int frame = 1; frame <= 10; ++frame) hue -= DARK_HOLE_SUCKING_SPEED / 10, anchor -= DARK_HOLE_SUCKING_SPEED;
+        for (int frame = 1; frame <= 10; ++frame)
+            hue -= DARK_HOLE_SUCKING_SPEED / 10, anchor -= DARK_HOLE_SUCKING_SPEED;
         EXPECT_FLOAT_EQ(ball.getTexture()->getAnchorPoint().x, anchor) << "skin " << skin;
         EXPECT_FLOAT_EQ(ball.getTexture()->getPositionX(), 300) << "skin " << skin;
         if (skin != 0) {

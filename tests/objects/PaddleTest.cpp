@@ -83,15 +83,34 @@ TEST_P(PaddleLengthTest, BarsAppearOnlyBeyondEachThresholdOfTheSizeClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     SizeClasses, PaddleLengthTest,
-    ::testing::Values(ClassTable{objtest::kPhone,
-                                 {{0, 0}, {27, 0}, {27.5f, 1}, {69, 1}, {69.5f, 2}, {111, 2}, {111.5f, 3},
-                                  {162, 3}, {162.5f, 4}, {189, 4}, {189.5f, 5}, {900, 5}}},
-                      ClassTable{objtest::kSmall,
-                                 {{13.5f, 0}, {14, 1}, {34.5f, 1}, {35, 2}, {55.5f, 2}, {56, 3}, {81, 3},
-                                  {81.5f, 4}, {94.5f, 4}, {95, 5}}},
-                      ClassTable{objtest::kPhoneHd,
-                                 {{54, 0}, {54.5f, 1}, {138, 1}, {138.5f, 2}, {222, 2}, {222.5f, 3}, {324, 3},
-                                  {324.5f, 4}, {378, 4}, {378.5f, 5}}}),
+    ::testing::Values(
+        ClassTable{objtest::kPhone,
+                   {{0, 0},
+                    {27, 0},
+                    {27.5f, 1},
+                    {69, 1},
+                    {69.5f, 2},
+                    {111, 2},
+                    {111.5f, 3},
+                    {162, 3},
+                    {162.5f, 4},
+                    {189, 4},
+                    {189.5f, 5},
+                    {900, 5}}},
+        ClassTable{
+            objtest::kSmall,
+            {{13.5f, 0}, {14, 1}, {34.5f, 1}, {35, 2}, {55.5f, 2}, {56, 3}, {81, 3}, {81.5f, 4}, {94.5f, 4}, {95, 5}}},
+        ClassTable{objtest::kPhoneHd,
+                   {{54, 0},
+                    {54.5f, 1},
+                    {138, 1},
+                    {138.5f, 2},
+                    {222, 2},
+                    {222.5f, 3},
+                    {324, 3},
+                    {324.5f, 4},
+                    {378, 4},
+                    {378.5f, 5}}}),
     [](const auto& info) { return std::string(info.param.device.name); });
 
 // ---- Short paddle and its upgrade --------------------------------------------
@@ -326,7 +345,8 @@ TEST_F(PaddleFixture, EachSkinGivesAllFiveBarsItsPicture) {
     for (int skin = 0; skin < Paddle::SKIN_COUNT; ++skin) {
         progress::Set(progress::BarSelected, skin);
         paddle().Restart();
-        for (int k = 0; k < AMOUNT_OF_BARS_FOR_PADDLE; ++k) EXPECT_EQ(objtest::PictureOf(*paddle().GetBar(k)), names[skin]);
+        for (int k = 0; k < AMOUNT_OF_BARS_FOR_PADDLE; ++k)
+            EXPECT_EQ(objtest::PictureOf(*paddle().GetBar(k)), names[skin]);
     }
     // An index outside the table reads as the free paddle.
     progress::Set(progress::BarSelected, 9);

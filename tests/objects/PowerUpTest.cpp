@@ -81,8 +81,8 @@ TEST_F(PowerUpFixture, WhileOnTheFieldNoDarkHoleLives) {
 
 struct PlacementCase {
     const char* name;
-    float ballY;    // fraction of the height
-    float lowY;     // allowed pickup heights, fractions of the height
+    float ballY;  // fraction of the height
+    float lowY;   // allowed pickup heights, fractions of the height
     float highY;
 };
 void PrintTo(const PlacementCase& c, std::ostream* out) {

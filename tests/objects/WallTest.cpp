@@ -51,8 +51,8 @@ TEST_P(WallGeometryTest, BandsAndBoxesAreAWindowWidthOverTwentyThick) {
     const float w = GetParam().width, h = GetParam().height, t = w / 20;
     struct Expected {
         int side;
-        b2Vec2 origin, destination;     // band, points
-        b2Vec2 boxLower, boxUpper;      // body box, points
+        b2Vec2 origin, destination;  // band, points
+        b2Vec2 boxLower, boxUpper;   // body box, points
     };
     const Expected expected[] = {
         {Wall::SIDE_LEFT, {0, 0}, {t, h}, {0, -h}, {t, h}},
@@ -89,7 +89,8 @@ TEST_P(WallGeometryTest, BandsAndBoxesAreAWindowWidthOverTwentyThick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WallGeometryTest,
-                         ::testing::Values(objtest::kPhone, objtest::kSmall, objtest::Device{"landscape", 1280, 720, 320}),
+                         ::testing::Values(objtest::kPhone, objtest::kSmall,
+                                           objtest::Device{"landscape", 1280, 720, 320}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class WallTest : public objtest::StartedGame {
@@ -155,8 +156,8 @@ TEST_F(WallTest, RandWallColPicksFromItsTableAndNeverTheAvoidedColour) {
         b2Color avoid;
         std::set<int> allowed;  // colour indices: 0 purple, 1 blue, 2 green, 3 red
     };
-    const Case cases[] = {{COLOR_BLUE, {0, 2, 3}}, {COLOR_PURPLE, {1, 2, 3}}, {COLOR_RED, {0, 1, 2}},
-                          {COLOR_GREEN, {0, 1, 3}}};
+    const Case cases[] = {
+        {COLOR_BLUE, {0, 2, 3}}, {COLOR_PURPLE, {1, 2, 3}}, {COLOR_RED, {0, 1, 2}}, {COLOR_GREEN, {0, 1, 3}}};
     for (const Case& c : cases) {
         std::set<int> seen;
         for (int i = 0; i < 60; ++i) {

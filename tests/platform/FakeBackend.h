@@ -84,7 +84,9 @@ public:
 // A temporary asset folder with fake pictures and fonts in it.
 class AssetDir {
 public:
-    void picture(const std::string& name, int w, int h) const { write(name, std::to_string(w) + " " + std::to_string(h)); }
+    void picture(const std::string& name, int w, int h) const {
+        write(name, std::to_string(w) + " " + std::to_string(h));
+    }
     void write(const std::string& name, const std::string& content) const {
         std::ofstream(m_dir.path() / name, std::ios::binary) << content;
     }

@@ -55,7 +55,8 @@ TEST_F(FileUtilsTest, FindsAssetsThroughTheSearchPath) {
     EXPECT_EQ(FileUtils::instance().fullPathForFilename("missing.png"), "");
     EXPECT_EQ(FileUtils::instance().fullPathForFilename(""), "");
     // Absolute names are looked up as given.
-    EXPECT_EQ(FileUtils::instance().fullPathForFilename(engine.assets.file("ball.png")), engine.assets.file("ball.png"));
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename(engine.assets.file("ball.png")),
+              engine.assets.file("ball.png"));
     // The first path that has the file wins.
     fwtest::AssetDir second;
     second.picture("ball.png", 1, 1);

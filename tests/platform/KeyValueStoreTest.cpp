@@ -275,9 +275,12 @@ TEST_F(KeyValueStoreTest, StrictReadersTellAbsentMalformedAndWellFormedApart) {
     s.setStringForKey("n", "lots");
     EXPECT_EQ(s.getIntegerForKey("n", 9), 9);
 
-    for (const auto& [text, wellFormed, value] :
-         {std::tuple{"true", true, true}, {"1", true, true}, {"false", true, false}, {"0", true, false},
-          {"yes", false, false}, {"2", false, false}}) {
+    for (const auto& [text, wellFormed, value] : {std::tuple{"true", true, true},
+                                                  {"1", true, true},
+                                                  {"false", true, false},
+                                                  {"0", true, false},
+                                                  {"yes", false, false},
+                                                  {"2", false, false}}) {
         s.setStringForKey("b", text);
         const auto read = s.readBool("b");
         EXPECT_EQ(read.wellFormed, wellFormed) << text;
@@ -439,7 +442,8 @@ TEST_F(KeyValueStoreTest, AReadOnlyFileIsSaidOnceAndSavedOnceWritableAgain) {
     EXPECT_EQ(s.getIntegerForKey("n"), 4);
     // SQLite gives its journal files the permissions of the store file.
     for (const char* suffix : {"", "-wal", "-shm"})
-        if (fs::exists(dbPath() + suffix)) fs::permissions(dbPath() + suffix, fs::perms::owner_read | fs::perms::owner_write);
+        if (fs::exists(dbPath() + suffix))
+            fs::permissions(dbPath() + suffix, fs::perms::owner_read | fs::perms::owner_write);
     const bool saved = s.flush();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(saved) << said;

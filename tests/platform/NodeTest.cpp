@@ -272,7 +272,10 @@ TEST_F(NodeTest, DrawNodeDrawsSolidRectsUntextured) {
 // Solid colours are premultiplied: a grey of strength b at alpha b is white
 // at b, and the straight-alpha backend must get the unmultiplied colour.
 TEST_F(NodeTest, DrawNodeColoursArePremultipliedByAlpha) {
-    struct Case { Color4F in; Color4B out; };
+    struct Case {
+        Color4F in;
+        Color4B out;
+    };
     const Case cases[] = {
         {{0.25f, 0.25f, 0.25f, 0.25f}, {255, 255, 255, 64}},
         {{0.1f, 0.0f, 0.2f, 0.5f}, {51, 0, 102, 128}},

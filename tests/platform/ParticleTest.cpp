@@ -136,7 +136,8 @@ std::vector<Vec2> quadCentres(Node& scene) {
     scene.visit(r, Affine::identity(), 0);
     std::vector<Vec2> centres;
     const auto& v = r.vertices();
-    for (size_t q = 0; q + 3 < v.size(); q += 4) centres.push_back({(v[q].x + v[q + 2].x) / 2, (v[q].y + v[q + 2].y) / 2});
+    for (size_t q = 0; q + 3 < v.size(); q += 4)
+        centres.push_back({(v[q].x + v[q + 2].x) / 2, (v[q].y + v[q + 2].y) / 2});
     return centres;
 }
 }  // namespace
@@ -210,7 +211,8 @@ TEST_F(ParticleTest, FlowerPetalsAreClearHuesPointingOutwards) {
         EXPECT_GT(hi - lo, 150) << "a muddy petal";
         // Hue in twelfths of the wheel.
         const float h = std::atan2(std::sqrt(3.0f) * (c.g - c.b), 2.0f * c.r - c.g - c.b);
-        hues.insert(static_cast<int>(std::lround((h + std::numbers::pi_v<float>) / (2 * std::numbers::pi_v<float>) * 12)) % 12);
+        hues.insert(
+            static_cast<int>(std::lround((h + std::numbers::pi_v<float>) / (2 * std::numbers::pi_v<float>)*12)) % 12);
         // The quad's long axis (corner 0 to 1) against the direction from the middle.
         const Vec2 centre{(v[q].x + v[q + 2].x) / 2, (v[q].y + v[q + 2].y) / 2};
         const Vec2 axis{v[q + 1].x - v[q].x, v[q + 1].y - v[q].y};

@@ -47,7 +47,8 @@ std::string Dump(const Value& v) {
         }
         case Value::Type::Map: {
             std::string out = "{";
-            for (const auto& [k, x] : v.asValueMap()) out += (out.size() > 1 ? "," : "") + ("k" + Hex(k) + "=" + Dump(x));
+            for (const auto& [k, x] : v.asValueMap())
+                out += (out.size() > 1 ? "," : "") + ("k" + Hex(k) + "=" + Dump(x));
             return out + "}";
         }
         default: return "?";
@@ -71,7 +72,8 @@ std::pair<bool, std::string> Read(const Case& c) {
 }
 
 std::string Plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body + "\n</dict>\n</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body +
+           "\n</dict>\n</plist>\n";
 }
 
 std::vector<Case> HandWritten() {
@@ -80,7 +82,8 @@ std::vector<Case> HandWritten() {
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
     const std::string s = "k" + Hex("s") + "=";
     return {
-        {"comment inside a string", Plist("<key>s</key><string>ab<!-- c -->cd</string>"), true, "{" + s + "s" + Hex("abcd") + "}"},
+        {"comment inside a string", Plist("<key>s</key><string>ab<!-- c -->cd</string>"), true,
+         "{" + s + "s" + Hex("abcd") + "}"},
         {"CDATA and an entity", Plist("<key>s</key><string>x &amp; <![CDATA[<y>]]> z</string>"), true,
          "{" + s + "s" + Hex("x & <y> z") + "}"},
         {"entities and character references",
@@ -88,12 +91,15 @@ std::vector<Case> HandWritten() {
          "{" + s + "s" + Hex("<>&\"'A\xF0\x9F\x98\x80\r") + "}"},
         {"processing instruction inside a string", Plist("<key>s</key><string>a<?pi x?>b</string>"), true,
          "{" + s + "s" + Hex("ab") + "}"},
-        {"byte order mark", "\xEF\xBB\xBF" + Plist("<key>s</key><string>b</string>"), true, "{" + s + "s" + Hex("b") + "}"},
-        {"CRLF line ends", "<plist>\r\n<dict>\r\n<key>s</key>\r\n<string>one\r\ntwo</string>\r\n</dict>\r\n</plist>\r\n",
-         true, "{" + s + "s" + Hex("one\ntwo") + "}"},
-        {"with a DOCTYPE", doctype + "<plist version=\"1.0\"><dict><key>s</key><integer>3</integer></dict></plist>", true,
+        {"byte order mark", "\xEF\xBB\xBF" + Plist("<key>s</key><string>b</string>"), true,
+         "{" + s + "s" + Hex("b") + "}"},
+        {"CRLF line ends",
+         "<plist>\r\n<dict>\r\n<key>s</key>\r\n<string>one\r\ntwo</string>\r\n</dict>\r\n</plist>\r\n", true,
+         "{" + s + "s" + Hex("one\ntwo") + "}"},
+        {"with a DOCTYPE", doctype + "<plist version=\"1.0\"><dict><key>s</key><integer>3</integer></dict></plist>",
+         true, "{" + s + "i3}"},
+        {"without declaration or DOCTYPE", "<plist><dict><key>s</key><integer>3</integer></dict></plist>", true,
          "{" + s + "i3}"},
-        {"without declaration or DOCTYPE", "<plist><dict><key>s</key><integer>3</integer></dict></plist>", true, "{" + s + "i3}"},
         {"a bare dict root", "<dict><key>s</key><true/></dict>", true, "{" + s + "t}"},
         {"whitespace-only key and string", Plist("<key> </key><string>\t \n</string>"), true,
          "{k" + Hex(" ") + "=s" + Hex("\t \n") + "}"},
@@ -106,7 +112,8 @@ std::vector<Case> HandWritten() {
         {"2^53", Plist("<key>s</key><integer>9007199254740992</integer>"), true, "{" + s + "r9007199254740992}"},
         {"2^53 + 1", Plist("<key>s</key><integer>9007199254740993</integer>"), false,
          "<integer> \"9007199254740993\" at s cannot be held exactly"},
-        {"-(2^63)", Plist("<key>s</key><integer>-9223372036854775808</integer>"), true, "{" + s + "r-9.2233720368547758e+18}"},
+        {"-(2^63)", Plist("<key>s</key><integer>-9223372036854775808</integer>"), true,
+         "{" + s + "r-9.2233720368547758e+18}"},
         {"2^63 - 1", Plist("<key>s</key><integer>9223372036854775807</integer>"), false, "cannot be held exactly"},
         {"beyond 64 bits", Plist("<key>s</key><integer>18446744073709551616</integer>"), false, "beyond 64 bits"},
         {"integer with blanks", Plist("<key>s</key><integer> -12 </integer>"), true, "{" + s + "i-12}"},

@@ -146,8 +146,10 @@ TEST_F(RendererTest, QuadsWithNothingToShowAreLeftOut) {
 
     // One transparent corner of four (a gradient) is not nothing.
     Renderer r;
-    Vertex q[4] = {{0, 0, 0, 0, {255, 255, 255, 0}}, {1, 0, 1, 0, {255, 255, 255, 0}},
-                   {1, 1, 1, 1, {255, 255, 255, 0}}, {0, 1, 0, 1, {255, 255, 255, 9}}};
+    Vertex q[4] = {{0, 0, 0, 0, {255, 255, 255, 0}},
+                   {1, 0, 1, 0, {255, 255, 255, 0}},
+                   {1, 1, 1, 1, {255, 255, 255, 0}},
+                   {0, 1, 0, 1, {255, 255, 255, 9}}};
     r.addQuad(nullptr, q);
     EXPECT_EQ(r.quadCount(), 1u);
 }

@@ -162,11 +162,7 @@ TEST_F(SchedulerTest, CallsAddedDuringATickStartNextFrame) {
     auto n = make<Node>();
     scene->addChild(n);
     int inner = 0;
-    n->scheduleOnce(
-        [&](float) {
-            n->schedule([&](float) { ++inner; }, "inner");
-        },
-        0, "outer");
+    n->scheduleOnce([&](float) { n->schedule([&](float) { ++inner; }, "inner"); }, 0, "outer");
     frames(1);
     EXPECT_EQ(inner, 0);
     frames(1);

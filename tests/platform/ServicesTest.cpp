@@ -95,10 +95,15 @@ TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
     ads.init();  // a second init neither resets the shown ad nor readies another
     EXPECT_TRUE(ads.isShowing());
     EXPECT_FALSE(ads.isAvailable("interstitial"));
-    const std::vector<std::string> calls = {"init refused: no GDPR flag", "init refused: no GDPR flag",
-                                            "isAvailable(interstitial)", "setGDPR(true)", "init",
-                                            "isAvailable(interstitial)", "show(interstitial)",
-                                            "init ignored: already initialised", "isAvailable(interstitial)"};
+    const std::vector<std::string> calls = {"init refused: no GDPR flag",
+                                            "init refused: no GDPR flag",
+                                            "isAvailable(interstitial)",
+                                            "setGDPR(true)",
+                                            "init",
+                                            "isAvailable(interstitial)",
+                                            "show(interstitial)",
+                                            "init ignored: already initialised",
+                                            "isAvailable(interstitial)"};
     EXPECT_EQ(ads.calls(), calls);
 }
 
@@ -126,11 +131,17 @@ TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
     EXPECT_TRUE(ads.isAvailable("interstitial"));
     EXPECT_FALSE(ads.isAvailable("banner"));
 
-    const std::vector<std::string> calls = {"setListener",  "isAvailable(interstitial)", "show(interstitial)",
-                                            "setGDPR(true)", "init",
-                                            "isAvailable(interstitial)", "isAvailable(interstitial)",
-                                            "show(interstitial)", "isAvailable(interstitial)",
-                                            "isAvailable(interstitial)", "isAvailable(interstitial)",
+    const std::vector<std::string> calls = {"setListener",
+                                            "isAvailable(interstitial)",
+                                            "show(interstitial)",
+                                            "setGDPR(true)",
+                                            "init",
+                                            "isAvailable(interstitial)",
+                                            "isAvailable(interstitial)",
+                                            "show(interstitial)",
+                                            "isAvailable(interstitial)",
+                                            "isAvailable(interstitial)",
+                                            "isAvailable(interstitial)",
                                             "isAvailable(banner)"};
     EXPECT_EQ(ads.calls(), calls);
     const std::vector<std::string> events = {"received interstitial", "will present interstitial",

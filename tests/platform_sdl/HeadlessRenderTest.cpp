@@ -29,8 +29,8 @@ bool near(Color4B c, int r, int g, int b, int tolerance = 8) {
 ::testing::AssertionResult isColour(const Image& im, int x, int y, int r, int g, int b, int tolerance = 8) {
     const Color4B c = pixel(im, x, y);
     if (near(c, r, g, b, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is (" << int(c.r) << "," << int(c.g)
-                                         << "," << int(c.b) << "), expected (" << r << "," << g << "," << b << ")";
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is (" << int(c.r) << "," << int(c.g) << ","
+                                         << int(c.b) << "), expected (" << r << "," << g << "," << b << ")";
 }
 
 int countIf(const Image& im, int x0, int y0, int x1, int y1, bool (*pred)(Color4B)) {
@@ -177,7 +177,7 @@ TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGa
     savePNG(im, dir + "ad.png");
     EXPECT_FALSE(near(pixel(im, 70, 420), 255, 0, 0));  // the rectangle is hidden
     EXPECT_FALSE(near(pixel(im, 240, 80), 0, 0, 255));  // and the sprite
-    EXPECT_TRUE(isColour(im, 5, 5, 16, 18, 26, 2));    // the cover
+    EXPECT_TRUE(isColour(im, 5, 5, 16, 18, 26, 2));     // the cover
     EXPECT_GT(countIf(im, 0, 120, 320, 240, bright), 50) << "the cover's title";
     // The cover is part of the draw list, and counted like the rest of it.
     EXPECT_GE(renderer.batches().size(), batchesWithoutAd + 4);
@@ -351,12 +351,12 @@ TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
         const Vertex q[4] = {{x0, y1, 0, 1, c}, {x1, y1, 1, 1, c}, {x1, y0, 1, 0, c}, {x0, y0, 0, 0, c}};
         list.addQuad(t, q);
     };
-    rect(nullptr, 0, 0, 64, 48, {0, 255, 0, 255});        // green ground, opaque fill
+    rect(nullptr, 0, 0, 64, 48, {0, 255, 0, 255});                    // green ground, opaque fill
     rect(nullptr, 10.4f, 5.6f, 30.5f, 20.49f, {255, 255, 255, 255});  // fractional edges
     rect(nullptr, 33.5f, 21.5f, 37.5f, 25.5f, {0, 0, 255, 255});      // edges through pixel centres
-    rect(nullptr, 40, 4, 50, 14, {255, 0, 0, 128});        // half red over green
-    rect(opaque.get(), 4, 30, 8, 34, {255, 255, 255, 255});  // the checker, twice its size
-    rect(opaque.get(), 20, 30, 24, 34, {255, 255, 255, 128});  // the same at half opacity
+    rect(nullptr, 40, 4, 50, 14, {255, 0, 0, 128});                   // half red over green
+    rect(opaque.get(), 4, 30, 8, 34, {255, 255, 255, 255});           // the checker, twice its size
+    rect(opaque.get(), 20, 30, 24, 34, {255, 255, 255, 128});         // the same at half opacity
     b->drawFrame(list, Affine::identity());
     Image im;
     ASSERT_TRUE(b->readPixels(im));

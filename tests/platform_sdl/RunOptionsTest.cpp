@@ -69,8 +69,11 @@ TEST(RunOptions, DefaultsArePhoneInAWindow) {
 }
 
 TEST(RunOptions, EveryProfileHasItsSizeAndDpi) {
-    struct P { const char* name; int w, h, dpi; };
-    const P expected[] = {{"small", 320, 480, 160},    {"phone", 720, 1280, 320},     {"phone-hd", 1080, 1920, 420},
+    struct P {
+        const char* name;
+        int w, h, dpi;
+    };
+    const P expected[] = {{"small", 320, 480, 160},    {"phone", 720, 1280, 320},      {"phone-hd", 1080, 1920, 420},
                           {"tablet", 1200, 1600, 240}, {"tablet-xl", 1668, 2224, 264}, {"qhd", 1440, 2560, 560}};
     ASSERT_EQ(eng::deviceProfiles().size(), std::size(expected));
     for (const P& p : expected) {
@@ -104,10 +107,9 @@ TEST(RunOptions, FreeSizeAndDpiOverrideTheProfileInAnyOrder) {
 }
 
 TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
-    const eng::RunOptions o =
-        ok({"--headless", "--frames", "300", "--screenshot", "150,10,150", "--screenshot", "299",
-            "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store", "saves/s.db",
-            "--assets=/opt/assets", "--ad-config", "ads.conf"});
+    const eng::RunOptions o = ok({"--headless", "--frames", "300", "--screenshot", "150,10,150", "--screenshot", "299",
+                                  "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store",
+                                  "saves/s.db", "--assets=/opt/assets", "--ad-config", "ads.conf"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 300);
     EXPECT_EQ(o.screenshotFrames, (std::vector<long>{10, 150, 299}));
@@ -182,10 +184,10 @@ TEST(RunOptions, HelpPrintsUsageAndExitsZero) {
     EXPECT_FALSE(parse({"--headless", "--help"}, o, code));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
-    for (const char* word : {"--profile", "--size", "--dpi", "--headless", "--frames", "--screenshot",
-                             "--screenshot-pattern", "--touch-script", "--store", "--assets", "--ad-config",
-                             "tablet-xl", "1668 x 2224", "cancelled", "--start MODE", "--games N",
-                             "--report [FILE]", "--autoplay "})
+    for (const char* word :
+         {"--profile", "--size", "--dpi", "--headless", "--frames", "--screenshot", "--screenshot-pattern",
+          "--touch-script", "--store", "--assets", "--ad-config", "tablet-xl", "1668 x 2224", "cancelled",
+          "--start MODE", "--games N", "--report [FILE]", "--autoplay "})
         EXPECT_NE(out.find(word), std::string::npos) << word;
 }
 

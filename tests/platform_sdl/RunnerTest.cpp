@@ -148,8 +148,7 @@ TEST_F(Runner, HeadlessRunsAreDeterministic) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             const RunOptions o = options({"--headless", "--profile", "small", "--frames", "45", "--screenshot", "45",
-                                          "--screenshot-pattern", pattern, "--store", dir + "det.db", "--assets",
-                                          dir});
+                                          "--screenshot-pattern", pattern, "--store", dir + "det.db", "--assets", dir});
             ShowcaseApp app(dir);
             _exit(Application::instance().run(app, o));
         }
@@ -169,8 +168,8 @@ TEST_F(Runner, AMalformedTouchScriptStopsTheRunBeforeLaunch) {
         std::ofstream script(dir + "bad.txt");
         script << "1 began 0 10 10\n2 wiggle 0 10 10\n";
     }
-    const RunOptions o = options({"--headless", "--frames", "5", "--touch-script", dir + "bad.txt", "--store",
-                                  dir + "bad.db", "--assets", dir});
+    const RunOptions o = options(
+        {"--headless", "--frames", "5", "--touch-script", dir + "bad.txt", "--store", dir + "bad.db", "--assets", dir});
     ShowcaseApp app(dir);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Application::instance().run(app, o), 2);
@@ -280,8 +279,8 @@ TEST_F(Runner, AStopSignalEndsTheRunAndKeepsTheStore) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         const std::string store = dir + "signal" + std::to_string(signal) + ".db";
-        const RunOptions o = options({"--headless", "--profile", "small", "--frames", "100000", "--store", store,
-                                      "--assets", dir});
+        const RunOptions o =
+            options({"--headless", "--profile", "small", "--frames", "100000", "--store", store, "--assets", dir});
         ShowcaseApp app(dir);
         unsigned long last = 0;
         Application::instance().afterFrame = [&](unsigned long frame) {
@@ -324,8 +323,8 @@ TEST_F(Runner, AWindowWithoutADisplayStopsNamingHeadless) {
 // The loop in pieces, as a browser's main loop drives it: start once, one
 // step per frame (no waiting inside), finish keeps the store.
 TEST_F(Runner, StepByStepRunsTheSameFramesAndEndsOnTheLastOne) {
-    const RunOptions o = options({"--headless", "--profile", "small", "--frames", "6", "--store",
-                                  dir + "steps.db", "--assets", dir});
+    const RunOptions o =
+        options({"--headless", "--profile", "small", "--frames", "6", "--store", dir + "steps.db", "--assets", dir});
     ShowcaseApp app(dir);
     std::vector<unsigned long> seen;
     Application::instance().afterFrame = [&](unsigned long frame) { seen.push_back(frame); };
@@ -344,7 +343,8 @@ TEST_F(Runner, StepByStepRunsTheSameFramesAndEndsOnTheLastOne) {
     EXPECT_TRUE(reopened.getBoolForKey("launched"));
 
     // A run that cannot start has nothing to step and says why.
-    const RunOptions bad = options({"--headless", "--frames", "5", "--touch-script", dir + "missing.txt", "--assets", dir});
+    const RunOptions bad =
+        options({"--headless", "--frames", "5", "--touch-script", dir + "missing.txt", "--assets", dir});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(runner.start(app, bad));
     EXPECT_FALSE(runner.step());
@@ -371,7 +371,9 @@ TEST(FramePacing, NoWaitAfterALateFrameAndTheScheduleKeptOtherwise) {
         {"on time", {2 * ms, 2 * ms, 2 * ms}, {interval, interval - 2 * ms, interval - 2 * ms}},
         // 30 ms of work misses its slot: no wait at all. The quick frame after
         // it waits only for the slot it is still in, and the next is on time.
-        {"late then quick", {2 * ms, 30 * ms, 1 * ms, 1 * ms}, {interval, 0, 2 * interval - 31 * ms, interval - 1 * ms}},
+        {"late then quick",
+         {2 * ms, 30 * ms, 1 * ms, 1 * ms},
+         {interval, 0, 2 * interval - 31 * ms, interval - 1 * ms}},
         // More than a whole interval late: the schedule starts again from
         // now, so the frame after waits a full interval minus its own work.
         {"very late", {2 * ms, 50 * ms, 2 * ms}, {interval, 0, interval - 2 * ms}},

@@ -48,8 +48,7 @@ std::unique_ptr<Showcase> buildShowcase(const std::string& assetDir) {
     }
 
     auto menu = Menu::create();
-    auto item = MenuItemImage::create("button.png", "button-pressed.png",
-                                      [&s](MenuItemImage*) { ++s.buttonPresses; });
+    auto item = MenuItemImage::create("button.png", "button-pressed.png", [&s](MenuItemImage*) { ++s.buttonPresses; });
     if (item) {
         item->setPosition(250, 150);
         menu->addItem(item.get());

@@ -52,14 +52,14 @@ TEST(TouchScript, MalformedLinesNameTheFileAndLine) {
     EXPECT_NE(errorOf("1 began 0 1 1\n2 ended 0 1\n").find("taps.txt:2:"), std::string::npos);
     EXPECT_NE(errorOf("1 began 0 1 1 extra\n").find("taps.txt:1:"), std::string::npos);
     EXPECT_NE(errorOf("1 pressed 0 1 1\n").find("unknown phase"), std::string::npos);
-    EXPECT_NE(errorOf("0 began 0 1 1\n").find("taps.txt:1:"), std::string::npos);        // frames start at 1
+    EXPECT_NE(errorOf("0 began 0 1 1\n").find("taps.txt:1:"), std::string::npos);  // frames start at 1
     EXPECT_NE(errorOf("x began 0 1 1\n").find("taps.txt:1:"), std::string::npos);
     EXPECT_NE(errorOf("1 began -1 1 1\n").find("touch id"), std::string::npos);
     EXPECT_NE(errorOf("1 began 0 1 abc\n").find("numbers"), std::string::npos);
     EXPECT_NE(errorOf("1 began 0 1 nan\n").find("numbers"), std::string::npos);
     EXPECT_NE(errorOf("5 began 0 1 1\n4 ended 0 1 1\n").find("taps.txt:2:"), std::string::npos);  // back in time
     EXPECT_NE(errorOf("1 began 0 1 1\n2 began 0 1 1\n").find("already down"), std::string::npos);
-    EXPECT_NE(errorOf("# c\n1 moved 3 1 1\n").find("taps.txt:2:"), std::string::npos);    // never began
+    EXPECT_NE(errorOf("# c\n1 moved 3 1 1\n").find("taps.txt:2:"), std::string::npos);  // never began
     EXPECT_NE(errorOf("1 began 0 1 1\n2 ended 0 1 1\n3 ended 0 1 1\n").find("taps.txt:3:"), std::string::npos);
 }
 

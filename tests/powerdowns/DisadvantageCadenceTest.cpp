@@ -57,10 +57,10 @@ protected:
         struct Aim {
             float x, y, vx, vy;
         };
-        const Aim aims[] = {{w / 2 - gap, h - t - gap, s, s},   // top
-                            {w / 2 - gap, t + gap, s, -s},      // bottom
-                            {w - t - gap, h / 2 - gap, s, s},   // right
-                            {t + gap, h / 2 - gap, -s, s}};     // left
+        const Aim aims[] = {{w / 2 - gap, h - t - gap, s, s},  // top
+                            {w / 2 - gap, t + gap, s, -s},     // bottom
+                            {w - t - gap, h / 2 - gap, s, s},  // right
+                            {t + gap, h / 2 - gap, -s, s}};    // left
         const Aim& aim = aims[wall];
         b2Body* body = ball().getBody();
         body->SetTransform(b2Vec2(aim.x / PTM_RATIO, aim.y / PTM_RATIO), 0);
@@ -119,9 +119,8 @@ TEST_P(StoredLessOftenLevel, PlaysAtTheNearestValidLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredLessOftenLevel,
-                         ::testing::Values(std::pair{"-5", 0}, std::pair{"-2147483648", 0},
-                                           std::pair{"2147483647", 10}, std::pair{"99999999999", 10},
-                                           std::pair{"five", 0}),
+                         ::testing::Values(std::pair{"-5", 0}, std::pair{"-2147483648", 0}, std::pair{"2147483647", 10},
+                                           std::pair{"99999999999", 10}, std::pair{"five", 0}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

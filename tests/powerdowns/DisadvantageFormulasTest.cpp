@@ -49,14 +49,13 @@ TEST_P(DeviceArithmetic, StartSpeedsAndTopLevel) {
 
 // The three reference devices, and the small phone at 180 dpi whose ball has
 // room for two faster-ball steps only.
-INSTANTIATE_TEST_SUITE_P(WorkedDevices, DeviceArithmetic,
-                         ::testing::Values(
-                             DeviceCase{"phone_720x1280_320dpi", {720, 1280, 320, 1}, 0.923077f, 6, 1.2f, 11, 4},
-                             DeviceCase{"phoneHd_1080x1920_420dpi", {1080, 1920, 420, 2}, 1.75385f, 10.2857f,
-                                        2.05714f, 19, 4},
-                             DeviceCase{"small_320x480_160dpi", {320, 480, 160, 0}, 0.369231f, 4.5f, 0.25f, 6, 4},
-                             DeviceCase{"small_320x480_180dpi", {320, 480, 180, 0}, 0.369231f, 4, 0.25f, 5, 2}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    WorkedDevices, DeviceArithmetic,
+    ::testing::Values(DeviceCase{"phone_720x1280_320dpi", {720, 1280, 320, 1}, 0.923077f, 6, 1.2f, 11, 4},
+                      DeviceCase{"phoneHd_1080x1920_420dpi", {1080, 1920, 420, 2}, 1.75385f, 10.2857f, 2.05714f, 19, 4},
+                      DeviceCase{"small_320x480_160dpi", {320, 480, 160, 0}, 0.369231f, 4.5f, 0.25f, 6, 4},
+                      DeviceCase{"small_320x480_180dpi", {320, 480, 180, 0}, 0.369231f, 4, 0.25f, 5, 2}),
+    [](const auto& info) { return info.param.name; });
 
 // One device per branch of the device rules, values worked out by hand.
 INSTANTIATE_TEST_SUITE_P(
@@ -84,9 +83,13 @@ TEST(WallShrinkUpgrade, EachLevelSlowsTheStartSpeed) {
         int level;
         float speed;
     };
-    const Row rows[] = {{0, 0.923077f}, {1, 0.738462f}, {2, 0.561086f}, {3, 0.380091f},
+    const Row rows[] = {{0, 0.923077f},
+                        {1, 0.738462f},
+                        {2, 0.561086f},
+                        {3, 0.380091f},
                         // Levels outside 1 to 3 leave the speed as it is.
-                        {4, 0.923077f}, {-1, 0.923077f}};
+                        {4, 0.923077f},
+                        {-1, 0.923077f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.level);
         EXPECT_NEAR(Disadvantage::WallStartShrinkSpeedFor(phone, row.level), row.speed, 5e-6);

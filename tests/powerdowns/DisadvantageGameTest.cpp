@@ -158,8 +158,7 @@ TEST_F(PowerdownsOnPhone, FewerMatchingWallsClearsTheFirstTrueEntryUntilNoneIsLe
     EXPECT_EQ(Powerdowns().GetWallsMatching(), (std::vector<bool>{false, false, false}));
 
     // Nothing left to clear: the request draws again and the next kind applies.
-    RequestWithDraws(
-        {KindDraw(Disadvantage::KindFewerMatchingWalls), KindDraw(Disadvantage::KindChangingBallColor)});
+    RequestWithDraws({KindDraw(Disadvantage::KindFewerMatchingWalls), KindDraw(Disadvantage::KindChangingBallColor)});
     EXPECT_EQ(Powerdowns().GetWallsMatching(), (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(Powerdowns().IsBallChangingColor());
     EXPECT_EQ(StepsNow().total(), 3);
@@ -323,9 +322,7 @@ TEST_F(ZeroSeedGame, StartsInEitherModeAndDealsEveryPowerdown) {
 
 class PowerdownsOnSlowSmallPhone : public fwtest::GameFixture {
 protected:
-    fwtest::FixtureOptions Options() const override {
-        return fwtest::ScreenOptions(320, 480, 180);
-    }
+    fwtest::FixtureOptions Options() const override { return fwtest::ScreenOptions(320, 480, 180); }
 };
 
 TEST_F(PowerdownsOnSlowSmallPhone, RequestsEndWithoutEffectOnceFifteenStepsAreSpent) {

@@ -19,11 +19,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> sessionArgs = {"--autoplay", "--games", "100"};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--profile" && i + 1 < argc) profile = argv[++i];
-        else if (a == "--quiet") quiet = true;
-        else if (a == "--seed" && i + 1 < argc) sessionArgs.insert(sessionArgs.end(), {"--autoplay-seed", argv[++i]});
-        else if (a == "--mode" && i + 1 < argc) sessionArgs.insert(sessionArgs.end(), {"--autoplay-mode", argv[++i]});
-        else if ((a == "--games" || a == "--max-bounces") && i + 1 < argc) sessionArgs.insert(sessionArgs.end(), {a, argv[++i]});
+        if (a == "--profile" && i + 1 < argc)
+            profile = argv[++i];
+        else if (a == "--quiet")
+            quiet = true;
+        else if (a == "--seed" && i + 1 < argc)
+            sessionArgs.insert(sessionArgs.end(), {"--autoplay-seed", argv[++i]});
+        else if (a == "--mode" && i + 1 < argc)
+            sessionArgs.insert(sessionArgs.end(), {"--autoplay-mode", argv[++i]});
+        else if ((a == "--games" || a == "--max-bounces") && i + 1 < argc)
+            sessionArgs.insert(sessionArgs.end(), {a, argv[++i]});
         else {
             std::fprintf(stderr, "fw_autoplay: unknown option %s\n", a.c_str());
             return 2;
@@ -45,8 +50,9 @@ int main(int argc, char** argv) {
     autoplay::Session session(game, commandLine->session);
     if (!quiet) {
         session.onGameOver = [](const autoplay::GameResult& r) {
-            std::printf("game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index, r.extreme ? "extreme" : "normal",
-                        r.seed, r.score, r.frames, r.ballLost ? ", ball lost" : "", r.capped ? ", capped" : "");
+            std::printf("game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index,
+                        r.extreme ? "extreme" : "normal", r.seed, r.score, r.frames, r.ballLost ? ", ball lost" : "",
+                        r.capped ? ", capped" : "");
             std::fflush(stdout);
         };
     }

@@ -153,17 +153,26 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--games" && v) games = std::atoi(argv[++i]);
-        else if (a == "--minutes" && v) minutes = std::atof(argv[++i]);
-        else if (a == "--profile" && v) profile = argv[++i];
-        else if (a == "--seed" && v) seed = static_cast<unsigned>(std::atol(argv[++i]));
-        else if (a == "--render-every" && v) renderEvery = std::max(0, std::atoi(argv[++i]));
-        else if (a == "--unlocks-every" && v) unlocksEvery = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--store" && v) storePath = argv[++i];
-        else if (a == "--assets" && v) assetDir = argv[++i];
+        if (a == "--games" && v)
+            games = std::atoi(argv[++i]);
+        else if (a == "--minutes" && v)
+            minutes = std::atof(argv[++i]);
+        else if (a == "--profile" && v)
+            profile = argv[++i];
+        else if (a == "--seed" && v)
+            seed = static_cast<unsigned>(std::atol(argv[++i]));
+        else if (a == "--render-every" && v)
+            renderEvery = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--unlocks-every" && v)
+            unlocksEvery = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--store" && v)
+            storePath = argv[++i];
+        else if (a == "--assets" && v)
+            assetDir = argv[++i];
         else {
-            std::fprintf(stderr, "usage: fw_soak [--games N | --minutes M] [--profile NAME] [--seed N] "
-                                 "[--render-every N] [--unlocks-every N] [--store NEW_PATH] [--assets DIR]\n");
+            std::fprintf(stderr,
+                         "usage: fw_soak [--games N | --minutes M] [--profile NAME] [--seed N] "
+                         "[--render-every N] [--unlocks-every N] [--store NEW_PATH] [--assets DIR]\n");
             return 2;
         }
     }
@@ -289,8 +298,8 @@ int main(int argc, char** argv) {
             const std::string when = "game " + std::to_string(r.index);
             auto check = [&](const char* what, long long stored, long long want) {
                 if (stored != want)
-                    fail(when, std::string(what) + " is " + std::to_string(stored) + ", expected " +
-                                   std::to_string(want));
+                    fail(when,
+                         std::string(what) + " is " + std::to_string(stored) + ", expected " + std::to_string(want));
             };
             check("TotalScore (banked minus spent)", store.getIntegerForKey("TotalScore"), banked[0] - spent[0]);
             check("TotalScoreExtreme (banked minus spent)", store.getIntegerForKey("TotalScoreExtreme"),
@@ -358,20 +367,21 @@ int main(int argc, char** argv) {
         for (const auto& r : session.results()) (r.extreme ? extreme : normal) += 1;
         const autoplay::Session::ScreenCounts& screens = session.screens();
         std::printf("soak on %s: %d games (%d normal, %d extreme), %ld frames (%.1f hours of play) in %.1f minutes\n",
-                    profile.c_str(), normal + extreme, normal, extreme, frames, frames / 60.0 / 3600,
-                    elapsedMinutes());
-        std::printf("stored: TotalScore %d, TotalScoreExtreme %d, TopNormalScore %d, TopExtremeScore %d, "
-                    "AmountOfGameOvers %d\n",
-                    store.getIntegerForKey("TotalScore"), store.getIntegerForKey("TotalScoreExtreme"),
-                    store.getIntegerForKey("TopNormalScore"), store.getIntegerForKey("TopExtremeScore"),
-                    store.getIntegerForKey("AmountOfGameOvers"));
-        std::printf("screens: %ld dialogs (%ld purchase questions, %ld pauses), %ld interstitials closed, unlock "
-                    "screen %ld times, Back %ld, Restart %ld\n",
-                    dialogsSeen, questions, screens.pauses, screens.ads, screens.unlocks, screens.back,
-                    screens.restart);
-        std::printf("purchases: %ld (%lld normal and %lld extreme bounces spent); the player counted %ld "
-                    "(%ld and %ld)\n",
-                    purchases, spent[0], spent[1], screens.bought, screens.spentNormal, screens.spentExtreme);
+                    profile.c_str(), normal + extreme, normal, extreme, frames, frames / 60.0 / 3600, elapsedMinutes());
+        std::printf(
+            "stored: TotalScore %d, TotalScoreExtreme %d, TopNormalScore %d, TopExtremeScore %d, "
+            "AmountOfGameOvers %d\n",
+            store.getIntegerForKey("TotalScore"), store.getIntegerForKey("TotalScoreExtreme"),
+            store.getIntegerForKey("TopNormalScore"), store.getIntegerForKey("TopExtremeScore"),
+            store.getIntegerForKey("AmountOfGameOvers"));
+        std::printf(
+            "screens: %ld dialogs (%ld purchase questions, %ld pauses), %ld interstitials closed, unlock "
+            "screen %ld times, Back %ld, Restart %ld\n",
+            dialogsSeen, questions, screens.pauses, screens.ads, screens.unlocks, screens.back, screens.restart);
+        std::printf(
+            "purchases: %ld (%lld normal and %lld extreme bounces spent); the player counted %ld "
+            "(%ld and %ld)\n",
+            purchases, spent[0], spent[1], screens.bought, screens.spentNormal, screens.spentExtreme);
         std::printf("resources at the start: %s\n", Describe(start).c_str());
         std::printf("most in the warm-up (%d games): %s\n", warmGames, Describe(warmMax).c_str());
         if (checkpointTaken) std::printf("at game %d: %s\n", checkpoint, Describe(atCheckpoint).c_str());
@@ -380,8 +390,8 @@ int main(int argc, char** argv) {
         std::printf("points scored in the step that ended a game, after it was banked: %d\n", latePoints);
         if (!kResidentMemoryMeaningful)
             std::printf("resident memory not bounded here: AddressSanitizer's quarantine holds freed memory\n");
-        if (failure.empty() && (purchases != screens.bought || spent[0] != screens.spentNormal ||
-                                spent[1] != screens.spentExtreme))
+        if (failure.empty() &&
+            (purchases != screens.bought || spent[0] != screens.spentNormal || spent[1] != screens.spentExtreme))
             failure = "the player's count of purchases differs from what the store shows";
         if (!failure.empty()) {
             std::printf("FAILED: %s\n", failure.c_str());

@@ -73,19 +73,19 @@ void GameHarness::touchEnded(float x, float y, int id) {
 
 void GameHarness::touchesBegan(const std::vector<eng::Vec2>& points) {
     std::vector<eng::Touch> touches;
-    for (size_t i = 0; i < points.size(); ++i) touches.push_back({static_cast<int>(i), toView(points[i].x, points[i].y)});
+    for (size_t i = 0; i < points.size(); ++i)
+        touches.push_back({static_cast<int>(i), toView(points[i].x, points[i].y)});
     eng::EventDispatcher::instance().touchesBegan(touches);
 }
 
 void GameHarness::touchesEnded(const std::vector<eng::Vec2>& points) {
     std::vector<eng::Touch> touches;
-    for (size_t i = 0; i < points.size(); ++i) touches.push_back({static_cast<int>(i), toView(points[i].x, points[i].y)});
+    for (size_t i = 0; i < points.size(); ++i)
+        touches.push_back({static_cast<int>(i), toView(points[i].x, points[i].y)});
     eng::EventDispatcher::instance().touchesEnded(touches);
 }
 
-bool GameHarness::readFrame(eng::Image& out) {
-    return m_headless->backend() && m_headless->backend()->readPixels(out);
-}
+bool GameHarness::readFrame(eng::Image& out) { return m_headless->backend() && m_headless->backend()->readPixels(out); }
 
 bool GameHarness::screenshot(const std::string& path) { return m_headless->Screenshot(path); }
 
