@@ -1,8 +1,25 @@
 #pragma once
-// The options the runner passes on to the game and to the autoplay player, with
-// their help lines: the runner accepts these besides its own, and nothing else.
-#include <vector>
-
+// The command line of the game's runner: one option table, read once. The
+// runner, the game and the player in code each add their own rows with typed
+// fields, and each layer is handed its own part.
+#include "app/AppDelegate.h"
+#include "autoplay/Install.h"
 #include "platform/sdl/Application.h"
+#include "platform/sdl/OptionTable.h"
+#include "platform/sdl/RunOptions.h"
 
-std::vector<eng::PassOption> GameOptionsPassedOn();
+struct AppOptions {
+    eng::RunOptions run;
+    GameRunOptions game;
+    autoplay::Options autoplay;
+};
+
+// The game's rows: --start, --seed, --verbose, --colour-assist.
+void AddGameOptions(eng::OptionTable& table, GameRunOptions& game);
+// --seed alone (the browser's page passes no other game option).
+void AddSeedOption(eng::OptionTable& table, GameRunOptions& game);
+
+// Every option the runner takes: its own, the game's and the autoplay
+// player's. --seed fixes the clock and, unless --autoplay-seed is given, the
+// autoplayed games' seeds too. The table fills `options`, which must outlive it.
+eng::OptionTable AppOptionTable(AppOptions& options);

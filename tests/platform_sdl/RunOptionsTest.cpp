@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/sdl/Application.h"
+#include "platform/sdl/OptionTable.h"
 #include "platform/sdl/RunOptions.h"
 
 namespace {
@@ -19,23 +20,38 @@ struct Args {
     std::vector<char*> ptrs;
 };
 
-// Options passed on to the game, as the runner's entry lists them.
-const std::vector<eng::PassOption> kPassOn{
-    {"--start", "MODE", "start a game"},
-    {"--autoplay", "", "play by itself"},
-    {"--games", "N", "quit after N games", false, true},
-    {"--report", "FILE", "the report", true},
+// Rows another layer adds to the runner's, as the game's entry does.
+struct Added {
+    std::string start, report = "(none)";
+    bool autoplay = false;
+    int games = 0;
 };
 
-bool parse(std::vector<std::string> words, eng::RunOptions& out, int& code) {
+bool parse(std::vector<std::string> words, eng::RunOptions& out, int& code, Added* added = nullptr) {
     Args a(std::move(words));
-    return eng::parseRunOptions(a.argc(), a.argv(), out, code, kPassOn);
+    Added scratch;
+    Added& into = added ? *added : scratch;
+    eng::RunOptions o;
+    eng::OptionTable table;
+    eng::addRunOptions(table, o);
+    table.text("--start", "MODE", "start a game", into.start);
+    table.flag("--autoplay", "play by itself", into.autoplay);
+    table.add({"--games", "N", "quit after N games", false, true, [&into](const std::string& v) {
+                   return eng::OptionTable::parseWholeNumber("--games", v, into.games, 1, 99);
+               }});
+    table.add({"--report", "FILE", "the report", true, false, [&into](const std::string& v) {
+                   into.report = v;
+                   return std::string();
+               }});
+    if (!table.parse(a.argc(), a.argv(), code)) return false;
+    out = std::move(o);
+    return true;
 }
 
-eng::RunOptions ok(std::vector<std::string> words) {
+eng::RunOptions ok(std::vector<std::string> words, Added* added = nullptr) {
     eng::RunOptions o;
     int code = -1;
-    EXPECT_TRUE(parse(std::move(words), o, code));
+    EXPECT_TRUE(parse(std::move(words), o, code, added));
     EXPECT_EQ(code, 0);
     return o;
 }
@@ -65,7 +81,6 @@ TEST(RunOptions, DefaultsArePhoneInAWindow) {
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.frames, -1);
     EXPECT_TRUE(o.screenshotFrames.empty());
-    EXPECT_TRUE(o.extra.empty());
 }
 
 TEST(RunOptions, EveryProfileHasItsSizeAndDpi) {
@@ -120,14 +135,19 @@ TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
     EXPECT_EQ(o.adConfig, "ads.conf");
 }
 
-TEST(RunOptions, TheGamesOptionsArePassedOnInOrder) {
-    const eng::RunOptions o = ok({"--start=normal", "--headless", "--autoplay", "--games", "3", "--report"});
-    EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(o.runEnds);
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal", "--autoplay", "--games", "3", "--report"}));
+TEST(RunOptions, AnotherLayersRowsAreSetBesideTheRunnersOwn) {
+    Added added;
+    const eng::RunOptions o = ok({"--start=normal", "--headless", "--autoplay", "--games", "3", "--report"}, &added);
+    EXPECT_TRUE(o.headless);  // --games ends the run: no --frames needed
+    EXPECT_EQ(added.start, "normal");
+    EXPECT_TRUE(added.autoplay);
+    EXPECT_EQ(added.games, 3);
+    EXPECT_EQ(added.report, "");
     // An optional value is taken when one follows, and not when an option does.
-    EXPECT_EQ(ok({"--report", "out.txt", "--frames", "2"}).extra, (std::vector<std::string>{"--report", "out.txt"}));
-    EXPECT_EQ(ok({"--report", "--frames", "2"}).extra, (std::vector<std::string>{"--report"}));
+    ok({"--report", "out.txt", "--frames", "2"}, &added);
+    EXPECT_EQ(added.report, "out.txt");
+    ok({"--report", "--frames", "2"}, &added);
+    EXPECT_EQ(added.report, "");
 }
 
 TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
@@ -136,7 +156,9 @@ TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
         const char* said;
     } cases[] = {
         {{"--frame", "5"}, "unknown option --frame"},
-        {{"--seed", "7"}, "unknown option --seed"},  // not passed on by this caller
+        {{"--seed", "7"}, "unknown option --seed"},  // no row of this table
+        {{"--games", "0"}, "--games wants a whole number from 1 to 99, not \"0\""},
+        {{"--games", "3x"}, "--games wants a whole number from 1 to 99, not \"3x\""},
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--start"}, "option --start needs a value (MODE)"},
         {{"--autoplay=yes"}, "option --autoplay takes no value"},

@@ -60,7 +60,7 @@ RunOptions options(std::vector<std::string> words) {
     for (auto& w : words) argv.push_back(w.data());
     RunOptions o;
     int code = 0;
-    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code, {{"--start", "MODE", "start"}}));
+    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code));
     return o;
 }
 
@@ -97,8 +97,7 @@ TEST_F(Runner, HeadlessRunReplaysTheScriptWritesShotsAndKeepsTheStore) {
     }
     const RunOptions o = options({"--headless", "--profile", "small", "--frames", "20", "--screenshot", "3,20",
                                   "--screenshot-pattern", dir + "shot-%02d.png", "--touch-script", dir + "taps.txt",
-                                  "--store", dir + "data/progress.db", "--assets", dir, "--start", "normal"});
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal"}));
+                                  "--store", dir + "data/progress.db", "--assets", dir});
     ShowcaseApp app(dir);
     std::vector<unsigned long> seen;
     Size frameSize;
