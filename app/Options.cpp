@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/Version.h"
+
 void AddSeedOption(eng::OptionTable& table, GameRunOptions& game) {
     table.add({"--seed", "N", "fix the random seed (0 plays as the default seed 4357); otherwise from the clock", false,
                false, [&game](const std::string& v) {
@@ -30,6 +32,7 @@ void AddGameOptions(eng::OptionTable& table, GameRunOptions& game) {
 
 eng::OptionTable AppOptionTable(AppOptions& options) {
     eng::OptionTable table;
+    table.versionLine = VersionLine();
     eng::addRunOptions(table, options.run);
     AddGameOptions(table, options.game);
     autoplay::addOptions(table, options.autoplay);

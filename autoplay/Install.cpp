@@ -96,7 +96,7 @@ void addOptions(eng::OptionTable& table, Options& options) {
                    return std::string();
                }});
     table.addCheck([&options](const eng::OptionTable& given) {
-        if (options.enabled) return std::string();
+        if (options.enabled) return eng::OptionTable::folderMissing("--report", options.reportFile);
         for (const char* name : {"--games", "--autoplay-seed", "--max-bounces", "--autoplay-mode", "--report"})
             if (given.given(name)) return std::string(name) + " plays only with --autoplay";
         return std::string();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -82,9 +83,16 @@ std::string OptionTable::usage(const std::string& program) const {
         }
     }
     if (!versionLine.empty()) u << padded("  --version", kHelpColumn) << "the game's name and version\n";
-    u << padded("  --help", kHelpColumn) << "this text\n";
+    u << padded("  -h, --help", kHelpColumn) << "this text\n";
     if (!epilogue.empty()) u << "\n" << epilogue;
     return u.str();
+}
+
+std::string OptionTable::folderMissing(const std::string& option, const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return {};
+    return option + " " + path + ": there is no folder " + folder.string();
 }
 
 bool OptionTable::parse(int argc, char** argv, int& exitCode) {

@@ -35,9 +35,8 @@ public:
     template <class Int>
     void whole(const std::string& name, const std::string& value, const std::string& help, Int& target,
                Int min = std::numeric_limits<Int>::min(), Int max = std::numeric_limits<Int>::max()) {
-        add({name, value, help, false, false, [name, &target, min, max](const std::string& v) {
-                 return parseWholeNumber(name, v, target, min, max);
-             }});
+        add({name, value, help, false, false,
+             [name, &target, min, max](const std::string& v) { return parseWholeNumber(name, v, target, min, max); }});
     }
 
     const std::vector<Option>& rows() const { return m_rows; }
@@ -61,6 +60,11 @@ public:
     // Sets `out` from `text`, or returns "NAME wants a whole number from MIN to MAX, not "TEXT"".
     template <class Int>
     static std::string parseWholeNumber(const std::string& name, const std::string& text, Int& out, Int min, Int max);
+
+    // "OPTION PATH: no folder FOLDER" when the file's folder does not exist
+    // (a run is refused rather than writing somewhere unexpected or failing
+    // at its end); empty when it does, or when the path names no folder.
+    static std::string folderMissing(const std::string& option, const std::string& path);
 
 private:
     std::vector<Option> m_rows;
@@ -86,7 +90,8 @@ std::string OptionTable::parseWholeNumber(const std::string& name, const std::st
         if (ok) out = static_cast<Int>(v);
     } else {
         unsigned long long v = 0;
-        ok = readWhole(text, v) && v >= static_cast<unsigned long long>(min) && v <= static_cast<unsigned long long>(max);
+        ok = readWhole(text, v) && v >= static_cast<unsigned long long>(min) &&
+             v <= static_cast<unsigned long long>(max);
         if (ok) out = static_cast<Int>(v);
     }
     return ok ? std::string() : name + " wants " + range + ", not \"" + text + "\"";

@@ -52,13 +52,22 @@ std::string profileList() {
     return names;
 }
 
+// A frame number wider than this is no file name anyone wants (and a huge
+// width makes every name take seconds and megabytes).
+constexpr int kMaxPatternWidth = 10;
+
 // One conversion: flags, width, length, then d/i/u. `pos` is at the '%'.
 // Returns the index past it, or npos when it is not such a conversion.
-size_t scanIntConversion(const std::string& p, size_t pos, std::string& flags, char& conv) {
+// `format` gets flags and width ("%05"), `width` their width.
+size_t scanIntConversion(const std::string& p, size_t pos, std::string& format, int& width, char& conv) {
     size_t i = pos + 1;
-    while (i < p.size() && std::string("-+ 0#").find(p[i]) != std::string::npos) ++i;
+    while (i < p.size() && std::string("-+ 0").find(p[i]) != std::string::npos) ++i;
+    const size_t digits = i;
     while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
-    flags = p.substr(pos, i - pos);  // "%05"
+    // At most two digits, so the number below cannot overflow.
+    if (i - digits > 2) return std::string::npos;
+    width = i > digits ? std::stoi(p.substr(digits, i - digits)) : 0;
+    format = p.substr(pos, i - pos);
     while (i < p.size() && (p[i] == 'l' || p[i] == 'h')) ++i;
     if (i >= p.size() || std::string("diu").find(p[i]) == std::string::npos) return std::string::npos;
     conv = p[i];
@@ -68,6 +77,10 @@ size_t scanIntConversion(const std::string& p, size_t pos, std::string& flags, c
 }  // namespace
 
 bool isValidScreenshotPattern(const std::string& pattern, std::string* why) {
+    auto refuse = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
     int conversions = 0;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%') continue;
@@ -75,24 +88,18 @@ bool isValidScreenshotPattern(const std::string& pattern, std::string* why) {
             ++i;
             continue;
         }
-        std::string flags;
+        std::string format;
+        int width = 0;
         char conv;
-        const size_t next = scanIntConversion(pattern, i, flags, conv);
-        if (next == std::string::npos) {
-            if (why) *why = "only an integer conversion such as %05ld may take the frame number";
-            return false;
-        }
+        const size_t next = scanIntConversion(pattern, i, format, width, conv);
+        if (next == std::string::npos || width > kMaxPatternWidth)
+            return refuse("the frame number takes one integer conversion such as %05ld, at most " +
+                          std::to_string(kMaxPatternWidth) + " wide");
         ++conversions;
         i = next - 1;
     }
-    if (conversions > 1) {
-        if (why) *why = "the pattern may hold one frame number only";
-        return false;
-    }
-    if (pattern.empty()) {
-        if (why) *why = "the pattern is empty";
-        return false;
-    }
+    if (conversions != 1)
+        return refuse("the pattern needs exactly one frame number (such as %05ld), or every shot gets the same name");
     return true;
 }
 
@@ -109,17 +116,24 @@ std::string screenshotFileName(const std::string& pattern, long frame) {
             ++i;
             continue;
         }
-        std::string flags;
+        std::string format;
+        int width = 0;
         char conv;
-        const size_t next = scanIntConversion(pattern, i, flags, conv);
-        // Rebuilt with the length the argument really has.
-        const std::string format = flags + "l" + (conv == 'u' ? "u" : "d");
-        char buf[64];
-        if (conv == 'u')
-            std::snprintf(buf, sizeof buf, format.c_str(), static_cast<unsigned long>(frame));
-        else
-            std::snprintf(buf, sizeof buf, format.c_str(), frame);
-        out += buf;
+        const size_t next = scanIntConversion(pattern, i, format, width, conv);
+        // Rebuilt with the length the argument really has, written into a
+        // string sized by a first call.
+        format += conv == 'u' ? "lu" : "ld";
+        const auto print = [&](char* to, size_t room) {
+            return conv == 'u' ? std::snprintf(to, room, format.c_str(), static_cast<unsigned long>(frame))
+                               : std::snprintf(to, room, format.c_str(), frame);
+        };
+        const int length = print(nullptr, 0);
+        if (length > 0) {
+            std::string number(static_cast<size_t>(length) + 1, '\0');
+            print(number.data(), number.size());
+            number.resize(static_cast<size_t>(length));
+            out += number;
+        }
         i = next - 1;
     }
     return out;
@@ -220,6 +234,15 @@ void addRunOptions(OptionTable& table, RunOptions& o) {
                    std::to_string(o.frames) + ")";
         if (!o.contactSheet.empty() && o.screenshotFrames.empty())
             return std::string("--contact-sheet lays out the run's screenshots: it needs --screenshot");
+        // Only the default store's folder is made; a folder named by hand that
+        // is not there is more likely a typing slip.
+        if (given.given("--store"))
+            if (std::string why = OptionTable::folderMissing("--store", o.storePath); !why.empty()) return why;
+        if (given.given("--screenshot-pattern"))
+            if (std::string why =
+                    OptionTable::folderMissing("--screenshot-pattern", screenshotFileName(o.screenshotPattern, 1));
+                !why.empty())
+                return why;
         return std::string();
     });
 }

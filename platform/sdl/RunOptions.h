@@ -15,8 +15,8 @@ struct RunOptions;
 void addRunOptions(OptionTable& table, RunOptions& options);
 
 // A screenshot pattern is printf-like with exactly one integer conversion for
-// the frame number (%d, %i, %u with flags, width and an optional l/ll/h
-// length, e.g. "shot-%05ld.png"), or none at all; "%%" is a literal '%'.
+// the frame number (%d, %i, %u with flags "-+ 0", a width of at most 10 and
+// an optional l/ll/h length, e.g. "shot-%05ld.png"); "%%" is a literal '%'.
 bool isValidScreenshotPattern(const std::string& pattern, std::string* why = nullptr);
 struct Image;
 // A picture shrunk by the smallest whole factor that makes it at most

@@ -77,7 +77,8 @@ TEST(CommandLine, EveryOptionReachesItsLayerTyped) {
              EXPECT_TRUE(o.game.startClassic);
              EXPECT_FALSE(o.game.startExtreme.has_value());
          }},
-        {{}, [](const AppOptions& o) {
+        {{},
+         [](const AppOptions& o) {
              EXPECT_FALSE(o.game.seed.has_value());
              EXPECT_FALSE(o.autoplay.enabled);
              EXPECT_EQ(o.autoplay.session.seed, 1u);
@@ -99,8 +100,8 @@ TEST(CommandLine, EveryOptionReachesItsLayerTyped) {
              EXPECT_EQ(o.game.seed, std::optional<unsigned>(5u));
              EXPECT_EQ(o.autoplay.session.seed, 100u);
          }},
-        {{"--headless", "--autoplay", "--games", "7", "--autoplay-mode", "alternate", "--max-bounces", "12",
-          "--report", "r.txt"},
+        {{"--headless", "--autoplay", "--games", "7", "--autoplay-mode", "alternate", "--max-bounces", "12", "--report",
+          "r.txt"},
          [](const AppOptions& o) {
              EXPECT_TRUE(o.autoplay.enabled);
              EXPECT_EQ(o.autoplay.session.games, 7);
@@ -127,8 +128,7 @@ TEST(CommandLine, EveryOptionReachesItsLayerTyped) {
     // A row added to the table without a case here is caught.
     AppOptions scratch;
     const eng::OptionTable table = AppOptionTable(scratch);
-    for (const eng::Option& row : table.rows())
-        EXPECT_TRUE(covered.count(row.name)) << row.name << " has no case";
+    for (const eng::Option& row : table.rows()) EXPECT_TRUE(covered.count(row.name)) << row.name << " has no case";
 }
 
 TEST(CommandLine, BadInputStopsWithOneLineNamingIt) {
@@ -151,6 +151,8 @@ TEST(CommandLine, BadInputStopsWithOneLineNamingIt) {
         {{"--report"}, "--report plays only with --autoplay"},
         {{"--verbose=yes"}, "option --verbose takes no value"},
         {{"--colour"}, "unknown option --colour"},
+        {{"--autoplay", "--report", "no-such-folder/r.txt"},
+         "--report no-such-folder/r.txt: there is no folder no-such-folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
@@ -161,15 +163,32 @@ TEST(CommandLine, BadInputStopsWithOneLineNamingIt) {
     }
 }
 
+TEST(CommandLine, VersionNamesTheGameAndItsBuild) {
+    for (const char* word : {"--version", "--headless"}) {
+        SCOPED_TRACE(word);
+        const Parsed p = Parse({word, "--version"});  // wherever it stands
+        EXPECT_FALSE(p.proceed);
+        EXPECT_EQ(p.exitCode, 0);
+        EXPECT_EQ(p.out.rfind("Four Walls " FW_PROJECT_VERSION, 0), 0u) << p.out;
+        EXPECT_EQ(p.err, "");
+    }
+    EXPECT_EQ(Parse({"--version=1"}).exitCode, 2);
+}
+
 TEST(CommandLine, HelpListsEveryRow) {
+    for (const char* word : {"--help", "-h"}) {
+        const Parsed p = Parse({word});
+        EXPECT_FALSE(p.proceed);
+        EXPECT_EQ(p.exitCode, 0);
+        EXPECT_NE(p.out.find("  -h, --help "), std::string::npos) << p.out;
+        EXPECT_NE(p.out.find("  --version "), std::string::npos) << p.out;
+    }
     const Parsed p = Parse({"--help"});
-    EXPECT_FALSE(p.proceed);
-    EXPECT_EQ(p.exitCode, 0);
     AppOptions scratch;
     const eng::OptionTable table = AppOptionTable(scratch);
     for (const eng::Option& row : table.rows())
-        EXPECT_NE(p.out.find("  " + row.name + (row.value.empty() ? " " : " " + std::string(row.optionalValue ? "[" : "") +
-                                                                              row.value)),
+        EXPECT_NE(p.out.find("  " + row.name +
+                             (row.value.empty() ? " " : " " + std::string(row.optionalValue ? "[" : "") + row.value)),
                   std::string::npos)
             << row.name << " in:\n"
             << p.out;

@@ -398,7 +398,7 @@ TEST(RunnerStart, TheReportIsWrittenWhenTheRunEndsBeforeItsGames) {
         const int status = runner.run(app, o.run);
         const std::string said = testing::internal::GetCapturedStderr();
         runner.afterFrame = nullptr;
-        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(status, bySignal ? 128 + SIGTERM : 0) << said;
 
         const std::string text = ReadFile(report);
         int finished = 0, of = 0;

@@ -123,14 +123,14 @@ TEST(RunOptions, FreeSizeAndDpiOverrideTheProfileInAnyOrder) {
 
 TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
     const eng::RunOptions o = ok({"--headless", "--frames", "300", "--screenshot", "150,10,150", "--screenshot", "299",
-                                  "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store",
-                                  "saves/s.db", "--assets=/opt/assets", "--ad-config", "ads.conf"});
+                                  "--screenshot-pattern", "./f-%04d.png", "--touch-script", "taps.txt", "--store",
+                                  "./s.db", "--assets=/opt/assets", "--ad-config", "ads.conf"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 300);
     EXPECT_EQ(o.screenshotFrames, (std::vector<long>{10, 150, 299}));
-    EXPECT_EQ(o.screenshotPattern, "out/f-%04d.png");
+    EXPECT_EQ(o.screenshotPattern, "./f-%04d.png");
     EXPECT_EQ(o.touchScript, "taps.txt");
-    EXPECT_EQ(o.storePath, "saves/s.db");
+    EXPECT_EQ(o.storePath, "./s.db");
     EXPECT_EQ(o.assetDir, "/opt/assets");
     EXPECT_EQ(o.adConfig, "ads.conf");
 }
@@ -168,6 +168,10 @@ TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
         {{"--size", "100000x100000"}, "at most 16384 x 16384"},
         {{"--size", "16385x100"}, "at most 16384 x 16384"},
         {{"--size", "99999999999x100"}, "at most 16384 x 16384"},
+        // A folder named by hand must be there.
+        {{"--store", "no-such-folder/s.db"}, "--store no-such-folder/s.db: there is no folder no-such-folder"},
+        {{"--screenshot-pattern", "no-such-folder/%d.png"},
+         "--screenshot-pattern no-such-folder/1.png: there is no folder no-such-folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0]);
@@ -193,8 +197,6 @@ TEST(RunOptions, ErrorsStopWithCodeTwo) {
     EXPECT_EQ(failure({"--screenshot", "0"}), 2);
     EXPECT_EQ(failure({"--screenshot", "1,,2"}), 2);
     EXPECT_EQ(failure({"--screenshot", "5,"}), 2);
-    EXPECT_EQ(failure({"--screenshot-pattern", "%s.png"}), 2);
-    EXPECT_EQ(failure({"--screenshot-pattern", "%d-%d.png"}), 2);
     EXPECT_EQ(failure({"--store", "--headless"}), 2);  // a value that is an option
     EXPECT_EQ(failure({"--store="}), 2);
 }
@@ -217,9 +219,22 @@ TEST(RunOptions, ScreenshotNamesFormatTheFrameNumber) {
     EXPECT_EQ(eng::screenshotFileName("shot-%05ld.png", 42), "shot-00042.png");
     EXPECT_EQ(eng::screenshotFileName("f%d.png", 7), "f7.png");
     EXPECT_EQ(eng::screenshotFileName("100%%-%3u.png", 5), "100%-  5.png");
-    EXPECT_EQ(eng::screenshotFileName("same.png", 5), "same.png");
+    EXPECT_EQ(eng::screenshotFileName("%-10d|", 12), "12        |");
+    EXPECT_EQ(eng::screenshotFileName("%010ld", 9876543210L), "9876543210");
     EXPECT_TRUE(eng::isValidScreenshotPattern("a/b/%lld.png"));
-    EXPECT_FALSE(eng::isValidScreenshotPattern("%f.png"));
-    EXPECT_FALSE(eng::isValidScreenshotPattern("%"));
-    EXPECT_FALSE(eng::isValidScreenshotPattern(""));
+}
+
+// Each of these would write every shot to one file, stall on a huge width, or
+// leave the name to an unspecified buffer: refused, naming the pattern.
+TEST(RunOptions, AScreenshotPatternNeedsOneNarrowFrameNumber) {
+    for (const char* pattern :
+         {"shot-%070ld.png", "%2000000000ld.png", "%99999999999999999999d.png", "%11d.png", "same.png", "%%d.png",
+          "%d-%d.png", "%#d.png", "%.3d.png", "%s.png", "%f.png", "%", ""}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_FALSE(eng::isValidScreenshotPattern(pattern));
+        if (*pattern) {
+            const std::string named = "bad --screenshot-pattern \"" + std::string(pattern) + "\"";
+            EXPECT_EQ(failure({"--screenshot-pattern", pattern}, named), 2);
+        }
+    }
 }
