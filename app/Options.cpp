@@ -2,6 +2,10 @@
 
 #include "app/Version.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
 void AddSeedOption(eng::OptionTable& table, GameRunOptions& game) {
     table.add({"--seed", "N", "fix the random seed (0 plays as the default seed 4357); otherwise from the clock", false,
                false, [&game](const std::string& v) {
@@ -41,4 +45,25 @@ eng::OptionTable AppOptionTable(AppOptions& options) {
         return std::string();
     });
     return table;
+}
+
+ScratchStore::ScratchStore(AppOptions& options) {
+    if (!options.autoplay.enabled || !options.run.storePath.empty()) return;
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "fourwalls-autoplay-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        // Never the player's store instead.
+        std::cerr << "fourwalls: no temporary folder for the autoplayed run's store (--store PATH names one)\n";
+        m_failed = true;
+        return;
+    }
+    m_folder = pattern;
+    options.run.storePath = m_folder + "/progress.db";
+    std::cerr << "fourwalls: autoplay plays on a fresh temporary store (removed at the end; --store PATH keeps one)\n";
+}
+
+ScratchStore::~ScratchStore() {
+    if (m_folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
 }

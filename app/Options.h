@@ -23,3 +23,21 @@ void AddSeedOption(eng::OptionTable& table, GameRunOptions& game);
 // player's. --seed fixes the clock and, unless --autoplay-seed is given, the
 // autoplayed games' seeds too. The table fills `options`, which must outlive it.
 eng::OptionTable AppOptionTable(AppOptions& options);
+
+// The player in code never plays on the player's own progress unless the
+// store is named: without --store an autoplayed run gets a fresh store in a
+// new temporary folder, removed with it. Says so in one line on standard
+// error. Does nothing otherwise.
+class ScratchStore {
+public:
+    explicit ScratchStore(AppOptions& options);
+    ~ScratchStore();
+    ScratchStore(const ScratchStore&) = delete;
+    ScratchStore& operator=(const ScratchStore&) = delete;
+    const std::string& folder() const { return m_folder; }  // empty: none made
+    bool failed() const { return m_failed; }                // no folder could be made
+
+private:
+    std::string m_folder;
+    bool m_failed = false;
+};

@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     AppOptions options;
     int exitCode = 0;
     if (!AppOptionTable(options).parse(argc, argv, exitCode)) return exitCode;
+    const ScratchStore scratch(options);
+    if (scratch.failed()) return 1;
     std::string autoplayError;
     if (!autoplay::install(eng::Application::instance(), options.autoplay, &autoplayError)) {
         std::cerr << "fourwalls: " << autoplayError << '\n';

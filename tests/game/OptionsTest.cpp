@@ -1,5 +1,7 @@
 // The runner's command line, from words to what each layer is handed: the
 // runner's options, the game's and the autoplay player's.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -160,6 +162,35 @@ TEST(CommandLine, BadInputStopsWithOneLineNamingIt) {
         EXPECT_FALSE(p.proceed);
         EXPECT_EQ(p.exitCode, 2);
         EXPECT_NE(p.err.find(std::string("fourwalls: ") + c.said), std::string::npos) << p.err;
+    }
+}
+
+// An autoplayed run without --store plays on a store of its own, gone at the
+// end; a named store, or a run without the player in code, is left alone.
+TEST(CommandLine, AutoplayWithoutAStoreNeverTouchesThePlayersProgress) {
+    Parsed p = Parse({"--headless", "--autoplay", "--games", "1"});
+    ASSERT_TRUE(p.proceed) << p.err;
+    std::string folder;
+    {
+        testing::internal::CaptureStderr();
+        const ScratchStore scratch(p.options);
+        const std::string said = testing::internal::GetCapturedStderr();
+        folder = scratch.folder();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(p.options.run.storePath, folder + "/progress.db");
+        EXPECT_NE(said.find("fresh temporary store"), std::string::npos) << said;
+        std::ofstream(p.options.run.storePath) << "played";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    for (const auto& words : {std::vector<std::string>{"--autoplay", "--store", "mine.db"}, {"--frames", "3"}}) {
+        Parsed q = Parse(words);
+        ASSERT_TRUE(q.proceed) << q.err;
+        const std::string before = q.options.run.storePath;
+        const ScratchStore none(q.options);
+        EXPECT_TRUE(none.folder().empty());
+        EXPECT_EQ(q.options.run.storePath, before);
     }
 }
 
