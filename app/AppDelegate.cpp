@@ -1,7 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include <charconv>
-
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/GameData.h"
@@ -13,27 +11,6 @@
 namespace {
 
 constexpr float FrameInterval = 1.0f / 60.0f;  // 0.016666668f
-
-bool parseSeed(const std::string& text, unsigned& seed) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, seed);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-// Splits "--name=value" or takes the next argument as the value.
-bool takeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value) {
-    const std::string& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) return false;
-        value = args[++i];
-        return true;
-    }
-    if (arg.rfind(name + "=", 0) == 0) {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    return false;
-}
 
 // Starts a game as the title's Play or Extreme button does, once the splash is over.
 void scheduleQuickStart(Game* game, bool extreme) {
@@ -60,39 +37,6 @@ void scheduleClassicStart(Game* game) {
 
 }  // namespace
 
-GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
-    GameRunOptions out;
-    for (size_t i = 0; i < extra.size(); ++i) {
-        std::string value;
-        const std::string& arg = extra[i];
-        if (arg == "--start" || arg.rfind("--start=", 0) == 0) {
-            if (!takeValue(extra, i, "--start", value) ||
-                (value != "normal" && value != "extreme" && value != "classic")) {
-                out.error = "--start takes normal, extreme or classic";
-                return out;
-            }
-            if (value == "classic")
-                out.startClassic = true;
-            else
-                out.startExtreme = value == "extreme";
-        } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
-            unsigned seed = 0;
-            if (!takeValue(extra, i, "--seed", value) || !parseSeed(value, seed)) {
-                out.error = "--seed takes a whole number from 0 to 4294967295";
-                return out;
-            }
-            out.seed = GDRandom::UsableSeed(seed);  // 0 would stall the generator
-        } else if (arg == "--verbose") {
-            out.verbose = true;
-        } else if (arg == "--colour-assist") {
-            out.colourAssist = true;
-        } else {
-            out.unknown.push_back(arg);
-        }
-    }
-    return out;
-}
-
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
@@ -107,8 +51,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(FrameInterval);
 
     if (m_options.seed) {
-        const unsigned seed = *m_options.seed;
-        GDRandom::SetClock(GDRandom::FrameClock(seed));
+        // 0 would stall the generator.
+        GDRandom::SetClock(GDRandom::FrameClock(GDRandom::UsableSeed(*m_options.seed)));
     }
 
     GameData::Instance()->SetDebugLines(m_options.verbose);

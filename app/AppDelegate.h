@@ -2,7 +2,7 @@
 // The application entry: builds the view, sets the frame interval and runs the
 // game scene. Backgrounding stops the frame loop; foregrounding resumes it.
 //
-// Four runner options belong to the game:
+// Four runner options belong to the game (app/Options.h reads them):
 //   --start normal|extreme|classic
 //                           press Play, Extreme or Classic as soon as the
 //                           splash ends (a quick way into play; the first
@@ -14,24 +14,16 @@
 //   --colour-assist         shapes on walls and balls for this run, whatever
 //                           the stored setting (which it leaves as it is).
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/Application.h"
 
 struct GameRunOptions {
     std::optional<bool> startExtreme;  // set: start a game after the splash
     bool startClassic = false;         // enter classic mode after the splash
-    std::optional<unsigned> seed;
+    std::optional<unsigned> seed;      // as given (0 plays as GDRandom::DefaultSeed)
     bool verbose = false;
     bool colourAssist = false;  // the colour assist on for this run
-    std::vector<std::string> unknown;
-    std::string error;  // non-empty: the options were malformed
 };
-
-// Reads the game's own options out of the runner's leftovers
-// ("--start normal", "--start=extreme", "--seed 42", "--seed=42", "--colour-assist").
-GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra);
 
 class AppDelegate : public eng::AppDelegate {
 public:

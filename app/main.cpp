@@ -7,28 +7,18 @@
 #include "platform/sdl/Application.h"
 
 int main(int argc, char** argv) {
-    const std::vector<eng::PassOption> passOn = GameOptionsPassedOn();
-
-    eng::RunOptions options;
+    AppOptions options;
     int exitCode = 0;
-    if (!eng::parseRunOptions(argc, argv, options, exitCode, passOn)) return exitCode;
+    if (!AppOptionTable(options).parse(argc, argv, exitCode)) return exitCode;
+    const ScratchStore scratch(options);
+    if (scratch.failed()) return 1;
     std::string autoplayError;
-    if (!autoplay::install(eng::Application::instance(), options, &autoplayError)) {
+    if (!autoplay::install(eng::Application::instance(), options.autoplay, &autoplayError)) {
         std::cerr << "fourwalls: " << autoplayError << '\n';
         return 2;
     }
 
-    GameRunOptions gameOptions = parseGameRunOptions(options.extra);
-    if (!gameOptions.error.empty()) {
-        std::cerr << "fourwalls: " << gameOptions.error << '\n';
-        return 2;
-    }
-    for (const std::string& arg : gameOptions.unknown) {
-        std::cerr << "fourwalls: unknown option " << arg << '\n';
-        return 2;
-    }
-
     eng::Application::instance().missingAssets = MissingAssets;
-    AppDelegate app(gameOptions);
-    return eng::Application::instance().run(app, options);
+    AppDelegate app(options.game);
+    return eng::Application::instance().run(app, options.run);
 }

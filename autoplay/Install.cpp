@@ -1,7 +1,8 @@
 #include "autoplay/Install.h"
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 #include <memory>
 
 #include "autoplay/Session.h"
@@ -10,6 +11,7 @@
 #include "game/GameHooks.h"
 #include "menus/MenuManager.h"
 #include "platform/sdl/Application.h"
+#include "platform/sdl/OptionTable.h"
 #include "platform/Director.h"
 
 namespace autoplay {
@@ -21,7 +23,7 @@ namespace {
 constexpr int kDialogPatienceFrames = 60;
 
 struct Installed {
-    CommandLine commandLine;
+    Options commandLine;
     std::unique_ptr<Session> session;
     int dialogFrames = 0;
     std::FILE* report = nullptr;  // null: no report
@@ -62,46 +64,55 @@ void WriteSummary(Installed& state) {
     std::fflush(out);
 }
 
-unsigned SeedFrom(const std::vector<std::string>& extra, unsigned fallback) {
-    for (size_t i = 0; i + 1 < extra.size(); ++i)
-        if (extra[i] == "--seed") return static_cast<unsigned>(std::strtoul(extra[i + 1].c_str(), nullptr, 10));
-    return fallback;
-}
-
 }  // namespace
 
-std::vector<eng::PassOption> passOptions() {
-    return {
-        {"--autoplay", "", "a player in code plays every game (window or headless)"},
-        {"--games", "N", "autoplay: quit after N games", false, true},
-        {"--autoplay-mode", "MODE", "autoplay: normal, extreme, alternate or classic (default normal)"},
-        {"--autoplay-seed", "N", "autoplay: game i is played with seed N + i (default: --seed)"},
-        {"--max-bounces", "N", "autoplay: end a game that reaches N bounces"},
-        {"--report", "FILE", "autoplay: each game's bounces and their distribution, to FILE or standard output", true},
-    };
+std::string readMode(const std::string& option, const std::string& text, Mode& mode) {
+    static const std::pair<const char*, Mode> kModes[] = {{"normal", Mode::Normal},
+                                                          {"extreme", Mode::Extreme},
+                                                          {"alternate", Mode::Alternate},
+                                                          {"classic", Mode::Classic}};
+    for (const auto& [name, m] : kModes)
+        if (text == name) {
+            mode = m;
+            return {};
+        }
+    return option + " takes normal, extreme, alternate or classic, not \"" + text + "\"";
 }
 
-bool install(eng::Application& app, eng::RunOptions& options, std::string* error) {
-    std::string problem;
-    auto parsed = ParseCommandLine(options.extra, problem);
-    if (!parsed) {
-        if (error) *error = problem;
-        return false;
-    }
-    options.extra = WithoutAutoplayOptions(options.extra);
-    if (!parsed->autoplay) return true;
-    bool seedGiven = false;
-    for (const std::string& a : options.extra) seedGiven |= a == "--autoplay-seed";
-    if (!seedGiven) parsed->session.seed = SeedFrom(options.extra, parsed->session.seed);
+void addOptions(eng::OptionTable& table, Options& options) {
+    SessionOptions& session = options.session;
+    table.flag("--autoplay", "a player in code plays every game (window or headless)", options.enabled);
+    table.add({"--games", "N", "autoplay: quit after N games", false, true, [&session](const std::string& v) {
+                   return eng::OptionTable::parseWholeNumber("--games", v, session.games, 1, INT_MAX);
+               }});
+    table.add({"--autoplay-mode", "MODE", "autoplay: normal, extreme, alternate or classic (default normal)", false,
+               false, [&session](const std::string& v) { return readMode("--autoplay-mode", v, session.mode); }});
+    table.whole("--autoplay-seed", "N", "autoplay: game i is played with seed N + i (default: --seed)", session.seed);
+    table.whole("--max-bounces", "N", "autoplay: end a game that reaches N bounces", session.maxBounces, 0);
+    table.add({"--report", "FILE", "autoplay: each game's bounces and their distribution, to FILE or standard output",
+               true, false, [&options](const std::string& v) {
+                   options.report = true;
+                   options.reportFile = v;
+                   return std::string();
+               }});
+    table.addCheck([&options](const eng::OptionTable& given) {
+        if (options.enabled) return eng::OptionTable::folderMissing("--report", options.reportFile);
+        for (const char* name : {"--games", "--autoplay-seed", "--max-bounces", "--autoplay-mode", "--report"})
+            if (given.given(name)) return std::string(name) + " plays only with --autoplay";
+        return std::string();
+    });
+}
 
+bool install(eng::Application& app, const Options& options, std::string* error) {
+    if (!options.enabled) return true;
     auto state = std::make_shared<Installed>();
-    state->commandLine = *parsed;
-    if (parsed->report) {
+    state->commandLine = options;
+    if (options.report) {
         state->report = stdout;
-        if (!parsed->reportFile.empty()) {
-            state->report = std::fopen(parsed->reportFile.c_str(), "w");
+        if (!options.reportFile.empty()) {
+            state->report = std::fopen(options.reportFile.c_str(), "w");
             if (!state->report) {
-                if (error) *error = "cannot write the report " + parsed->reportFile;
+                if (error) *error = "cannot write the report " + options.reportFile;
                 return false;
             }
             state->ownsReport = true;

@@ -1,29 +1,39 @@
 #pragma once
-// Hooks the autoplay player into the runner. With "--autoplay" among the
-// runner's extra options, every game from the first start on is played by the
-// AutoPlayer, in a window (to watch) or headless (to measure); with "--games
-// N" the runner quits after N games, and "--report [FILE]" writes the bounces
+// Hooks the autoplay player into the runner. With "--autoplay" every game
+// from the first start on is played by the AutoPlayer, in a window (to watch)
+// or headless (to measure); with "--games N" the runner quits after N games, and "--report [FILE]" writes the bounces
 // per game and their distribution to FILE (or standard output).
 //
 //   build/app/fourwalls --headless --autoplay --games 100 --seed 1 --report
 #include <string>
-#include <vector>
+
+#include "autoplay/Session.h"
 
 namespace eng {
 class Application;
-struct PassOption;
-struct RunOptions;
+class OptionTable;
 }  // namespace eng
 
 namespace autoplay {
 
-// The options above, as the runner lists and accepts them.
-std::vector<eng::PassOption> passOptions();
+// What the command line asks of the player in code.
+struct Options {
+    bool enabled = false;    // --autoplay
+    bool report = false;     // --report
+    std::string reportFile;  // empty: standard output
+    SessionOptions session;  // --games, --autoplay-mode, --autoplay-seed, --max-bounces
+};
 
-// Call before Application::run, before the game reads its own options: the
-// autoplay options are taken out of `options.extra` ("--seed" stays, the
-// game needs it too). Returns false (and sets `error`) for malformed autoplay
-// options; plays nothing without "--autoplay".
-bool install(eng::Application& app, eng::RunOptions& options, std::string* error = nullptr);
+// The options above as rows of the runner's table; each but --autoplay plays
+// only with --autoplay. The table fills `options`, which must outlive it.
+void addOptions(eng::OptionTable& table, Options& options);
+
+// Reads "normal", "extreme", "alternate" or "classic" into `mode`; an error
+// text naming `option` otherwise.
+std::string readMode(const std::string& option, const std::string& text, Mode& mode);
+
+// Call before Application::run. Returns false (and sets `error`) when the
+// report cannot be written; plays nothing unless `options.enabled`.
+bool install(eng::Application& app, const Options& options, std::string* error = nullptr);
 
 }  // namespace autoplay

@@ -45,20 +45,6 @@ struct GameResult {
     bool classic = false;   // a classic-mode game (score: its points)
 };
 
-// Reads "--autoplay", "--games N", "--autoplay-seed N", "--autoplay-mode
-// normal|extreme|alternate", "--max-bounces N", "--report [FILE]" out of the
-// runner's extra options. Unknown options are left alone; a malformed value,
-// or an autoplay option without --autoplay, gives an error text.
-struct CommandLine {
-    bool autoplay = false;
-    bool report = false;
-    std::string reportFile;  // empty: standard output
-    SessionOptions session;
-};
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& extra, std::string& error);
-// The same list without the options above and their values.
-std::vector<std::string> WithoutAutoplayOptions(const std::vector<std::string>& extra);
-
 class Session {
 public:
     Session(Game& game, SessionOptions options);

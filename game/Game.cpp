@@ -328,6 +328,10 @@ void Game::BeginContact(b2Contact* contact) {
 void Game::EndContact(b2Contact*) {}
 
 void Game::AddScoredBounce() {
+    // Game over has banked the score: a bounce after it (the white ball, or a
+    // contact reported after the wrong-wall hit in the same step) would show
+    // a point that was never banked.
+    if (m_gameOver) return;
     ++m_score;
     m_scoreText = std::to_string(m_score);
     m_gameHooks->SetScoreLabel(m_scoreText);

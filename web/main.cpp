@@ -8,8 +8,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
+#include "app/Options.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
+#include "platform/sdl/RunOptions.h"
 
 namespace {
 
@@ -97,19 +99,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fw_stored_integer(const char* key) {
 int main(int argc, char** argv) {
     int exitCode = 0;
     // The page passes the profile it picked and, when its address asks, a seed.
-    const std::vector<eng::PassOption> passOn{
-        {"--seed", "N", "fix the random seed; otherwise from the clock"},
-    };
-    if (!eng::parseRunOptions(argc, argv, g_options, exitCode, passOn)) return exitCode;
-    g_gameOptions = parseGameRunOptions(g_options.extra);
-    if (!g_gameOptions.error.empty()) {
-        std::cerr << "fourwalls: " << g_gameOptions.error << '\n';
-        return 2;
-    }
-    for (const std::string& arg : g_gameOptions.unknown) {
-        std::cerr << "fourwalls: unknown option " << arg << '\n';
-        return 2;
-    }
+    eng::OptionTable table;
+    eng::addRunOptions(table, g_options);
+    AddSeedOption(table, g_gameOptions);
+    if (!table.parse(argc, argv, exitCode)) return exitCode;
     g_options.headless = false;
     g_options.assetDir = "/assets";
     g_options.storePath = std::string(kStoreFolder) + "/progress.db";

@@ -159,6 +159,7 @@ struct Application::Run {
     bool background = false;
     bool headless = false;
     int status = 0;
+    int stopSignal = 0;  // the SIGINT or SIGTERM that ended the run
     Uint64 ticksPerSecond = 1;
     std::unique_ptr<StopSignals> signals;
     std::vector<Image> shots;  // kept for the contact sheet
@@ -275,8 +276,9 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     KeyValueStore& store = KeyValueStore::instance();
     const std::string storePath = storePathFor(options);
     std::error_code ec;
+    // The default store's folder is made on first use; a named one must exist.
     const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (options.storePath.empty() && !folder.empty()) std::filesystem::create_directories(folder, ec);
     if (!store.open(storePath)) {
         std::cerr << "fourwalls: cannot open the progress store " << storePath
                   << "; progress of this run will not be kept\n";
@@ -371,6 +373,7 @@ bool Application::step() {
     while (SDL_PollEvent(&e)) R.handle(e, m_quit);
     if (g_stopSignal) {
         std::cerr << "fourwalls: " << (g_stopSignal == SIGINT ? "interrupted" : "terminated") << "; progress kept\n";
+        R.stopSignal = g_stopSignal;
         m_quit = true;
     }
     if (m_quit) return false;
@@ -485,7 +488,9 @@ int Application::finish() {
     TextureCache::instance().removeAll();
     store.close();
     setBackend(nullptr);
-    const int status = m_run->status;
+    // The shell's convention, 128 + the signal: "fourwalls ... && next" does
+    // not go on after an interrupted run.
+    const int status = m_run->stopSignal ? 128 + m_run->stopSignal : m_run->status;
     m_run->signals.reset();
     m_run.reset();
     return status;

@@ -25,31 +25,19 @@ struct RunOptions {
     long frames = -1;                    // headless: frames to run (-1: until quit)
     std::vector<long> screenshotFrames;  // write a PNG after these frames
     std::string screenshotPattern = "shot-%05ld.png";
-    std::string contactSheet;        // the run's screenshots, small, on one PNG written at the end
-    std::string touchScript;         // headless: timed touch events (see README)
-    std::string storePath;           // key-value store file; empty: default
-    std::string assetDir;            // empty: the build's asset folder
-    std::string adConfig;            // ad simulation config file; empty: defaults
-    std::vector<std::string> extra;  // the game's and the autoplay player's options, in order
-    bool runEnds = false;
+    std::string contactSheet;  // the run's screenshots, small, on one PNG written at the end
+    std::string touchScript;   // headless: timed touch events (see README)
+    std::string storePath;     // key-value store file; empty: default
+    std::string assetDir;      // empty: the build's asset folder
+    std::string adConfig;      // ad simulation config file; empty: defaults
     // Headless: frames that no screenshot takes are not rasterised (the draw
     // list is still built). Off draws every frame's pixels, as a window does.
-    bool skipUnseenFrames = true;  // an option in `extra` ends the run (autoplay's --games)
+    bool skipUnseenFrames = true;
 };
 
-// An option the runner passes on to the game or the autoplay player. The
-// runner accepts these and its own, nothing else, and lists them in --help.
-struct PassOption {
-    std::string name;            // "--seed"
-    std::string value;           // what follows it in the usage ("N", "FILE"); empty: a flag
-    std::string help;            // one line
-    bool optionalValue = false;  // the value may be left out (a next word that is an option is not taken)
-    bool endsRun = false;        // a headless run with it needs no --frames
-};
-
-// Parses argv; on --help or an error prints usage and sets `exitCode` (0 for
-// --help, 2 for an error). `passOn` are the options kept in `extra`.
-bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, const std::vector<PassOption>& passOn = {});
+// The runner's options alone (tests and tools without a game): on --help or
+// an error prints usage and sets `exitCode` (0 for --help, 2 for an error).
+bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode);
 
 // Window pacing: frames are due on a fixed schedule of `interval` seconds.
 // Given the time now, moves `nextFrameAt` (0: no frame yet) to the next frame's

@@ -1,13 +1,15 @@
-// The runner's command line: device profiles and parseRunOptions.
+// The runner's command line: device profiles and the runner's rows of the option table.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "platform/Backend.h"
 #include "platform/sdl/Application.h"
 #include "platform/KeyValueStore.h"
+#include "platform/sdl/OptionTable.h"
 #include "platform/sdl/RunOptions.h"
 
 namespace eng {
@@ -50,13 +52,22 @@ std::string profileList() {
     return names;
 }
 
+// A frame number wider than this is no file name anyone wants (and a huge
+// width makes every name take seconds and megabytes).
+constexpr int kMaxPatternWidth = 10;
+
 // One conversion: flags, width, length, then d/i/u. `pos` is at the '%'.
 // Returns the index past it, or npos when it is not such a conversion.
-size_t scanIntConversion(const std::string& p, size_t pos, std::string& flags, char& conv) {
+// `format` gets flags and width ("%05"), `width` their width.
+size_t scanIntConversion(const std::string& p, size_t pos, std::string& format, int& width, char& conv) {
     size_t i = pos + 1;
-    while (i < p.size() && std::string("-+ 0#").find(p[i]) != std::string::npos) ++i;
+    while (i < p.size() && std::string("-+ 0").find(p[i]) != std::string::npos) ++i;
+    const size_t digits = i;
     while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;
-    flags = p.substr(pos, i - pos);  // "%05"
+    // At most two digits, so the number below cannot overflow.
+    if (i - digits > 2) return std::string::npos;
+    width = i > digits ? std::stoi(p.substr(digits, i - digits)) : 0;
+    format = p.substr(pos, i - pos);
     while (i < p.size() && (p[i] == 'l' || p[i] == 'h')) ++i;
     if (i >= p.size() || std::string("diu").find(p[i]) == std::string::npos) return std::string::npos;
     conv = p[i];
@@ -66,6 +77,10 @@ size_t scanIntConversion(const std::string& p, size_t pos, std::string& flags, c
 }  // namespace
 
 bool isValidScreenshotPattern(const std::string& pattern, std::string* why) {
+    auto refuse = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
     int conversions = 0;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%') continue;
@@ -73,24 +88,18 @@ bool isValidScreenshotPattern(const std::string& pattern, std::string* why) {
             ++i;
             continue;
         }
-        std::string flags;
+        std::string format;
+        int width = 0;
         char conv;
-        const size_t next = scanIntConversion(pattern, i, flags, conv);
-        if (next == std::string::npos) {
-            if (why) *why = "only an integer conversion such as %05ld may take the frame number";
-            return false;
-        }
+        const size_t next = scanIntConversion(pattern, i, format, width, conv);
+        if (next == std::string::npos || width > kMaxPatternWidth)
+            return refuse("the frame number takes one integer conversion such as %05ld, at most " +
+                          std::to_string(kMaxPatternWidth) + " wide");
         ++conversions;
         i = next - 1;
     }
-    if (conversions > 1) {
-        if (why) *why = "the pattern may hold one frame number only";
-        return false;
-    }
-    if (pattern.empty()) {
-        if (why) *why = "the pattern is empty";
-        return false;
-    }
+    if (conversions != 1)
+        return refuse("the pattern needs exactly one frame number (such as %05ld), or every shot gets the same name");
     return true;
 }
 
@@ -107,59 +116,32 @@ std::string screenshotFileName(const std::string& pattern, long frame) {
             ++i;
             continue;
         }
-        std::string flags;
+        std::string format;
+        int width = 0;
         char conv;
-        const size_t next = scanIntConversion(pattern, i, flags, conv);
-        // Rebuilt with the length the argument really has.
-        const std::string format = flags + "l" + (conv == 'u' ? "u" : "d");
-        char buf[64];
-        if (conv == 'u')
-            std::snprintf(buf, sizeof buf, format.c_str(), static_cast<unsigned long>(frame));
-        else
-            std::snprintf(buf, sizeof buf, format.c_str(), frame);
-        out += buf;
+        const size_t next = scanIntConversion(pattern, i, format, width, conv);
+        // Rebuilt with the length the argument really has, written into a
+        // string sized by a first call.
+        format += conv == 'u' ? "lu" : "ld";
+        const auto print = [&](char* to, size_t room) {
+            return conv == 'u' ? std::snprintf(to, room, format.c_str(), static_cast<unsigned long>(frame))
+                               : std::snprintf(to, room, format.c_str(), frame);
+        };
+        const int length = print(nullptr, 0);
+        if (length > 0) {
+            std::string number(static_cast<size_t>(length) + 1, '\0');
+            print(number.data(), number.size());
+            number.resize(static_cast<size_t>(length));
+            out += number;
+        }
         i = next - 1;
     }
     return out;
 }
 
-namespace {
-
-std::string usageLine(const std::string& program) { return "usage: " + program + " [options]"; }
-
-std::string padded(const std::string& left, size_t width) {
-    return left.size() + 1 >= width ? left + "  " : left + std::string(width - left.size(), ' ');
-}
-
-}  // namespace
-
-std::string runUsage(const std::string& program, const std::vector<PassOption>& passOn) {
+std::string runEpilogue() {
     std::ostringstream u;
-    u << usageLine(program) << "\n"
-      << "\n"
-      << "  --profile NAME           device the game sees: " << profileList() << " (default phone)\n"
-      << "  --size WxH               a free device size in pixels instead of a profile (at most " << kMaxPixels << " x "
-      << kMaxPixels << ")\n"
-      << "  --dpi N                  the device's dots per inch (1 to " << kMaxDpi << ")\n"
-      << "  --headless               no window and no sound; fixed frame time 1/60 s, deterministic;\n"
-      << "                           needs an end (--frames N, or --autoplay --games N)\n"
-      << "  --frames N               stop after N frames (headless or window)\n"
-      << "  --screenshot N[,N...]    write a PNG after these frames (1 = the first frame, at most --frames)\n"
-      << "  --screenshot-pattern PAT file names, printf-style with the frame number (default shot-%05ld.png)\n"
-      << "  --touch-script FILE      replay timed touch events: lines \"FRAME began|moved|ended|cancelled ID X Y\",\n"
-      << "                           X Y in profile pixels from the top-left corner, '#' comments\n"
-      << "  --store PATH             the progress store file (default " << defaultStorePath() << ")\n"
-      << "  --assets DIR             the asset folder (default: the build's assets)\n"
-      << "  --ad-config FILE         configuration of the simulated ad network\n"
-      << "  --contact-sheet FILE     at the end, the run's screenshots small on one PNG\n";
-    for (const PassOption& o : passOn) {
-        std::string left = "  " + o.name;
-        if (!o.value.empty()) left += o.optionalValue ? " [" + o.value + "]" : " " + o.value;
-        u << padded(left, 27) << o.help << "\n";
-    }
-    u << "  --help                   this text\n"
-      << "\n"
-      << "Profiles:\n";
+    u << "Profiles:\n";
     for (const DeviceProfile& p : deviceProfiles())
         u << "  " << p.name << std::string(12 - p.name.size(), ' ') << p.width << " x " << p.height << " at " << p.dpi
           << " dpi\n";
@@ -168,140 +150,108 @@ std::string runUsage(const std::string& program, const std::vector<PassOption>& 
     return u.str();
 }
 
-bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode, const std::vector<PassOption>& passOn) {
-    exitCode = 0;
-    std::string program = argc > 0 && argv[0] ? argv[0] : "fourwalls";
-    program = program.substr(program.find_last_of('/') + 1);
-    auto error = [&](const std::string& message) {
-        std::cerr << program << ": " << message << "\n"
-                  << usageLine(program) << "  (" << program << " --help lists the options)\n";
-        exitCode = 2;
-        return false;
+void addRunOptions(OptionTable& table, RunOptions& o) {
+    // A free size and dpi win over the profile, in whatever order they came,
+    // so they wait here until every option is read.
+    struct Free {
+        long width = 0, height = 0;
+        int dpi = 0;
     };
+    auto free = std::make_shared<Free>();
+    table.add({"--profile", "NAME", "device the game sees: " + profileList() + " (default phone)", false, false,
+               [&o](const std::string& v) {
+                   const DeviceProfile* p = findProfile(v);
+                   if (!p) return "unknown profile \"" + v + "\" (profiles: " + profileList() + ")";
+                   o.device = *p;
+                   return std::string();
+               }});
+    table.add({"--size", "WxH",
+               "a free device size in pixels instead of a profile (at most " + std::to_string(kMaxPixels) + " x " +
+                   std::to_string(kMaxPixels) + ")",
+               false, false, [free](const std::string& v) {
+                   if (!parseSize(v, free->width, free->height))
+                       return "--size wants WIDTHxHEIGHT in pixels, e.g. 720x1280, not \"" + v + "\"";
+                   if (free->width > kMaxPixels || free->height > kMaxPixels)
+                       return "--size " + v + " is larger than the renderer can hold: at most " +
+                              std::to_string(kMaxPixels) + " x " + std::to_string(kMaxPixels) + " pixels";
+                   return std::string();
+               }});
+    table.add(
+        {"--dpi", "N", "the device's dots per inch (1 to " + std::to_string(kMaxDpi) + ")", false, false,
+         [free](const std::string& v) { return OptionTable::parseWholeNumber("--dpi", v, free->dpi, 1, kMaxDpi); }});
+    table.flag("--headless",
+               "no window and no sound; fixed frame time 1/60 s, deterministic;\n"
+               "needs an end (--frames N, or --autoplay --games N)",
+               o.headless);
+    table.whole("--frames", "N", "stop after N frames (headless or window)", o.frames, 0L);
+    table.add({"--screenshot", "N[,N...]", "write a PNG after these frames (1 = the first frame, at most --frames)",
+               false, false, [&o](const std::string& v) {
+                   const std::string bad =
+                       "--screenshot wants frame numbers >= 1 separated by commas, not \"" + v + "\"";
+                   std::istringstream list(v);
+                   std::string item;
+                   bool any = false;
+                   while (std::getline(list, item, ',')) {
+                       long frame = 0;
+                       if (!parseWhole(item, frame) || frame < 1) return bad;
+                       o.screenshotFrames.push_back(frame);
+                       any = true;
+                   }
+                   return !any || v.back() == ',' ? bad : std::string();
+               }});
+    table.add({"--screenshot-pattern", "PAT", "file names, printf-style with the frame number (default shot-%05ld.png)",
+               false, false, [&o](const std::string& v) {
+                   std::string why;
+                   if (!isValidScreenshotPattern(v, &why)) return "bad --screenshot-pattern \"" + v + "\": " + why;
+                   o.screenshotPattern = v;
+                   return std::string();
+               }});
+    table.text("--touch-script", "FILE",
+               "replay timed touch events: lines \"FRAME began|moved|ended|cancelled ID X Y\",\n"
+               "X Y in profile pixels from the top-left corner, '#' comments",
+               o.touchScript);
+    table.text("--store", "PATH", "the progress store file (default " + defaultStorePath() + ")", o.storePath);
+    table.text("--assets", "DIR", "the asset folder (default: the build's assets)", o.assetDir);
+    table.text("--ad-config", "FILE", "configuration of the simulated ad network", o.adConfig);
+    table.text("--contact-sheet", "FILE", "at the end, the run's screenshots small on one PNG", o.contactSheet);
+    table.epilogue = runEpilogue();
 
+    table.addCheck([&o, free](const OptionTable& given) {
+        if (free->width > 0) {
+            o.device.name = "custom";
+            o.device.width = static_cast<int>(free->width);
+            o.device.height = static_cast<int>(free->height);
+        }
+        if (free->dpi > 0) o.device.dpi = free->dpi;
+        std::sort(o.screenshotFrames.begin(), o.screenshotFrames.end());
+        o.screenshotFrames.erase(std::unique(o.screenshotFrames.begin(), o.screenshotFrames.end()),
+                                 o.screenshotFrames.end());
+        // A headless run has nobody to close it.
+        if (o.headless && o.frames < 0 && !given.anyGivenEndsRun())
+            return std::string("a headless run needs an end: --frames N, or --autoplay --games N");
+        if (o.frames >= 0 && !o.screenshotFrames.empty() && o.screenshotFrames.back() > o.frames)
+            return "--screenshot " + std::to_string(o.screenshotFrames.back()) + " is past the last frame (--frames " +
+                   std::to_string(o.frames) + ")";
+        if (!o.contactSheet.empty() && o.screenshotFrames.empty())
+            return std::string("--contact-sheet lays out the run's screenshots: it needs --screenshot");
+        // Only the default store's folder is made; a folder named by hand that
+        // is not there is more likely a typing slip.
+        if (given.given("--store"))
+            if (std::string why = OptionTable::folderMissing("--store", o.storePath); !why.empty()) return why;
+        if (given.given("--screenshot-pattern"))
+            if (std::string why =
+                    OptionTable::folderMissing("--screenshot-pattern", screenshotFileName(o.screenshotPattern, 1));
+                !why.empty())
+                return why;
+        return std::string();
+    });
+}
+
+bool parseRunOptions(int argc, char** argv, RunOptions& out, int& exitCode) {
     RunOptions o;
-    long sizeW = 0, sizeH = 0;
-    int dpi = 0;
-    static const std::vector<std::string> withValue{
-        "--profile",      "--size",  "--dpi",    "--frames",    "--screenshot",   "--screenshot-pattern",
-        "--touch-script", "--store", "--assets", "--ad-config", "--contact-sheet"};
-    auto isOption = [](const std::string& word) { return word.rfind("--", 0) == 0; };
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        if (arg == "--help" || arg == "-h") {
-            std::cout << runUsage(program, passOn);
-            exitCode = 0;
-            return false;
-        }
-        if (arg == "--headless") {
-            o.headless = true;
-            continue;
-        }
-        // "--name value" or "--name=value".
-        std::string name = arg, value;
-        bool inlineValue = false;
-        if (const size_t eq = arg.find('='); isOption(arg) && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            inlineValue = true;
-        }
-        const auto passed =
-            std::find_if(passOn.begin(), passOn.end(), [&](const PassOption& p) { return p.name == name; });
-        if (passed != passOn.end()) {
-            // Kept as "--name value" for the game, whichever way it came.
-            o.extra.push_back(name);
-            o.runEnds = o.runEnds || passed->endsRun;
-            if (passed->value.empty()) {
-                if (inlineValue) return error("option " + name + " takes no value");
-                continue;
-            }
-            if (!inlineValue) {
-                const bool hasNext = i + 1 < argc && argv[i + 1] && !isOption(argv[i + 1]);
-                if (!hasNext) {
-                    if (passed->optionalValue) continue;
-                    return error("option " + name + " needs a value (" + passed->value + ")");
-                }
-                value = argv[++i];
-            }
-            if (value.empty()) return error("option " + name + " needs a value (" + passed->value + ")");
-            o.extra.push_back(value);
-            continue;
-        }
-        if (std::find(withValue.begin(), withValue.end(), name) == withValue.end()) {
-            if (!isOption(arg)) return error("unexpected argument \"" + arg + "\" (options start with --)");
-            return error("unknown option " + name);
-        }
-        if (!inlineValue) {
-            if (i + 1 >= argc || isOption(argv[i + 1])) return error("option " + name + " needs a value");
-            value = argv[++i];
-        }
-        if (value.empty()) return error("option " + name + " needs a value");
-
-        if (name == "--profile") {
-            const DeviceProfile* p = findProfile(value);
-            if (!p) return error("unknown profile \"" + value + "\" (profiles: " + profileList() + ")");
-            o.device = *p;
-        } else if (name == "--size") {
-            if (!parseSize(value, sizeW, sizeH))
-                return error("--size wants WIDTHxHEIGHT in pixels, e.g. 720x1280, not \"" + value + "\"");
-            if (sizeW > kMaxPixels || sizeH > kMaxPixels)
-                return error("--size " + value + " is larger than the renderer can hold: at most " +
-                             std::to_string(kMaxPixels) + " x " + std::to_string(kMaxPixels) + " pixels");
-        } else if (name == "--dpi") {
-            if (!parseWhole(value, dpi) || dpi <= 0 || dpi > kMaxDpi)
-                return error("--dpi wants a whole number from 1 to " + std::to_string(kMaxDpi) + ", not \"" + value +
-                             "\"");
-        } else if (name == "--frames") {
-            if (!parseWhole(value, o.frames) || o.frames < 0)
-                return error("--frames wants a whole number >= 0, not \"" + value + "\"");
-        } else if (name == "--screenshot") {
-            std::istringstream list(value);
-            std::string item;
-            bool any = false;
-            while (std::getline(list, item, ',')) {
-                long frame = 0;
-                if (!parseWhole(item, frame) || frame < 1)
-                    return error("--screenshot wants frame numbers >= 1 separated by commas, not \"" + value + "\"");
-                o.screenshotFrames.push_back(frame);
-                any = true;
-            }
-            if (!any || value.back() == ',')
-                return error("--screenshot wants frame numbers >= 1 separated by commas, not \"" + value + "\"");
-        } else if (name == "--screenshot-pattern") {
-            std::string why;
-            if (!isValidScreenshotPattern(value, &why))
-                return error("bad --screenshot-pattern \"" + value + "\": " + why);
-            o.screenshotPattern = value;
-        } else if (name == "--touch-script") {
-            o.touchScript = value;
-        } else if (name == "--store") {
-            o.storePath = value;
-        } else if (name == "--assets") {
-            o.assetDir = value;
-        } else if (name == "--ad-config") {
-            o.adConfig = value;
-        } else if (name == "--contact-sheet") {
-            o.contactSheet = value;
-        }
-    }
-    // A free size and dpi win over the profile, in whatever order they came.
-    if (sizeW > 0) {
-        o.device.name = "custom";
-        o.device.width = static_cast<int>(sizeW);
-        o.device.height = static_cast<int>(sizeH);
-    }
-    if (dpi > 0) o.device.dpi = dpi;
-    std::sort(o.screenshotFrames.begin(), o.screenshotFrames.end());
-    o.screenshotFrames.erase(std::unique(o.screenshotFrames.begin(), o.screenshotFrames.end()),
-                             o.screenshotFrames.end());
-    // A headless run has nobody to close it.
-    if (o.headless && o.frames < 0 && !o.runEnds)
-        return error("a headless run needs an end: --frames N, or --autoplay --games N");
-    if (o.frames >= 0 && !o.screenshotFrames.empty() && o.screenshotFrames.back() > o.frames)
-        return error("--screenshot " + std::to_string(o.screenshotFrames.back()) +
-                     " is past the last frame (--frames " + std::to_string(o.frames) + ")");
-    if (!o.contactSheet.empty() && o.screenshotFrames.empty())
-        return error("--contact-sheet lays out the run's screenshots: it needs --screenshot");
+    OptionTable table;
+    addRunOptions(table, o);
+    if (!table.parse(argc, argv, exitCode)) return false;
     out = std::move(o);
     return true;
 }

@@ -1,19 +1,22 @@
 #pragma once
-// Helpers of the runner's command line beyond Application.h: the usage text
-// and the screenshot file names.
+// The runner's command line beyond Application.h: its rows of the option
+// table and the screenshot file names.
 #include <string>
 #include <vector>
 
 namespace eng {
 
-struct PassOption;
+class OptionTable;
+struct RunOptions;
 
-// The --help text, with the options passed on to the game.
-std::string runUsage(const std::string& program, const std::vector<PassOption>& passOn = {});
+// The runner's own rows (device, headless, frames, screenshots, paths) and
+// the checks that join them, filling `options`; the game and the player in
+// code add theirs to the same table.
+void addRunOptions(OptionTable& table, RunOptions& options);
 
 // A screenshot pattern is printf-like with exactly one integer conversion for
-// the frame number (%d, %i, %u with flags, width and an optional l/ll/h
-// length, e.g. "shot-%05ld.png"), or none at all; "%%" is a literal '%'.
+// the frame number (%d, %i, %u with flags "-+ 0", a width of at most 10 and
+// an optional l/ll/h length, e.g. "shot-%05ld.png"); "%%" is a literal '%'.
 bool isValidScreenshotPattern(const std::string& pattern, std::string* why = nullptr);
 struct Image;
 // A picture shrunk by the smallest whole factor that makes it at most

@@ -1,4 +1,4 @@
-// The application entry and the game's own runner options.
+// The application entry.
 #include <array>
 #include <string>
 #include <vector>
@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
-#include "app/Options.h"
 #include "classic/CTClassic.h"
 #include "game/GDRandom.h"
 #include "game/Game.h"
@@ -14,40 +13,6 @@
 #include "platform/Director.h"
 #include "progress/Keys.h"
 #include "tests/support/GameFixture.h"
-
-TEST(GameRunOptionsTest, ReadsStartAndSeedInBothSpellings) {
-    auto o = parseGameRunOptions({"--start", "extreme", "--seed=42"});
-    ASSERT_TRUE(o.error.empty());
-    ASSERT_TRUE(o.startExtreme.has_value());
-    EXPECT_TRUE(*o.startExtreme);
-    ASSERT_TRUE(o.seed.has_value());
-    EXPECT_EQ(*o.seed, 42u);
-
-    o = parseGameRunOptions({"--start=normal", "--seed", "4294967295", "--other"});
-    EXPECT_FALSE(*o.startExtreme);
-    EXPECT_EQ(*o.seed, 4294967295u);
-    EXPECT_EQ(o.unknown, std::vector<std::string>{"--other"});
-
-    // Seed 0 would stall the generator: it plays the default seed's game.
-    o = parseGameRunOptions({"--seed", "0"});
-    ASSERT_TRUE(o.error.empty());
-    EXPECT_EQ(*o.seed, GDRandom::DefaultSeed);
-
-    o = parseGameRunOptions({});
-    EXPECT_FALSE(o.startExtreme.has_value());
-    EXPECT_FALSE(o.seed.has_value());
-}
-
-TEST(GameRunOptionsTest, RejectsMalformedValues) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--start"},
-                                                 {"--start", "hard"},
-                                                 {"--start", "Classic"},
-                                                 {"--seed"},
-                                                 {"--seed", "-1"},
-                                                 {"--seed=12x"},
-                                                 {"--seed", "4294967296"}})
-        EXPECT_FALSE(parseGameRunOptions(args).error.empty()) << args.back();
-}
 
 namespace {
 class AppDelegateTest : public fwtest::GameFixture {
@@ -124,10 +89,8 @@ TEST_F(AppDelegateTest, StartOptionBeginsAGameRightAfterTheSplash) {
 }
 
 TEST_F(AppDelegateTest, StartClassicEntersClassicModeAfterTheSplash) {
-    GameRunOptions options = parseGameRunOptions({"--start", "classic"});
-    ASSERT_TRUE(options.error.empty());
-    EXPECT_TRUE(options.startClassic);
-    EXPECT_FALSE(options.startExtreme.has_value());
+    GameRunOptions options;
+    options.startClassic = true;
     AppDelegate app(options);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     eng::Director& director = eng::Director::instance();
@@ -164,51 +127,11 @@ TEST_F(FirstLaunchTest, TheConsentPromptCoversTheGameAtOnce) {
 }
 
 TEST_F(AppDelegateTest, ColourAssistOptionTurnsTheAssistOnForTheRunOnly) {
-    GameRunOptions options = parseGameRunOptions({"--colour-assist"});
-    ASSERT_TRUE(options.error.empty());
-    EXPECT_TRUE(options.unknown.empty());
-    EXPECT_TRUE(options.colourAssist);
-    EXPECT_FALSE(parseGameRunOptions({}).colourAssist);
+    GameRunOptions options;
+    options.colourAssist = true;
     AppDelegate app(options);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_NE(runningGame(), nullptr);
     EXPECT_TRUE(runningGame()->GetColourAssist());
     EXPECT_FALSE(store().hasKey("ColourAssist"));
-}
-
-// The runner's command line takes every option the game reads, and passes it
-// on untouched; its help names each one.
-TEST(GameOptionsPassedOn, TheRunnerAcceptsEveryOptionTheGameReads) {
-    const std::vector<eng::PassOption> passOn = GameOptionsPassedOn();
-    const std::vector<std::vector<std::string>> lines = {{"--start", "extreme"}, {"--start=classic"},
-                                                         {"--seed", "42"},       {"--seed=7"},
-                                                         {"--verbose"},          {"--colour-assist"}};
-    for (const auto& line : lines) {
-        SCOPED_TRACE(line.front());
-        std::vector<std::string> words = {"fourwalls", "--headless", "--frames", "1"};
-        words.insert(words.end(), line.begin(), line.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        eng::RunOptions options;
-        int exitCode = -1;
-        testing::internal::CaptureStderr();
-        const bool parsed = eng::parseRunOptions(static_cast<int>(argv.size()), argv.data(), options, exitCode, passOn);
-        const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(parsed) << said;
-        const GameRunOptions game = parseGameRunOptions(options.extra);
-        EXPECT_TRUE(game.error.empty()) << game.error;
-        EXPECT_TRUE(game.unknown.empty());
-    }
-    std::string flag = "--help";
-    char program[] = "fourwalls";
-    char* help[] = {program, flag.data()};
-    eng::RunOptions options;
-    int exitCode = -1;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    eng::parseRunOptions(2, help, options, exitCode, passOn);
-    const std::string usage = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-    EXPECT_EQ(exitCode, 0);
-    for (const char* name : {"--start", "--seed", "--verbose", "--colour-assist"})
-        EXPECT_NE(usage.find(name), std::string::npos) << name;
 }

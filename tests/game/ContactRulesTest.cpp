@@ -127,7 +127,7 @@ TEST_F(ContactTest, WrongWallAfterAScoringOneInTheSameStepIsIgnored) {
     EXPECT_EQ(playsOf("explosion"), 0);
 }
 
-TEST_F(ContactTest, WrongWallBeforeAScoringOneEndsTheGameAndTheBounceStillScores) {
+TEST_F(ContactTest, AWrongWallEndsTheGame) {
     colourWall(wall(0), true);
     colourWall(wall(1), false);
     contact(ball(), wall(1));
@@ -137,9 +137,6 @@ TEST_F(ContactTest, WrongWallBeforeAScoringOneEndsTheGameAndTheBounceStillScores
     EXPECT_EQ(ball()->GetSpeed(), 0.0f);
     EXPECT_FALSE(ball()->getTexture()->isVisible());  // exploded
     EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), 1);
-
-    contact(ball(), wall(0));
-    EXPECT_EQ(game().GetScore(), 1);
 }
 
 TEST_F(ContactTest, OneGameOverPerGameWhateverHitsFollow) {
@@ -194,6 +191,23 @@ TEST_F(ContactTest, GraceTimerIsNotSetByTheWhiteBall) {
     colourWall(wall(1), false);
     contact(ball(), wall(1));
     EXPECT_TRUE(game().getGameOver());
+}
+
+// What the game over banked is what stays shown: neither ball scores after it,
+// whether the bounce comes in the same step as the wrong-wall hit or later.
+TEST_F(ContactTest, NoBounceScoresOnceTheGameIsOver) {
+    step(5);  // past any grace window
+    colourWall(wall(1), false);
+    colourWall(wall(2), true);
+    contact(ball(), wall(1));
+    ASSERT_TRUE(game().getGameOver());
+    const int banked = game().GetBankedScore();
+    contact(ball(), wall(2));  // reported after the wrong hit, in the same step
+    step(1);
+    contact(ghost(), wall(3));
+    EXPECT_EQ(game().GetScore(), banked);
+    EXPECT_EQ(progress::Get(progress::TotalScore), banked);
+    EXPECT_EQ(progress::Get(progress::TopNormalScore), banked);
 }
 
 TEST_F(ContactTest, WhiteBallScoresOnAnyWall) {

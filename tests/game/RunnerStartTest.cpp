@@ -17,6 +17,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
+#include "app/Options.h"
 #include "autoplay/Install.h"
 #include "autoplay/ScreenTaps.h"
 #include "dialog/MenuScene.h"
@@ -56,16 +57,31 @@ int RunGame(const eng::RunOptions& options, std::string& said) {
     return status;
 }
 
-// The same with the player in code installed from the options' extras.
-int RunAutoplayed(eng::RunOptions& options, std::string& said) {
+// A headless run's options from the runner's command line, as the entry reads
+// them: the small profile, the store and the assets given, then `words`.
+AppOptions Parsed(const std::string& storePath, long frames, std::vector<std::string> words) {
+    std::vector<std::string> line = {"fourwalls", "--headless", "--profile", "small",
+                                     "--store",   storePath,    "--assets",  FW_ASSET_DIR};
+    if (frames >= 0) line.insert(line.end(), {"--frames", std::to_string(frames)});
+    line.insert(line.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& w : line) argv.push_back(w.data());
+    AppOptions options;
+    int exitCode = 0;
+    EXPECT_TRUE(AppOptionTable(options).parse(static_cast<int>(argv.size()), argv.data(), exitCode));
+    return options;
+}
+
+// The same with the player in code installed.
+int RunAutoplayed(const AppOptions& options, std::string& said) {
     eng::Application& runner = eng::Application::instance();
-    if (!autoplay::install(runner, options)) {
+    if (!autoplay::install(runner, options.autoplay)) {
         said = "the player in code refused the options";
         return -1;
     }
-    AppDelegate app(parseGameRunOptions(options.extra));
+    AppDelegate app(options.game);
     testing::internal::CaptureStderr();
-    const int status = runner.run(app, options);
+    const int status = runner.run(app, options.run);
     said = testing::internal::GetCapturedStderr();
     runner.afterFrame = nullptr;
     return status;
@@ -141,13 +157,11 @@ TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            eng::RunOptions o = HeadlessOptions(store, FW_ASSET_DIR, kFrames);
-            o.skipUnseenFrames = run == 0;
             // Short games, so the run banks several game overs.
-            o.extra = {"--autoplay", "--max-bounces", "2", "--seed", "3"};
+            AppOptions o = Parsed(store, kFrames, {"--autoplay", "--max-bounces", "2", "--seed", "3"});
+            o.run.skipUnseenFrames = run == 0;
             eng::Application& runner = eng::Application::instance();
-            if (!autoplay::install(runner, o)) _exit(3);
-            GameRunOptions gameOptions = parseGameRunOptions(o.extra);
+            if (!autoplay::install(runner, o.autoplay)) _exit(3);
             auto player = runner.afterFrame;
             runner.afterFrame = [&, player](unsigned long frame) {
                 player(frame);
@@ -161,8 +175,8 @@ TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
                 }
                 out << "score " << game->GetScore() << " over " << game->getGameOver() << '\n';
             };
-            AppDelegate app(gameOptions);
-            _exit(runner.run(app, o));
+            AppDelegate app(o.game);
+            _exit(runner.run(app, o.run));
         }
         int status = -1;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -183,9 +197,9 @@ TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
 TEST(RunnerStart, AutoplayPlaysThroughTheScreensByTheirButtons) {
     fwtest::TempDir temp("screens");
     const std::string report = temp.file("report.txt");
-    eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
-    o.extra = {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"};
-    o.runEnds = true;
+    const AppOptions o =
+        Parsed(temp.file("store.db"), -1,
+               {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"});
     std::string said;
     ASSERT_EQ(RunAutoplayed(o, said), 0) << said;
 
@@ -220,11 +234,10 @@ TEST(RunnerStart, AutoplayPlaysThroughTheScreensByTheirButtons) {
 TEST(RunnerStart, AutoplayPlaysClassicModeFromTheTitle) {
     fwtest::TempDir temp("classic");
     const std::string report = temp.file("report.txt");
-    eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, -1);
     // Seeded: classic mode's draws come from the clock, which a seed replaces by the frame count.
-    o.extra = {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces",
-               "3",          "--report",        report,    "--seed",  "4"};
-    o.runEnds = true;
+    const AppOptions o = Parsed(temp.file("store.db"), -1,
+                                {"--autoplay", "--autoplay-mode", "classic", "--games", "3", "--max-bounces", "3",
+                                 "--report", report, "--seed", "4"});
     std::string said;
     ASSERT_EQ(RunAutoplayed(o, said), 0) << said;
     const std::string text = ReadFile(report);
@@ -278,11 +291,10 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
         kv.close();
     }
     const std::string report = temp.file("report.txt");
-    eng::RunOptions o = HeadlessOptions(store, FW_ASSET_DIR, -1);
-    o.extra = {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"};
-    o.runEnds = true;
+    const AppOptions o =
+        Parsed(store, -1, {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"});
     eng::Application& runner = eng::Application::instance();
-    ASSERT_TRUE(autoplay::install(runner, o));
+    ASSERT_TRUE(autoplay::install(runner, o.autoplay));
 
     struct Question {
         std::string text;
@@ -324,9 +336,9 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
         }
         player(frame);
     };
-    AppDelegate app(parseGameRunOptions(o.extra));
+    AppDelegate app(o.game);
     testing::internal::CaptureStderr();
-    const int status = runner.run(app, o);
+    const int status = runner.run(app, o.run);
     const std::string said = testing::internal::GetCapturedStderr();
     runner.afterFrame = nullptr;
     ASSERT_EQ(status, 0) << said;
@@ -369,11 +381,11 @@ TEST(RunnerStart, TheReportIsWrittenWhenTheRunEndsBeforeItsGames) {
         SCOPED_TRACE(bySignal ? "SIGTERM" : "--frames");
         fwtest::TempDir temp("early");
         const std::string report = temp.file("report.txt");
-        eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, bySignal ? -1 : 900);
-        o.extra = {"--autoplay", "--games", "100", "--max-bounces", "2", "--report", report, "--seed", "5"};
-        o.runEnds = true;
+        const AppOptions o =
+            Parsed(temp.file("store.db"), bySignal ? -1 : 900,
+                   {"--autoplay", "--games", "100", "--max-bounces", "2", "--report", report, "--seed", "5"});
         eng::Application& runner = eng::Application::instance();
-        ASSERT_TRUE(autoplay::install(runner, o));
+        ASSERT_TRUE(autoplay::install(runner, o.autoplay));
         if (bySignal) {
             auto player = runner.afterFrame;
             runner.afterFrame = [player](unsigned long frame) {
@@ -381,12 +393,12 @@ TEST(RunnerStart, TheReportIsWrittenWhenTheRunEndsBeforeItsGames) {
                 if (frame == 900) std::raise(SIGTERM);
             };
         }
-        AppDelegate app(parseGameRunOptions(o.extra));
+        AppDelegate app(o.game);
         testing::internal::CaptureStderr();
-        const int status = runner.run(app, o);
+        const int status = runner.run(app, o.run);
         const std::string said = testing::internal::GetCapturedStderr();
         runner.afterFrame = nullptr;
-        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(status, bySignal ? 128 + SIGTERM : 0) << said;
 
         const std::string text = ReadFile(report);
         int finished = 0, of = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/sdl/Application.h"
+#include "platform/sdl/OptionTable.h"
 #include "platform/sdl/RunOptions.h"
 
 namespace {
@@ -19,23 +20,38 @@ struct Args {
     std::vector<char*> ptrs;
 };
 
-// Options passed on to the game, as the runner's entry lists them.
-const std::vector<eng::PassOption> kPassOn{
-    {"--start", "MODE", "start a game"},
-    {"--autoplay", "", "play by itself"},
-    {"--games", "N", "quit after N games", false, true},
-    {"--report", "FILE", "the report", true},
+// Rows another layer adds to the runner's, as the game's entry does.
+struct Added {
+    std::string start, report = "(none)";
+    bool autoplay = false;
+    int games = 0;
 };
 
-bool parse(std::vector<std::string> words, eng::RunOptions& out, int& code) {
+bool parse(std::vector<std::string> words, eng::RunOptions& out, int& code, Added* added = nullptr) {
     Args a(std::move(words));
-    return eng::parseRunOptions(a.argc(), a.argv(), out, code, kPassOn);
+    Added scratch;
+    Added& into = added ? *added : scratch;
+    eng::RunOptions o;
+    eng::OptionTable table;
+    eng::addRunOptions(table, o);
+    table.text("--start", "MODE", "start a game", into.start);
+    table.flag("--autoplay", "play by itself", into.autoplay);
+    table.add({"--games", "N", "quit after N games", false, true, [&into](const std::string& v) {
+                   return eng::OptionTable::parseWholeNumber("--games", v, into.games, 1, 99);
+               }});
+    table.add({"--report", "FILE", "the report", true, false, [&into](const std::string& v) {
+                   into.report = v;
+                   return std::string();
+               }});
+    if (!table.parse(a.argc(), a.argv(), code)) return false;
+    out = std::move(o);
+    return true;
 }
 
-eng::RunOptions ok(std::vector<std::string> words) {
+eng::RunOptions ok(std::vector<std::string> words, Added* added = nullptr) {
     eng::RunOptions o;
     int code = -1;
-    EXPECT_TRUE(parse(std::move(words), o, code));
+    EXPECT_TRUE(parse(std::move(words), o, code, added));
     EXPECT_EQ(code, 0);
     return o;
 }
@@ -65,7 +81,6 @@ TEST(RunOptions, DefaultsArePhoneInAWindow) {
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.frames, -1);
     EXPECT_TRUE(o.screenshotFrames.empty());
-    EXPECT_TRUE(o.extra.empty());
 }
 
 TEST(RunOptions, EveryProfileHasItsSizeAndDpi) {
@@ -108,26 +123,31 @@ TEST(RunOptions, FreeSizeAndDpiOverrideTheProfileInAnyOrder) {
 
 TEST(RunOptions, HeadlessFramesScreenshotsAndPaths) {
     const eng::RunOptions o = ok({"--headless", "--frames", "300", "--screenshot", "150,10,150", "--screenshot", "299",
-                                  "--screenshot-pattern", "out/f-%04d.png", "--touch-script", "taps.txt", "--store",
-                                  "saves/s.db", "--assets=/opt/assets", "--ad-config", "ads.conf"});
+                                  "--screenshot-pattern", "./f-%04d.png", "--touch-script", "taps.txt", "--store",
+                                  "./s.db", "--assets=/opt/assets", "--ad-config", "ads.conf"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 300);
     EXPECT_EQ(o.screenshotFrames, (std::vector<long>{10, 150, 299}));
-    EXPECT_EQ(o.screenshotPattern, "out/f-%04d.png");
+    EXPECT_EQ(o.screenshotPattern, "./f-%04d.png");
     EXPECT_EQ(o.touchScript, "taps.txt");
-    EXPECT_EQ(o.storePath, "saves/s.db");
+    EXPECT_EQ(o.storePath, "./s.db");
     EXPECT_EQ(o.assetDir, "/opt/assets");
     EXPECT_EQ(o.adConfig, "ads.conf");
 }
 
-TEST(RunOptions, TheGamesOptionsArePassedOnInOrder) {
-    const eng::RunOptions o = ok({"--start=normal", "--headless", "--autoplay", "--games", "3", "--report"});
-    EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(o.runEnds);
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal", "--autoplay", "--games", "3", "--report"}));
+TEST(RunOptions, AnotherLayersRowsAreSetBesideTheRunnersOwn) {
+    Added added;
+    const eng::RunOptions o = ok({"--start=normal", "--headless", "--autoplay", "--games", "3", "--report"}, &added);
+    EXPECT_TRUE(o.headless);  // --games ends the run: no --frames needed
+    EXPECT_EQ(added.start, "normal");
+    EXPECT_TRUE(added.autoplay);
+    EXPECT_EQ(added.games, 3);
+    EXPECT_EQ(added.report, "");
     // An optional value is taken when one follows, and not when an option does.
-    EXPECT_EQ(ok({"--report", "out.txt", "--frames", "2"}).extra, (std::vector<std::string>{"--report", "out.txt"}));
-    EXPECT_EQ(ok({"--report", "--frames", "2"}).extra, (std::vector<std::string>{"--report"}));
+    ok({"--report", "out.txt", "--frames", "2"}, &added);
+    EXPECT_EQ(added.report, "out.txt");
+    ok({"--report", "--frames", "2"}, &added);
+    EXPECT_EQ(added.report, "");
 }
 
 TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
@@ -136,7 +156,9 @@ TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
         const char* said;
     } cases[] = {
         {{"--frame", "5"}, "unknown option --frame"},
-        {{"--seed", "7"}, "unknown option --seed"},  // not passed on by this caller
+        {{"--seed", "7"}, "unknown option --seed"},  // no row of this table
+        {{"--games", "0"}, "--games wants a whole number from 1 to 99, not \"0\""},
+        {{"--games", "3x"}, "--games wants a whole number from 1 to 99, not \"3x\""},
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--start"}, "option --start needs a value (MODE)"},
         {{"--autoplay=yes"}, "option --autoplay takes no value"},
@@ -146,6 +168,10 @@ TEST(RunOptions, NothingElseIsAcceptedAndEachErrorNamesWhatIsWrong) {
         {{"--size", "100000x100000"}, "at most 16384 x 16384"},
         {{"--size", "16385x100"}, "at most 16384 x 16384"},
         {{"--size", "99999999999x100"}, "at most 16384 x 16384"},
+        // A folder named by hand must be there.
+        {{"--store", "no-such-folder/s.db"}, "--store no-such-folder/s.db: there is no folder no-such-folder"},
+        {{"--screenshot-pattern", "no-such-folder/%d.png"},
+         "--screenshot-pattern no-such-folder/1.png: there is no folder no-such-folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0]);
@@ -171,8 +197,6 @@ TEST(RunOptions, ErrorsStopWithCodeTwo) {
     EXPECT_EQ(failure({"--screenshot", "0"}), 2);
     EXPECT_EQ(failure({"--screenshot", "1,,2"}), 2);
     EXPECT_EQ(failure({"--screenshot", "5,"}), 2);
-    EXPECT_EQ(failure({"--screenshot-pattern", "%s.png"}), 2);
-    EXPECT_EQ(failure({"--screenshot-pattern", "%d-%d.png"}), 2);
     EXPECT_EQ(failure({"--store", "--headless"}), 2);  // a value that is an option
     EXPECT_EQ(failure({"--store="}), 2);
 }
@@ -195,9 +219,22 @@ TEST(RunOptions, ScreenshotNamesFormatTheFrameNumber) {
     EXPECT_EQ(eng::screenshotFileName("shot-%05ld.png", 42), "shot-00042.png");
     EXPECT_EQ(eng::screenshotFileName("f%d.png", 7), "f7.png");
     EXPECT_EQ(eng::screenshotFileName("100%%-%3u.png", 5), "100%-  5.png");
-    EXPECT_EQ(eng::screenshotFileName("same.png", 5), "same.png");
+    EXPECT_EQ(eng::screenshotFileName("%-10d|", 12), "12        |");
+    EXPECT_EQ(eng::screenshotFileName("%010ld", 9876543210L), "9876543210");
     EXPECT_TRUE(eng::isValidScreenshotPattern("a/b/%lld.png"));
-    EXPECT_FALSE(eng::isValidScreenshotPattern("%f.png"));
-    EXPECT_FALSE(eng::isValidScreenshotPattern("%"));
-    EXPECT_FALSE(eng::isValidScreenshotPattern(""));
+}
+
+// Each of these would write every shot to one file, stall on a huge width, or
+// leave the name to an unspecified buffer: refused, naming the pattern.
+TEST(RunOptions, AScreenshotPatternNeedsOneNarrowFrameNumber) {
+    for (const char* pattern :
+         {"shot-%070ld.png", "%2000000000ld.png", "%99999999999999999999d.png", "%11d.png", "same.png", "%%d.png",
+          "%d-%d.png", "%#d.png", "%.3d.png", "%s.png", "%f.png", "%", ""}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_FALSE(eng::isValidScreenshotPattern(pattern));
+        if (*pattern) {
+            const std::string named = "bad --screenshot-pattern \"" + std::string(pattern) + "\"";
+            EXPECT_EQ(failure({"--screenshot-pattern", pattern}, named), 2);
+        }
+    }
 }

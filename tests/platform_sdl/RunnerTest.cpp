@@ -60,7 +60,7 @@ RunOptions options(std::vector<std::string> words) {
     for (auto& w : words) argv.push_back(w.data());
     RunOptions o;
     int code = 0;
-    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code, {{"--start", "MODE", "start"}}));
+    EXPECT_TRUE(parseRunOptions(static_cast<int>(argv.size()), argv.data(), o, code));
     return o;
 }
 
@@ -95,10 +95,10 @@ TEST_F(Runner, HeadlessRunReplaysTheScriptWritesShotsAndKeepsTheStore) {
                   "10 began 1 100 50\n"
                   "11 ended 1 100 50\n";
     }
+    std::filesystem::create_directories(dir + "data");
     const RunOptions o = options({"--headless", "--profile", "small", "--frames", "20", "--screenshot", "3,20",
                                   "--screenshot-pattern", dir + "shot-%02d.png", "--touch-script", dir + "taps.txt",
-                                  "--store", dir + "data/progress.db", "--assets", dir, "--start", "normal"});
-    EXPECT_EQ(o.extra, (std::vector<std::string>{"--start", "normal"}));
+                                  "--store", dir + "data/progress.db", "--assets", dir});
     ShowcaseApp app(dir);
     std::vector<unsigned long> seen;
     Size frameSize;
@@ -274,7 +274,7 @@ TEST_F(Runner, EscapeQuitsTheWindow) {
 }
 
 // SIGINT or SIGTERM ends a run at the next frame through the usual finish:
-// the store is flushed and the status is a success.
+// the store is flushed and the status is the shell's 128 + the signal.
 TEST_F(Runner, AStopSignalEndsTheRunAndKeepsTheStore) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -288,7 +288,7 @@ TEST_F(Runner, AStopSignalEndsTheRunAndKeepsTheStore) {
             if (frame == 4) std::raise(signal);
         };
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Application::instance().run(app, o), 0);
+        EXPECT_EQ(Application::instance().run(app, o), 128 + signal);
         const std::string err = testing::internal::GetCapturedStderr();
         Application::instance().afterFrame = nullptr;
         EXPECT_EQ(last, 4u);

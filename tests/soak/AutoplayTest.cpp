@@ -84,23 +84,6 @@ TEST(AutoplayPrediction, AShrinkingWallOpensAGapTheBallGoesThrough) {
     EXPECT_FALSE(o.scores);
 }
 
-TEST(AutoplayCommandLine, ReadsItsOptionsAndLeavesTheRest) {
-    std::string error;
-    const std::vector<std::string> extra = {"--autoplay", "--games", "5", "--seed", "9", "--autoplay-mode", "extreme"};
-    auto cl = autoplay::ParseCommandLine(extra, error);
-    ASSERT_TRUE(cl.has_value()) << error;
-    EXPECT_TRUE(cl->autoplay);
-    EXPECT_EQ(cl->session.games, 5);
-    EXPECT_EQ(cl->session.mode, autoplay::Mode::Extreme);
-    EXPECT_EQ(autoplay::WithoutAutoplayOptions(extra), (std::vector<std::string>{"--seed", "9"}));
-
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--games"}, {"--games", "0"}, {"--games", "x"}, {"--autoplay-mode", "hard"}}) {
-        EXPECT_FALSE(autoplay::ParseCommandLine(bad, error).has_value()) << bad[0];
-        EXPECT_FALSE(error.empty());
-    }
-}
-
 // Nothing is drawn: only the play matters here, and drawing every frame
 // would make these minutes long.
 class AutoplayGame : public fwtest::GameFixture {

@@ -8,46 +8,40 @@
 #include <string>
 
 #include "autoplay/HeadlessGame.h"
+#include "autoplay/Install.h"
 #include "autoplay/Session.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "platform/sdl/OptionTable.h"
 
 int main(int argc, char** argv) {
     GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     std::string profile = "phone";
     bool quiet = false;
-    std::vector<std::string> sessionArgs = {"--autoplay", "--games", "100"};
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--profile" && i + 1 < argc)
-            profile = argv[++i];
-        else if (a == "--quiet")
-            quiet = true;
-        else if (a == "--seed" && i + 1 < argc)
-            sessionArgs.insert(sessionArgs.end(), {"--autoplay-seed", argv[++i]});
-        else if (a == "--mode" && i + 1 < argc)
-            sessionArgs.insert(sessionArgs.end(), {"--autoplay-mode", argv[++i]});
-        else if ((a == "--games" || a == "--max-bounces") && i + 1 < argc)
-            sessionArgs.insert(sessionArgs.end(), {a, argv[++i]});
-        else {
-            std::fprintf(stderr, "fw_autoplay: unknown option %s\n", a.c_str());
-            return 2;
-        }
-    }
-    std::string error;
-    auto commandLine = autoplay::ParseCommandLine(sessionArgs, error);
+    autoplay::SessionOptions sessionOptions;
+    sessionOptions.games = 100;
+    eng::OptionTable table;
+    table.text("--profile", "NAME", "the device profile (default phone)", profile);
+    table.whole("--games", "N", "games to play (default 100)", sessionOptions.games, 1);
+    table.whole("--seed", "N", "game i is played with seed N + i (default 1)", sessionOptions.seed);
+    table.add({"--mode", "MODE", "normal, extreme or alternate", false, false,
+               [&](const std::string& v) { return autoplay::readMode("--mode", v, sessionOptions.mode); }});
+    table.whole("--max-bounces", "N", "end a game that reaches N bounces", sessionOptions.maxBounces, 0);
+    table.flag("--quiet", "only the distribution, not every game", quiet);
+    int exitCode = 0;
+    if (!table.parse(argc, argv, exitCode)) return exitCode;
     const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
-    if (!commandLine || !device) {
-        std::fprintf(stderr, "fw_autoplay: %s\n", device ? error.c_str() : "unknown profile");
+    if (!device) {
+        std::fprintf(stderr, "fw_autoplay: unknown profile %s\n", profile.c_str());
         return 2;
     }
     autoplay::HeadlessOptions options;
     options.device = *device;
-    options.seed = commandLine->session.seed;
+    options.seed = sessionOptions.seed;
     options.assetDir = FW_ASSET_DIR;
     autoplay::HeadlessGame headless(options);
     Game& game = headless.CreateGame();
-    autoplay::Session session(game, commandLine->session);
+    autoplay::Session session(game, sessionOptions);
     if (!quiet) {
         session.onGameOver = [](const autoplay::GameResult& r) {
             std::printf("game %d (%s, seed %u): %d bounces, %ld frames%s%s\n", r.index,
