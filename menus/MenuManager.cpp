@@ -12,13 +12,14 @@
 #include "game/Disadvantage.h"
 #include "game/Game.h"
 #include "game/GameData.h"
-#include "menus/Purchases.h"
+#include "progress/Purchases.h"
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
 #include "objects/Wall.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
+#include "progress/PurchaseRequest.h"
 
 namespace {
 
@@ -101,28 +102,21 @@ const char* const BarAskedTexts[] = {
 constexpr float BallScrollStep = 64.0f;
 constexpr float RightScrollLimit = 190.0f;
 
-// Request codes of the purchase questions.
-constexpr int BallPurchaseCode = 0;
-constexpr int BarPurchaseCode = 1;
-constexpr int UpgradePrice = 200;
-
-// The four upgrades: buttons, key, top level and the label text before Start reads the level.
+// The four upgrades, in the order of progress::UpgradeLevelKeys: buttons, and
+// the lowest saved level the label shows (below it the label keeps "0/top").
 struct Upgrade {
     const char* normal;
     const char* selected;
     int kind;
-    const progress::IntKey* key;
-    int minShown;  // the lowest saved level the label shows
-    int maximum;
-    int firstCode;  // request code of buying level 1; level k + 1 is firstCode + k
+    int minShown;
 };
 const Upgrade Upgrades[4] = {
-    {"LessPaddleShrinking_Default", "LessPaddleShrinking_Selected", 15, &progress::PaddleUnlockLevel, 1, 2, 2},
-    {"LessBallColourChanges_Default", "LessBallColourChanges_Selected", 16, &progress::BallColorFreqUnlockLevel, 0, 5,
-     4},
-    {"LessWallShrinking_Default", "LessWallShrinking_Selected", 17, &progress::WallsShrinkingSpeedUnlockLevel, 1, 3, 9},
-    {"LessPowerDowns_Default", "LessPowerDowns_Selected", 18, &progress::DisadvantageLessOftenUnlockLevel, 0, 10, 12},
+    {"LessPaddleShrinking_Default", "LessPaddleShrinking_Selected", 15, 1},
+    {"LessBallColourChanges_Default", "LessBallColourChanges_Selected", 16, 0},
+    {"LessWallShrinking_Default", "LessWallShrinking_Selected", 17, 1},
+    {"LessPowerDowns_Default", "LessPowerDowns_Selected", 18, 0},
 };
+static_assert(std::size(Upgrades) == progress::UpgradeLevelKeys.size());
 
 void playSound(const char* file) { eng::Audio::instance().play(file, SoundVolume); }
 void buttonSound() { playSound("ButtonPressed.wav"); }
@@ -368,7 +362,7 @@ void MenuManager::Start() {
     for (int i = 0; i < 4; ++i) {
         const Upgrade& u = Upgrades[i];
         addMenuButton(u.normal, u.selected, u.kind, l.UpgradeButton(i), m_upgradeMenus[i], false, true, -1);
-        AddUnlocksLabel(i, "0/" + std::to_string(u.maximum), l.fontSize, l.UpgradeLabel(i));
+        AddUnlocksLabel(i, "0/" + std::to_string(progress::UpgradeLevelKeys[i]->max), l.fontSize, l.UpgradeLabel(i));
     }
 
     // 8. Labels; the first four go onto the layer together.
@@ -400,10 +394,10 @@ void MenuManager::Start() {
 
     // 10. Upgrade levels; a saved value no text matches keeps the initial text.
     for (int i = 0; i < 4; ++i) {
-        const Upgrade& u = Upgrades[i];
-        const int level = progress::Get(*u.key);
-        if (level >= u.minShown && level <= u.maximum)
-            m_upgradeLevelLabels[i]->setString(std::to_string(level) + "/" + std::to_string(u.maximum));
+        const progress::IntKey& key = *progress::UpgradeLevelKeys[i];
+        const int level = progress::Get(key);
+        if (level >= Upgrades[i].minShown && level <= key.max)
+            m_upgradeLevelLabels[i]->setString(std::to_string(level) + "/" + std::to_string(key.max));
     }
 
     // 11.
@@ -497,6 +491,12 @@ void MenuManager::menuExtreme(eng::MenuItemImage*) {
 void MenuManager::RequestDialog(const std::string& text, int code) {
     SetMenuSceneMainText(text);
     progress::Set(progress::WhatToUnlock, code);  // flushed: the dialog reads it at once
+    PushPromptDialog();
+}
+
+void MenuManager::RequestPurchase(const std::string& text, const progress::PurchaseRequest& request) {
+    SetMenuSceneMainText(text);
+    request.Write();
     PushPromptDialog();
 }
 
@@ -752,9 +752,11 @@ void MenuManager::menuUnlockDisadvantageLessOften(eng::MenuItemImage*) { AskForU
 
 void MenuManager::AskForUpgrade(int index) {
     buttonSound();
-    const Upgrade& u = Upgrades[index];
-    const int level = progress::Get(*u.key);
-    if (level >= 0 && level < u.maximum) PrompMessageUnlockUnlock(UpgradePrice, u.firstCode + level);
+    const int level = progress::Get(*progress::UpgradeLevelKeys[index]);
+    if (level >= 0 && level < progress::UpgradeLevelKeys[index]->max) {
+        const auto next = progress::PurchaseRequest::UpgradeLevel(index, level + 1);
+        PrompMessageUnlockUnlock(next.price, next.Code());
+    }
 }
 
 void MenuManager::PrompMessageUnlockUnlock(int cost, int code) {
@@ -764,18 +766,18 @@ void MenuManager::PrompMessageUnlockUnlock(int cost, int code) {
 
 bool MenuManager::UnlocksUpdate(int labelIndex, const std::string&, const std::string& levelText, int cost,
                                 const std::string& key, int newLevel) {
-    const Upgrade* upgrade = nullptr;
-    for (const Upgrade& u : Upgrades)
-        if (u.key->name == key) upgrade = &u;
+    const progress::IntKey* upgrade = nullptr;
+    for (const progress::IntKey* k : progress::UpgradeLevelKeys)
+        if (k->name == key) upgrade = k;
     if (upgrade == nullptr) return false;
-    const purchases::Receipt receipt = purchases::BuyUpgradeLevel(*upgrade->key, newLevel, cost);
+    const purchases::Receipt receipt = purchases::BuyUpgradeLevel(*upgrade, newLevel, cost);
     if (receipt.outcome != purchases::Outcome::Bought) return false;
 
     if (inRange(labelIndex, 4) && m_upgradeLevelLabels[labelIndex])
         m_upgradeLevelLabels[labelIndex]->setString(levelText);
     SetTotalScoreLabel(static_cast<float>(receipt.balance));
     // The walls' new start speed applies from now on, not only from the next game.
-    if (upgrade->key == &progress::WallsShrinkingSpeedUnlockLevel && newLevel >= 1 && newLevel <= 3) {
+    if (upgrade == &progress::WallsShrinkingSpeedUnlockLevel && newLevel >= 1 && newLevel <= 3) {
         static const float Speeds[] = {0.8f, 0.6f, 0.4f};
         Disadvantage::Instance()->SetWallStartShrinkSpeed(Speeds[newLevel - 1]);
     }
@@ -800,18 +802,14 @@ void MenuManager::menuBallSelector(eng::MenuItemImage* sender) {
 
 bool MenuManager::PrompMessageUnlockBall(int price, int index, const std::string& key) {
     const std::string amount = std::to_string(price);
-    m_menuSceneMainText =
+    const std::string text =
         index < purchases::FirstExtremeBall
             ? "Are you sure you want to\n unlock this? It will\n cost " + amount + " bounces."
             : "Are you sure you want to\n unlock this? It will cost\n " + amount + " Extreme bounces.";
-    // The request's parameters are committed together with its code.
-    progress::Set(progress::BallPotentialSelected, index, progress::Flush::Later);
-    progress::Set(progress::UnlockCostNext, price, progress::Flush::Later);
-    progress::Set(progress::WhatToUnlock, BallPurchaseCode, progress::Flush::Later);
-    progress::Set(progress::WhichKeyString, key);
-    PushPromptDialog();
-    const progress::BoolKey* flag = progress::FindBoolKey(progress::Get(progress::WhichKeyString));
-    return flag != nullptr && progress::Get(*flag);
+    // A key that is no ball's flag asks for nothing the dialog can buy.
+    RequestPurchase(text, progress::PurchaseRequest::Ball(index, price, progress::FindBoolKey(key)));
+    const std::optional<progress::PurchaseRequest> pending = progress::PurchaseRequest::Read();
+    return pending && pending->item == progress::PurchaseRequest::Item::Ball && progress::Get(*pending->flag);
 }
 
 void MenuManager::UpdateBallSelected() {
@@ -873,11 +871,9 @@ void MenuManager::AskToUnlockBar(bool selectNow, int bar, int price) {
         return;
     }
     // The question names the price that Yes charges.
-    progress::Set(progress::BarPotentialSelected, bar, progress::Flush::Later);
-    progress::Set(progress::UnlockCostNext, price, progress::Flush::Later);
-    RequestDialog(
+    RequestPurchase(
         "Are you sure you want to\n unlock this? It will cost \n" + std::to_string(price) + " extreme bounces",
-        BarPurchaseCode);
+        progress::PurchaseRequest::Bar(bar, price));
 }
 
 void MenuManager::UpdateBarSelected() {
@@ -890,9 +886,7 @@ void MenuManager::UpdateBarSelected() {
             if (m_barMarker) m_barMarker->setPosition(m_layout.BarButton(i).x + m_barScroll, m_layout.BarRowY());
         } else {
             // The paddle in play is one the player never bought: offer it.
-            progress::Set(progress::BarPotentialSelected, i, progress::Flush::Later);
-            progress::Set(progress::UnlockCostNext, BarAskedPrice(i), progress::Flush::Later);
-            RequestDialog(BarAskedTexts[i], BarPurchaseCode);
+            RequestPurchase(BarAskedTexts[i], progress::PurchaseRequest::Bar(i, BarAskedPrice(i)));
         }
     }
     for (int i = progress::FirstLockedBar; i < BarSkinCount; ++i)

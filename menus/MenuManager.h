@@ -16,6 +16,7 @@
 #include "platform/Menu.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
+#include "progress/PurchaseRequest.h"
 
 class MenuManager : public eng::Layer, public GameHooks {
 public:
@@ -170,6 +171,8 @@ private:
     eng::MenuItemImage::Handler handlerFor(int kind);
     // Text, request code in "WhatToUnlock" (flushed), then the dialog.
     void RequestDialog(const std::string& text, int code);
+    // Text, the purchase's keys and code (flushed together), then the dialog.
+    void RequestPurchase(const std::string& text, const progress::PurchaseRequest& request);
     eng::Ref<eng::Label> makeLabel(float fontSize, const eng::Vec2& position);
     void setMenuShown(eng::Menu* menu, bool show);  // title fade: opacity and touches
     void TutorialTick();
