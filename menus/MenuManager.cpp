@@ -198,8 +198,8 @@ eng::MenuItemImage::Handler MenuManager::handlerFor(int kind) {
 void MenuManager::addMenuButton(std::string normalName, std::string selectedName, int kind, const eng::Vec2& position,
                                 eng::Ref<eng::Menu>& slot, bool visible, bool appendSuffix, int tag) {
     if (appendSuffix) {
-        normalName += m_assetSuffix;
-        selectedName += m_assetSuffix;
+        normalName += m_layout.assetSuffix;
+        selectedName += m_layout.assetSuffix;
     }
     // A missing picture leaves an empty container, so every screen switch
     // still finds its node.
@@ -286,23 +286,13 @@ void MenuManager::Start() {
     m_winSize = director.getWinSize();
     m_screenProportion = GameData::Instance()->GetScreenProportion();
     m_layout = MenuLayout::For(m_winSize, m_screenProportion);
-    m_rowOffset = m_layout.rowOffset;
-    m_upgradeDivisor = m_layout.upgradeDivisor;
-    m_ballRowY = m_layout.ballRowY;
-    m_ballRowX = m_layout.ballRowX;
-    m_barRowX = m_layout.barRowX;
-    m_barRowY = m_layout.barRowY;
-    m_totalScoreYOffset = m_layout.totalScoreYOffset;
-    m_largeStep = m_layout.largeStep;
-    m_barSpacingExtra = m_layout.barSpacingExtra;
-    m_assetSuffix = m_layout.assetSuffix;
     const MenuLayout& l = m_layout;
 
     // A second Start (a new Game layer) builds everything afresh.
     m_ballMenus.clear();
 
     // 2, 3. Title and hand.
-    m_titleSprite = eng::Sprite::create("Title" + m_assetSuffix);
+    m_titleSprite = eng::Sprite::create("Title" + m_layout.assetSuffix);
     if (!m_titleSprite) m_titleSprite = eng::make<eng::Sprite>();
     m_titleSprite->setPosition(l.Title());
     // The walls show behind the title once a game has been played: a picture
@@ -313,7 +303,7 @@ void MenuManager::Start() {
     if (titleWidth > field) m_titleSprite->setScale(field / titleWidth);
     if (layer) layer->addChild(m_titleSprite.get(), TitleZOrder);
 
-    m_handSprite = eng::Sprite::create("Hand" + m_assetSuffix);
+    m_handSprite = eng::Sprite::create("Hand" + m_layout.assetSuffix);
     if (!m_handSprite) m_handSprite = eng::make<eng::Sprite>();
     m_handSprite->setPosition(l.HandStart());
     if (layer) layer->addChild(m_handSprite.get(), TitleZOrder);
@@ -344,7 +334,7 @@ void MenuManager::Start() {
         makeLabel(l.ColourAssistFontSize(), l.ColourAssistLabel(GetConentSizeOfTexture("ButtonRightArrow", true)));
     if (Game* layer = game()) layer->addChild(m_colourAssistLabel.get(), ButtonZOrder);
     m_colourAssistLabel->setVisible(false);
-    ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
+    ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_layout.assetSuffix);
 
     // 5. Ball skins.
     for (const BallSkin& skin : BallSkins) AddBallButtonUnlock(skin.picture, skin.picture);
@@ -719,7 +709,7 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
         UpdateBallSelected();
         UpdateBarSelected();
         // A run's --colour-assist may have switched it since Start.
-        ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
+        ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_layout.assetSuffix);
     }
     setShown(m_scoreLabel.get(), false);
     setShown(m_gameOverLabel.get(), false);
@@ -903,5 +893,5 @@ void MenuManager::menuBackgroundSelector(eng::MenuItemImage*) {
 void MenuManager::menuColourAssist(eng::MenuItemImage*) {
     buttonSound();
     if (Game* g = game()) g->SetColourAssist(!g->GetColourAssist());
-    ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_assetSuffix);
+    ShowColourAssistState(m_colourAssistMenu.get(), m_colourAssistLabel.get(), m_layout.assetSuffix);
 }

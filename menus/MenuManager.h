@@ -210,28 +210,20 @@ private:
     eng::Ref<eng::Sprite> m_barMarker;
     eng::Ref<eng::Sprite> m_titleSprite;
     eng::Ref<eng::Sprite> m_handSprite;
-    float m_rowOffset = 0;
-    float m_upgradeDivisor = 1;
-    float m_ballRowY = 0;
-    float m_ballRowX = 0;
-    float m_barRowX = 0;
-    float m_barRowY = 0;
-    float m_totalScoreYOffset = 0;
-    float m_largeStep = 0;
     int m_ballSelected = 0;
     int m_barSelected = 0;
     float m_ballScroll = 0;
     std::vector<bool> m_ballUnlocked;
     std::vector<bool> m_barUnlocked;
     std::string m_menuSceneMainText;
-    std::string m_assetSuffix;
     bool m_showTutorial = false;
     float m_tutorialTimer = 0;
     int m_tutorialIndex = -1;
     bool m_onUnlockScreen = false;
-    float m_barSpacingExtra = 0;
     float m_barScroll = 0;
     int m_screenProportion = 1;
 
+    // The layout values by size class (offsets, row places, picture suffix) and
+    // every node's place; read from here, never copied.
     MenuLayout m_layout;
 };

@@ -60,8 +60,7 @@ std::optional<PurchaseRequest> PurchaseRequest::Read() {
     }
     if (code == BarCode) {
         const int bar = Get(BarPotentialSelected);
-        if (bar < FirstLockedBar || bar >= FirstLockedBar + static_cast<int>(BarUnlockKeys.size()))
-            return std::nullopt;
+        if (bar < FirstLockedBar || bar >= FirstLockedBar + static_cast<int>(BarUnlockKeys.size())) return std::nullopt;
         return Bar(bar, Get(UnlockCostNext));
     }
     for (int upgrade = 0; upgrade < static_cast<int>(UpgradeLevelKeys.size()); ++upgrade) {

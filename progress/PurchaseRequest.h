@@ -16,9 +16,8 @@ namespace progress {
 
 // The four upgrades in the unlock screen's order (the index of their buttons
 // and level labels); each level key's max is the upgrade's top level.
-inline constexpr std::array<const IntKey*, 4> UpgradeLevelKeys{&PaddleUnlockLevel, &BallColorFreqUnlockLevel,
-                                                               &WallsShrinkingSpeedUnlockLevel,
-                                                               &DisadvantageLessOftenUnlockLevel};
+inline constexpr std::array<const IntKey*, 4> UpgradeLevelKeys{
+    &PaddleUnlockLevel, &BallColorFreqUnlockLevel, &WallsShrinkingSpeedUnlockLevel, &DisadvantageLessOftenUnlockLevel};
 
 struct PurchaseRequest {
     enum class Item { Ball, Bar, UpgradeLevel };

@@ -68,8 +68,7 @@ TEST_F(PurchaseRequestTest, EveryUpgradeLevelHasItsOwnCodeAndReadsBack) {
         int upgrade, level, code;
     };
     // Both ends of each upgrade's run of codes.
-    const Case cases[] = {{0, 1, 2},  {0, 2, 3},  {1, 1, 4},  {1, 5, 8},
-                          {2, 1, 9},  {2, 3, 11}, {3, 1, 12}, {3, 10, 21}};
+    const Case cases[] = {{0, 1, 2}, {0, 2, 3}, {1, 1, 4}, {1, 5, 8}, {2, 1, 9}, {2, 3, 11}, {3, 1, 12}, {3, 10, 21}};
     for (const Case& c : cases) EXPECT_EQ(PurchaseRequest::UpgradeLevel(c.upgrade, c.level).Code(), c.code);
 
     std::set<int> codes;
