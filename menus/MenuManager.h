@@ -7,6 +7,10 @@
 //
 // The manager is the Game's GameHooks: the application entry installs it, and
 // the Game reaches the menus only through that seam.
+//
+// Its code is split by screen: MenuManager.cpp builds the nodes and runs the
+// flow between the title, a game, pause and game over; MenuManagerTutorial.cpp
+// the tutorial; MenuManagerUnlockScreen.cpp the unlock screen and its purchases.
 #include <string>
 #include <vector>
 
@@ -175,7 +179,24 @@ private:
     void RequestPurchase(const std::string& text, const progress::PurchaseRequest& request);
     eng::Ref<eng::Label> makeLabel(float fontSize, const eng::Vec2& position);
     void setMenuShown(eng::Menu* menu, bool show);  // title fade: opacity and touches
+    // Start's parts, in the order Start runs them (the order nodes are drawn in).
+    void AddTitle();
+    void AddTutorialHand();
+    void AddButtons();  // every screen's buttons but the skin rows and upgrades
+    void AddSkinRows();
+    void AddUpgrades();
+    void AddLabels();
+    void ShowTotalsAndLevels();
+    void AddMarkers();   // the selection markers; the rows' selection and scroll
+    void ReadUnlocks();  // the skins' unlock bits; locked buttons dimmed
+    void ResetTutorial();
+
     void TutorialTick();
+    // The colour assist's switch shows the state the game plays in, in its
+    // picture and in words.
+    void ShowColourAssistState();
+    // The Brick paddle's button takes a new colour every frame while it shows.
+    void FlashBrickPaddle();
     void AskForUpgrade(int index);    // the four upgrade buttons
     void ScrollRows(float ballStep);  // both rows, the paddle row half as far
 
