@@ -172,7 +172,8 @@ void MenuManager::AddUpgrades() {
     for (int i = 0; i < 4; ++i) {
         const Upgrade& u = Upgrades[i];
         addMenuButton(u.normal, u.selected, u.kind, m_layout.UpgradeButton(i), m_upgradeMenus[i], false, true, -1);
-        AddUnlocksLabel(i, "0/" + std::to_string(progress::UpgradeLevelKeys[i]->max), m_layout.fontSize, m_layout.UpgradeLabel(i));
+        AddUnlocksLabel(i, "0/" + std::to_string(progress::UpgradeLevelKeys[i]->max), m_layout.fontSize,
+                        m_layout.UpgradeLabel(i));
     }
 }
 
