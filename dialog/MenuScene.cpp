@@ -159,38 +159,6 @@ void answerConsent(bool agreed) {
 }
 }  // namespace
 
-namespace {
-
-// One upgrade level a confirmation code buys: codes 2 and 3 the paddle
-// upgrade's levels, 4 to 8 the ball colour's, 9 to 11 the walls', 12 to 21
-// the power-downs'.
-struct UpgradeLevel {
-    int labelIndex;
-    const progress::IntKey* key;
-    int newLevel;
-    int maximum;
-};
-constexpr int UpgradeLevelPrice = 200;
-
-std::optional<UpgradeLevel> UpgradeLevelFor(int code) {
-    struct Range {
-        int firstCode;
-        const progress::IntKey* key;
-    };
-    static const Range ranges[] = {{2, &progress::PaddleUnlockLevel},
-                                   {4, &progress::BallColorFreqUnlockLevel},
-                                   {9, &progress::WallsShrinkingSpeedUnlockLevel},
-                                   {12, &progress::DisadvantageLessOftenUnlockLevel}};
-    for (int i = 0; i < 4; ++i) {
-        const Range& r = ranges[i];
-        const int level = code - r.firstCode + 1;
-        if (level >= 1 && level <= r.key->max) return UpgradeLevel{i, r.key, level, r.key->max};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 bool MenuScene::Refused(purchases::Outcome outcome) {
     switch (outcome) {
         case purchases::Outcome::NotEnough: SetText(NotEnoughText); return true;
@@ -203,10 +171,54 @@ void MenuScene::SetText(const std::string& text) {
     if (m_mainLabel) m_mainLabel->setString(text);
 }
 
+bool MenuScene::Buy(const progress::PurchaseRequest& request) {
+    GameHooks& menus = GameHooks::Installed();
+    switch (request.item) {
+        case progress::PurchaseRequest::Item::Ball: {
+            const purchases::Receipt receipt = purchases::BuyBall(request.index, request.price, *request.flag);
+            if (Refused(receipt.outcome)) return false;
+            menus.SetBallUnlock(request.index, true);
+            menus.UpdateBallSelected();
+            if (&purchases::BallCurrency(request.index) == &progress::TotalScoreExtreme)
+                menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
+            else
+                menus.SetTotalScoreLabel(static_cast<float>(receipt.balance));
+            return true;
+        }
+        case progress::PurchaseRequest::Item::Bar: {
+            const purchases::Receipt receipt = purchases::BuyBar(request.index, request.price);
+            if (Refused(receipt.outcome)) return false;
+            if (receipt.outcome != purchases::Outcome::Bought) return true;  // nothing it could buy
+            menus.SetBarUnlock(request.index, true);
+            menus.UpdateBarSelected();
+            menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
+            return true;
+        }
+        case progress::PurchaseRequest::Item::UpgradeLevel: {
+            // The price of a level is fixed: a price left under "UnlockCostNext" by
+            // an earlier question plays no part.
+            if (progress::Get(progress::TotalScore) < request.price) {
+                SetText(NotEnoughText);
+                return false;
+            }
+            const int top = request.LevelKey().max;
+            const std::string levelText = std::to_string(request.level) + "/" + std::to_string(top);
+            const std::string priceText = request.level == top ? "" : std::to_string(request.price);
+            // Enough bounces were checked above, so a refusal here is the store's.
+            if (!menus.UnlocksUpdate(request.index, priceText, levelText, request.price,
+                                     std::string(request.LevelKey().name), request.level)) {
+                SetText(NotSavedText);
+                return false;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
 void MenuScene::menuButtonYes(eng::MenuItemImage*) {
     GameHooks& menus = GameHooks::Installed();
-    const int code = progress::Get(progress::WhatToUnlock);
-    switch (code) {
+    switch (progress::Get(progress::WhatToUnlock)) {
         case ConsentRequest: answerConsent(true); break;
         case TutorialRequest:
             menus.SetShowTutorial(true);
@@ -214,52 +226,11 @@ void MenuScene::menuButtonYes(eng::MenuItemImage*) {
             menus.Tutorial(0);
             break;
         case ExtremeNoticeRequest: break;
-        case BallPurchaseRequest: {
-            // The flag is the one the request named, not one worked out from the index.
-            const int index = progress::Get(progress::BallPotentialSelected);
-            const progress::BoolKey* flag = progress::FindBoolKey(progress::Get(progress::WhichKeyString));
-            if (flag == nullptr) break;  // a request naming no ball: nothing to buy
-            const purchases::Receipt receipt =
-                purchases::BuyBall(index, progress::Get(progress::UnlockCostNext), *flag);
-            if (Refused(receipt.outcome)) return;  // the dialog stays: Yes checks again, No closes
-            menus.SetBallUnlock(index, true);
-            menus.UpdateBallSelected();
-            if (&purchases::BallCurrency(index) == &progress::TotalScoreExtreme)
-                menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
-            else
-                menus.SetTotalScoreLabel(static_cast<float>(receipt.balance));
+        default:
+            // A request that names nothing to buy just closes.
+            if (const std::optional<progress::PurchaseRequest> request = progress::PurchaseRequest::Read())
+                if (!Buy(*request)) return;  // the dialog stays: Yes checks again, No closes
             break;
-        }
-        case BarPurchaseRequest: {
-            const int index = progress::Get(progress::BarPotentialSelected);
-            const purchases::Receipt receipt = purchases::BuyBar(index, progress::Get(progress::UnlockCostNext));
-            if (Refused(receipt.outcome)) return;
-            if (receipt.outcome != purchases::Outcome::Bought) break;
-            menus.SetBarUnlock(index, true);
-            menus.UpdateBarSelected();
-            menus.SetTotalScoreExtremeLabel(static_cast<float>(receipt.balance));
-            break;
-        }
-        default: {
-            const std::optional<UpgradeLevel> upgrade = UpgradeLevelFor(code);
-            if (!upgrade) break;
-            // The price of a level is fixed: a price left under "UnlockCostNext" by
-            // an earlier question plays no part.
-            if (progress::Get(progress::TotalScore) < UpgradeLevelPrice) {
-                SetText(NotEnoughText);
-                return;
-            }
-            const std::string levelText = std::to_string(upgrade->newLevel) + "/" + std::to_string(upgrade->maximum);
-            const std::string priceText =
-                upgrade->newLevel == upgrade->maximum ? "" : std::to_string(UpgradeLevelPrice);
-            // Enough bounces were checked above, so a refusal here is the store's.
-            if (!menus.UnlocksUpdate(upgrade->labelIndex, priceText, levelText, UpgradeLevelPrice,
-                                     std::string(upgrade->key->name), upgrade->newLevel)) {
-                SetText(NotSavedText);
-                return;
-            }
-            break;
-        }
     }
     close();
 }

@@ -13,9 +13,9 @@
 //   22                  tutorial question: Yes turns it on, No declines
 //   -1                  extreme-mode notice: one centred Yes that closes
 //   2030303             restart notice: no button, stays until the app ends
-//   0, 1                buy the ball or paddle the request names ("ballPotentialSelected",
-//                       "WhichKeyString" or "barPotentialSelected", at "UnlockCostNext")
+//   0, 1                buy the ball or paddle the request names
 //   2 to 21             buy one upgrade level, 200 normal bounces
+// (the purchase's keys are written and read by progress::PurchaseRequest)
 //
 // A purchase Yes cannot pay for leaves the dialog open with "Not enough
 // Points!" (Yes checks again, No closes). One the store cannot save leaves it
@@ -24,7 +24,8 @@
 // Privacy shows on any dialog while the consent was never answered.
 #include <string>
 
-#include "menus/Purchases.h"
+#include "progress/PurchaseRequest.h"
+#include "progress/Purchases.h"
 #include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/Node.h"
@@ -39,8 +40,8 @@ public:
     static constexpr int TutorialRequest = 22;
     static constexpr int ExtremeNoticeRequest = -1;
     static constexpr int RestartNoticeRequest = 2030303;
-    static constexpr int BallPurchaseRequest = 0;
-    static constexpr int BarPurchaseRequest = 1;
+    static constexpr int BallPurchaseRequest = progress::PurchaseRequest::BallCode;
+    static constexpr int BarPurchaseRequest = progress::PurchaseRequest::BarCode;
     static constexpr const char* NotEnoughText = "Not enough Points!";
     static constexpr const char* NotSavedText = "Could not save. Try again.";
 
@@ -74,6 +75,9 @@ public:
 
 private:
     void close();
+    // Completes the pending purchase; false, with the reason shown, when it was
+    // refused (the dialog then stays open).
+    bool Buy(const progress::PurchaseRequest& request);
     // Shows why a purchase was refused; false when it was not.
     bool Refused(purchases::Outcome outcome);
     void SetText(const std::string& text);

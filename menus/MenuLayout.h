@@ -15,7 +15,7 @@ struct MenuLayout {
     float W = 0, H = 0;
     int S = 1;  // ScreenProportion: 0 small, 1 normal, 2 large
 
-    // Layout fields of the menu manager (see MenuManager.h).
+    // The layout values by size class, which the menu manager reads from here.
     std::string assetSuffix;      // "2s.png", ".png", "2x.png"
     float rowOffset = 0;          // R
     float upgradeDivisor = 1;     // D

@@ -7,6 +7,10 @@
 //
 // The manager is the Game's GameHooks: the application entry installs it, and
 // the Game reaches the menus only through that seam.
+//
+// Its code is split by screen: MenuManager.cpp builds the nodes and runs the
+// flow between the title, a game, pause and game over; MenuManagerTutorial.cpp
+// the tutorial; MenuManagerUnlockScreen.cpp the unlock screen and its purchases.
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "platform/Menu.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
+#include "progress/PurchaseRequest.h"
 
 class MenuManager : public eng::Layer, public GameHooks {
 public:
@@ -170,9 +175,28 @@ private:
     eng::MenuItemImage::Handler handlerFor(int kind);
     // Text, request code in "WhatToUnlock" (flushed), then the dialog.
     void RequestDialog(const std::string& text, int code);
+    // Text, the purchase's keys and code (flushed together), then the dialog.
+    void RequestPurchase(const std::string& text, const progress::PurchaseRequest& request);
     eng::Ref<eng::Label> makeLabel(float fontSize, const eng::Vec2& position);
     void setMenuShown(eng::Menu* menu, bool show);  // title fade: opacity and touches
+    // Start's parts, in the order Start runs them (the order nodes are drawn in).
+    void AddTitle();
+    void AddTutorialHand();
+    void AddButtons();  // every screen's buttons but the skin rows and upgrades
+    void AddSkinRows();
+    void AddUpgrades();
+    void AddLabels();
+    void ShowTotalsAndLevels();
+    void AddMarkers();   // the selection markers; the rows' selection and scroll
+    void ReadUnlocks();  // the skins' unlock bits; locked buttons dimmed
+    void ResetTutorial();
+
     void TutorialTick();
+    // The colour assist's switch shows the state the game plays in, in its
+    // picture and in words.
+    void ShowColourAssistState();
+    // The Brick paddle's button takes a new colour every frame while it shows.
+    void FlashBrickPaddle();
     void AskForUpgrade(int index);    // the four upgrade buttons
     void ScrollRows(float ballStep);  // both rows, the paddle row half as far
 
@@ -207,28 +231,20 @@ private:
     eng::Ref<eng::Sprite> m_barMarker;
     eng::Ref<eng::Sprite> m_titleSprite;
     eng::Ref<eng::Sprite> m_handSprite;
-    float m_rowOffset = 0;
-    float m_upgradeDivisor = 1;
-    float m_ballRowY = 0;
-    float m_ballRowX = 0;
-    float m_barRowX = 0;
-    float m_barRowY = 0;
-    float m_totalScoreYOffset = 0;
-    float m_largeStep = 0;
     int m_ballSelected = 0;
     int m_barSelected = 0;
     float m_ballScroll = 0;
     std::vector<bool> m_ballUnlocked;
     std::vector<bool> m_barUnlocked;
     std::string m_menuSceneMainText;
-    std::string m_assetSuffix;
     bool m_showTutorial = false;
     float m_tutorialTimer = 0;
     int m_tutorialIndex = -1;
     bool m_onUnlockScreen = false;
-    float m_barSpacingExtra = 0;
     float m_barScroll = 0;
     int m_screenProportion = 1;
 
+    // The layout values by size class (offsets, row places, picture suffix) and
+    // every node's place; read from here, never copied.
     MenuLayout m_layout;
 };

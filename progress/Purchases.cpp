@@ -1,4 +1,4 @@
-#include "menus/Purchases.h"
+#include "progress/Purchases.h"
 
 namespace purchases {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
-#include "menus/Purchases.h"
+#include "progress/Purchases.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 #include "tests/support/KilledWriter.h"
