@@ -95,10 +95,7 @@ GameRunOptions parseGameRunOptions(const std::vector<std::string>& extra) {
 
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
-AppDelegate::~AppDelegate() {
-    GameData::Instance()->SetDebugLines(true);
-    if (&GameHooks::Installed() == MenuManager::Instance()) GameHooks::Install(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();

@@ -16,6 +16,7 @@
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
 #include "objects/Wall.h"
+#include "platform/Engine.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
@@ -158,15 +159,7 @@ std::string streamFloat(float value) {
 
 const char* const MenuManager::CreditsText = "Four Walls\nby the Four Walls team";
 
-MenuManager* MenuManager::m_Instance = nullptr;
-
-MenuManager* MenuManager::Instance() {
-    if (m_Instance == nullptr) {
-        m_Instance = new MenuManager();
-        m_Instance->retain();  // held for the life of the process
-    }
-    return m_Instance;
-}
+MenuManager* MenuManager::Instance() { return &eng::Engine::current().single<MenuManager>(); }
 
 MenuManager::MenuManager() = default;
 

@@ -17,6 +17,10 @@
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 
+namespace eng {
+class Engine;
+}
+
 class MenuManager : public eng::Layer, public GameHooks {
 public:
     static MenuManager* Instance();
@@ -165,6 +169,7 @@ public:
 
 private:
     MenuManager();
+    friend class eng::Engine;  // the engine in being holds the one MenuManager
     static bool inRange(int i, int size) { return i >= 0 && i < size; }
     // The handler bound to a button kind (nothing for an unknown kind).
     eng::MenuItemImage::Handler handlerFor(int kind);
@@ -175,8 +180,6 @@ private:
     void TutorialTick();
     void AskForUpgrade(int index);    // the four upgrade buttons
     void ScrollRows(float ballStep);  // both rows, the paddle row half as far
-
-    static MenuManager* m_Instance;
 
     eng::Ref<eng::Menu> m_playMenu;
     eng::Ref<eng::Menu> m_restartMenu;

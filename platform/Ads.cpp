@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Engine.h"
+
 namespace eng {
 
 namespace {
@@ -55,10 +57,7 @@ std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
 
 }  // namespace
 
-AdPlugin& AdPlugin::instance() {
-    static AdPlugin p;
-    return p;
-}
+AdPlugin& AdPlugin::instance() { return Engine::current().ads(); }
 
 bool AdPlugin::loadConfig(const std::string& path) {
     m_config = AdConfig{};

@@ -25,6 +25,7 @@
 #include "game/GameData.h"
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
 #include "progress/Keys.h"
@@ -46,6 +47,7 @@ eng::RunOptions HeadlessOptions(const std::string& storePath, const std::string&
 
 // The exit status of a run of the game, and what it said on standard error.
 int RunGame(const eng::RunOptions& options, std::string& said) {
+    eng::Engine engine;  // each run in a fresh one, as the game's main makes it
     eng::Application& runner = eng::Application::instance();
     runner.missingAssets = MissingAssets;
     AppDelegate app;
@@ -58,6 +60,7 @@ int RunGame(const eng::RunOptions& options, std::string& said) {
 
 // The same with the player in code installed from the options' extras.
 int RunAutoplayed(eng::RunOptions& options, std::string& said) {
+    eng::Engine engine;  // each run in a fresh one, as the game's main makes it
     eng::Application& runner = eng::Application::instance();
     if (!autoplay::install(runner, options)) {
         said = "the player in code refused the options";
@@ -141,6 +144,7 @@ TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            eng::Engine engine;
             eng::RunOptions o = HeadlessOptions(store, FW_ASSET_DIR, kFrames);
             o.skipUnseenFrames = run == 0;
             // Short games, so the run banks several game overs.
@@ -271,7 +275,7 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     fwtest::TempDir temp("shop");
     const std::string store = temp.file("store.db");
     {
-        auto& kv = eng::KeyValueStore::instance();
+        eng::KeyValueStore kv;
         ASSERT_TRUE(kv.open(store));
         kv.setIntegerForKey("TotalScore", 1000);
         kv.setIntegerForKey("TotalScoreExtreme", 1200);
@@ -281,6 +285,7 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     eng::RunOptions o = HeadlessOptions(store, FW_ASSET_DIR, -1);
     o.extra = {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"};
     o.runEnds = true;
+    eng::Engine engine;  // the run's, and then the one the store is read back in
     eng::Application& runner = eng::Application::instance();
     ASSERT_TRUE(autoplay::install(runner, o));
 
@@ -367,6 +372,7 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
 TEST(RunnerStart, TheReportIsWrittenWhenTheRunEndsBeforeItsGames) {
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "SIGTERM" : "--frames");
+        eng::Engine engine;  // each run in a fresh one
         fwtest::TempDir temp("early");
         const std::string report = temp.file("report.txt");
         eng::RunOptions o = HeadlessOptions(temp.file("store.db"), FW_ASSET_DIR, bySignal ? -1 : 900);

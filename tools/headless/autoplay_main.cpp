@@ -7,13 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "autoplay/Session.h"
 #include "game/Game.h"
-#include "game/GameData.h"
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     std::string profile = "phone";
     bool quiet = false;
     std::vector<std::string> sessionArgs = {"--autoplay", "--games", "100"};
@@ -36,16 +34,17 @@ int main(int argc, char** argv) {
     }
     std::string error;
     auto commandLine = autoplay::ParseCommandLine(sessionArgs, error);
-    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!commandLine || !device) {
         std::fprintf(stderr, "fw_autoplay: %s\n", device ? error.c_str() : "unknown profile");
         return 2;
     }
-    autoplay::HeadlessOptions options;
+    harness::HeadlessOptions options;
     options.device = *device;
     options.seed = commandLine->session.seed;
     options.assetDir = FW_ASSET_DIR;
-    autoplay::HeadlessGame headless(options);
+    options.debugLines = false;  // only the tool's own lines
+    harness::HeadlessGame headless(options);
     Game& game = headless.CreateGame();
     autoplay::Session session(game, commandLine->session);
     if (!quiet) {
