@@ -158,16 +158,4 @@ void AdPlugin::closeShownAd() {
     }
 }
 
-void AdPlugin::reset() {
-    m_config = AdConfig{};
-    m_listener = nullptr;
-    m_initialised = false;
-    m_gdprSet = false;
-    m_refusalReported = false;
-    m_showing = false;
-    m_readyIn = -1;
-    m_shownPlacement.clear();
-    m_calls.clear();
-}
-
 }  // namespace eng
