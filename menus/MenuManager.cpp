@@ -10,6 +10,8 @@
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "menus/MenuManagerShared.h"
+#include "platform/Engine.h"
+#include "platform/Audio.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
 #include "progress/PurchaseRequest.h"
@@ -29,15 +31,7 @@ const char* const PausedText = "PAUSED";
 
 const char* const MenuManager::CreditsText = "Four Walls\nby the Four Walls team";
 
-MenuManager* MenuManager::m_Instance = nullptr;
-
-MenuManager* MenuManager::Instance() {
-    if (m_Instance == nullptr) {
-        m_Instance = new MenuManager();
-        m_Instance->retain();  // held for the life of the process
-    }
-    return m_Instance;
-}
+MenuManager* MenuManager::Instance() { return &eng::Engine::current().single<MenuManager>(); }
 
 MenuManager::MenuManager() = default;
 
