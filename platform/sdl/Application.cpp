@@ -240,6 +240,9 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
 
     // A fresh ad plugin for every run; a configuration that cannot be used is
     // reported by the plugin and the game runs with its defaults.
+    // The asset folders first: the configuration's privacy page is looked up
+    // in them.
+    FileUtils::instance().setSearchPaths(assetFolders);
     AdPlugin& ads = AdPlugin::instance();
     ads.reset();
     if (!options.adConfig.empty()) ads.loadConfig(options.adConfig);
@@ -270,7 +273,6 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     Director& director = Director::instance();
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
     Device::setDPI(device.dpi);
-    FileUtils::instance().setSearchPaths(assetFolders);
     R.signals = std::make_unique<StopSignals>();
 
     KeyValueStore& store = KeyValueStore::instance();
