@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 
 namespace eng {
@@ -47,6 +48,11 @@ std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
             out.secondsUntilReady = s;
         } else if (key == "privacy_page") {
             if (value.empty()) return at + "privacy_page is empty";
+            // Refused here rather than when the player presses Privacy, so a
+            // page that cannot open is said at start.
+            if (Device::pageAddress(value).empty())
+                return at + "privacy_page \"" + value +
+                       "\" is neither an http/https address nor a page among the assets";
             out.privacyPage = value;
         } else {
             return at + "unknown key \"" + key + "\"";

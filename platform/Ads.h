@@ -42,7 +42,8 @@ public:
     // Reads "key = value" lines (app_id, interstitial_id, seconds_until_ready,
     // privacy_page; '#' starts a comment). A missing or malformed file is
     // reported in one line naming it, and the defaults are used; returns false
-    // then.
+    // then. A privacy page must be one Device::pageAddress resolves, so the
+    // asset folders are to be set before.
     bool loadConfig(const std::string& path);
     void setConfig(AdConfig c) { m_config = std::move(c); }
     const AdConfig& config() const { return m_config; }

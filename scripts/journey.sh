@@ -92,11 +92,18 @@ for profile in $profiles; do
   shot 3090 14-extreme-game
 
   frames=$(IFS=,; echo "${shots[*]}")
+  # The runner's notes name the numbered files renamed below: they go to the
+  # log, and the names kept are printed instead.
+  status=0
   build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" \
     --touch-script "$script" --frames 3140 --screenshot "$frames" \
-    --screenshot-pattern "$dir/frame-%05ld.png" | grep -v paddle_angle || true
+    --screenshot-pattern "$dir/frame-%05ld.png" 2>"$dir/run.log" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "journey: $profile: the game stopped with exit status $status: $(grep '^fourwalls: ' "$dir/run.log" | tail -n 1)" >&2
+    exit "$status"
+  fi
   for i in "${!shots[@]}"; do
     mv "$(printf "$dir/frame-%05d.png" "${shots[$i]}")" "$dir/${names[$i]}.png"
+    echo "$dir/${names[$i]}.png"
   done
-  echo "journey: $dir"
 done

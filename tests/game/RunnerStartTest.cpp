@@ -146,6 +146,25 @@ TEST(RunnerStart, AMissingAssetFolderStopsTheRunWithOneLine) {
     EXPECT_EQ(said, "fourwalls: no asset folder at " + temp.file("nowhere") + " (--assets DIR names one)\n");
 }
 
+// The ad configuration is read with the run's asset folders in place: a page
+// among them is taken, one only beside the configuration is refused.
+TEST(RunnerStart, TheAdConfigurationsPrivacyPageIsLookedUpInTheRunsAssets) {
+    fwtest::TempDir temp("adconfig");
+    std::ofstream(temp.file("README.md")) << "not a page of the game";
+    const struct {
+        const char* page;
+        bool refused;
+    } cases[] = {{"privacy.html", false}, {"README.md", true}};
+    for (const auto& c : cases) {
+        std::ofstream(temp.file("ads.conf")) << "privacy_page = " << c.page << "\n";
+        eng::RunOptions o = HeadlessOptions(temp.file(std::string(c.page) + ".db"), FW_ASSET_DIR, 2);
+        o.adConfig = temp.file("ads.conf");
+        std::string said;
+        EXPECT_EQ(RunGame(o, said), 0) << said;
+        EXPECT_EQ(said.find("privacy_page") != std::string::npos, c.refused) << c.page << ": " << said;
+    }
+}
+
 // The same autoplayed run, once rasterising only what it must (nothing here)
 // and once drawing every frame's pixels, leaves the same store and the same
 // positions: skipping the pixel work changes nothing the game keeps. Each run
