@@ -1,5 +1,7 @@
 #include "platform/Menu.h"
 
+#include <algorithm>
+
 namespace eng {
 
 // ---- MenuItemImage ----
@@ -76,11 +78,20 @@ void MenuItemImage::activate() {
     h(this);
 }
 
-bool MenuItemImage::hitTest(Vec2 worldPoint) const {
-    const Vec2 local = convertToNodeSpace(worldPoint);
-    const Size s = getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height;
+void MenuItemImage::setTouchPadding(float left, float right, float bottom, float top) {
+    m_padLeft = std::max(0.0f, left);
+    m_padRight = std::max(0.0f, right);
+    m_padBottom = std::max(0.0f, bottom);
+    m_padTop = std::max(0.0f, top);
 }
+
+Rect MenuItemImage::touchRect() const {
+    const Size s = getContentSize();
+    return Rect{Vec2(-m_padLeft, -m_padBottom),
+                Size(s.width + m_padLeft + m_padRight, s.height + m_padBottom + m_padTop)};
+}
+
+bool MenuItemImage::hitTest(Vec2 worldPoint) const { return touchRect().contains(convertToNodeSpace(worldPoint)); }
 
 // ---- Menu ----
 

@@ -30,12 +30,22 @@ public:
     void selected();
     void unselected();
     void activate();
-    // True when the world point lies on the button's picture.
+    // True when the world point lies on the button's tappable area: its
+    // picture grown by the touch padding.
     bool hitTest(Vec2 worldPoint) const;
+    // Extra tappable room around the picture, in the item's own points, as a
+    // touch delegate gives a small view: a thin button stays easy to hit.
+    // Whoever lays the buttons out keeps the padded areas of neighbours apart.
+    void setTouchPadding(float left, float right, float bottom, float top);
+    void setTouchPadding(float all) { setTouchPadding(all, all, all, all); }
+    // The tappable area in the item's own space (origin at the picture's
+    // bottom-left corner).
+    Rect touchRect() const;
 
 private:
     Ref<Sprite> m_normal, m_pressed;
     Handler m_handler;
+    float m_padLeft = 0, m_padRight = 0, m_padBottom = 0, m_padTop = 0;
     bool m_enabled = true;
     bool m_selected = false;
 };
