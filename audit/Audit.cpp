@@ -158,7 +158,11 @@ const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
         {"consent", [] {}, [](Session& s) { s.toTitle(); }},
         {"title", answered, [](Session& s) { s.toTitle(); }},
-        {"tutorial-question", [] { answered(); progress::Set(progress::ShownTutorial, false); },
+        {"tutorial-question",
+         [] {
+             answered();
+             progress::Set(progress::ShownTutorial, false);
+         },
          [](Session& s) { playFor(s, 2); }},
         {"tutorial-hand",
          [] {
@@ -171,9 +175,17 @@ const std::vector<Screen>& Screens() {
              s.frames(30);
          }},
         {"play", answered, [](Session& s) { playFor(s, 20); }},
-        {"play-bg2", [] { answered(); progress::Set(progress::BackgroundSelected, 2); },
+        {"play-bg2",
+         [] {
+             answered();
+             progress::Set(progress::BackgroundSelected, 2);
+         },
          [](Session& s) { playFor(s, 40); }},
-        {"play-bg4", [] { answered(); progress::Set(progress::BackgroundSelected, 4); },
+        {"play-bg4",
+         [] {
+             answered();
+             progress::Set(progress::BackgroundSelected, 4);
+         },
          [](Session& s) { playFor(s, 60); }},
         {"pause", answered,
          [](Session& s) {
@@ -209,7 +221,11 @@ const std::vector<Screen>& Screens() {
              toUnlocks(s);
              s.tap(menus()->GetUpgradeButton(0));
          }},
-        {"not-enough", [] { answered(); progress::Set(progress::TotalScore, 10); },
+        {"not-enough",
+         [] {
+             answered();
+             progress::Set(progress::TotalScore, 10);
+         },
          [](Session& s) {
              toUnlocks(s);
              s.tap(menus()->GetUpgradeButton(0));
@@ -284,7 +300,8 @@ std::string FormatTable(const std::vector<ScreenReport>& reports) {
         float minGap = 1e9f;
         for (const Target& t : r.targets) {
             if (!counts(t)) continue;
-            if (smallest == nullptr || std::min(t.widthDp, t.heightDp) < std::min(smallest->widthDp, smallest->heightDp))
+            if (smallest == nullptr ||
+                std::min(t.widthDp, t.heightDp) < std::min(smallest->widthDp, smallest->heightDp))
                 smallest = &t;
             minGap = std::min(minGap, t.gapDp);
         }
@@ -296,7 +313,8 @@ std::string FormatTable(const std::vector<ScreenReport>& reports) {
             std::snprintf(size, sizeof size, "%.1fx%.1f", smallest->widthDp, smallest->heightDp);
             if (minGap < 1e8f) std::snprintf(gap, sizeof gap, "%.1f", minGap);
         }
-        if (lowest != nullptr) std::snprintf(contrast, sizeof contrast, "%.2f/%.1f", lowest->contrast, lowest->required());
+        if (lowest != nullptr)
+            std::snprintf(contrast, sizeof contrast, "%.2f/%.1f", lowest->contrast, lowest->required());
         std::snprintf(line, sizeof line, "%-10s %-18s %9s  %-28s %8s  %7s  %-24s\n", r.profile.c_str(),
                       r.screen.c_str(), size, smallest ? shortName(smallest->name).c_str() : "-", gap, contrast,
                       lowest ? ("\"" + shortText(lowest->text) + "\"").c_str() : "-");

@@ -25,8 +25,7 @@ const std::vector<std::string>& ScreenNames();
 // Measures every screen (or the named ones) on one profile. With `shotDir`
 // each screen's frame is also written there as PROFILE-SCREEN.png.
 std::vector<ScreenReport> MeasureProfile(const eng::DeviceProfile& device, const std::string& assetDir,
-                                         const std::string& shotDir = "",
-                                         const std::vector<std::string>& only = {});
+                                         const std::string& shotDir = "", const std::vector<std::string>& only = {});
 
 // One row per screen: the smallest target and its size, the smallest gap, the
 // lowest text contrast against what it needs.

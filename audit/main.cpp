@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
             for (const std::string& s : audit::ScreenNames()) std::cout << s << "\n";
             return 0;
         } else {
-            std::cerr << "usage: fw_audit [--profile NAME]... [--screen NAME]... [--shots DIR] [--assets DIR] [--list]\n";
+            std::cerr
+                << "usage: fw_audit [--profile NAME]... [--screen NAME]... [--shots DIR] [--assets DIR] [--list]\n";
             return 2;
         }
     }

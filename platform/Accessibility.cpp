@@ -170,7 +170,8 @@ std::vector<Text> MeasureTexts(Node* root, const Affine& glToPixels, int dpi, co
                 const int coverage = (int(w.r) - int(k.r) + int(w.g) - int(k.g) + int(w.b) - int(k.b)) / 3;
                 if (coverage < 160) continue;  // not inside a glyph
                 const Pixel f = at(shown, x, y), bg = at(behind, x, y);
-                contrasts.push_back(ContrastRatio(RelativeLuminance(f.r, f.g, f.b), RelativeLuminance(bg.r, bg.g, bg.b)));
+                contrasts.push_back(
+                    ContrastRatio(RelativeLuminance(f.r, f.g, f.b), RelativeLuminance(bg.r, bg.g, bg.b)));
             }
         t.contrast = lowContrast(contrasts);
         texts.push_back(t);

@@ -29,9 +29,9 @@ struct PixelBox {
 };
 
 struct Target {
-    std::string name;  // the picture the button shows
-    PixelBox area;     // what a tap hits
-    PixelBox picture;  // what the player sees
+    std::string name;      // the picture the button shows
+    PixelBox area;         // what a tap hits
+    PixelBox picture;      // what the player sees
     bool clipped = false;  // partly outside the frame (a scrolled row's edge)
     float widthDp = 0, heightDp = 0;
     float gapDp = 0;  // to the nearest other target (negative: they overlap); large when alone
@@ -42,7 +42,7 @@ struct Text {
     PixelBox box;
     float fontPixels = 0;
     bool bold = false;
-    bool large = false;  // 18 pt, or 14 pt bold
+    bool large = false;   // 18 pt, or 14 pt bold
     double contrast = 0;  // the glyphs against what is behind them (low end)
     double required() const { return large ? MinLargeTextContrast : MinTextContrast; }
 };

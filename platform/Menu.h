@@ -76,4 +76,12 @@ private:
     Ref<MenuItemImage> m_tracked;  // held: a handler may remove the item
 };
 
+// Gives every button that takes taps now under `root` (visible, enabled, in
+// an enabled running menu) the touch padding that brings its tappable area to
+// `minSide` points a side where the neighbours leave room: padded areas stay
+// `gap` points apart from each other and inside `bounds` (world points). A
+// side that meets a neighbour or the edge passes its share to the opposite
+// side. Buttons already that large keep no padding.
+void FitTouchPadding(Node* root, float minSide, float gap, Rect bounds);
+
 }  // namespace eng
