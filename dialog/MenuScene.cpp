@@ -1,5 +1,8 @@
 #include "dialog/MenuScene.h"
 
+#include "platform/Accessibility.h"
+#include "platform/Device.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -54,7 +57,8 @@ std::string MenuScene::ButtonSuffix(int screenProportion, float winWidth, float 
             const float larger = std::max(winWidth, winHeight);
             return larger > MIN_SCREEN_WIDTH_NORMAL && larger <= 800.0f ? "2s.png" : ".png";
         }
-        default: return ".png";
+        // Large screens have pictures of their own, as every other button does.
+        default: return "2x.png";
     }
 }
 
@@ -127,6 +131,10 @@ bool MenuScene::init() {
         addChild(background.get(), BackgroundZOrder, BackgroundTag);
         if (W >= LargeBackgroundMinWidth && H >= LargeBackgroundMinHeight) background->setScale(LargeBackgroundScale);
     }
+    // 9. The shown buttons' tappable areas: 48 dp where they have the room.
+    const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
+    eng::FitTouchPadding(this, eng::access::MinTargetDp * pointsPerDp, eng::access::MinTargetGapDp * pointsPerDp,
+                         eng::Rect{origin, visible});
     return true;
 }
 

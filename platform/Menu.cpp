@@ -182,7 +182,7 @@ struct Fitted {
 void collectTappable(Node* node, std::vector<Fitted>& out) {
     if (node == nullptr || !node->isVisible()) return;
     if (auto* menu = dynamic_cast<Menu*>(node)) {
-        if (!menu->isEnabled() || !menu->isRunning() || menu->getDisplayedOpacity() == 0) return;
+        if (!menu->isEnabled() || menu->getDisplayedOpacity() == 0) return;
         for (const Ref<Node>& child : menu->getChildren()) {
             auto* item = dynamic_cast<MenuItemImage*>(child.get());
             if (item == nullptr) continue;
