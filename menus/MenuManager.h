@@ -197,6 +197,9 @@ private:
     void ShowColourAssistState();
     void FitTappableAreas();
     static float OutlineWidth(float fontSize);
+    float BallScrollLimit() const;
+    float BarScrollLimit() const;
+    void ShowArrowLimits();
     // The Brick paddle's button takes a new colour every frame while it shows.
     void FlashBrickPaddle();
     void AskForUpgrade(int index);    // the four upgrade buttons
