@@ -39,10 +39,7 @@ void scheduleClassicStart(Game* game) {
 
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
-AppDelegate::~AppDelegate() {
-    GameData::Instance()->SetDebugLines(true);
-    if (&GameHooks::Installed() == MenuManager::Instance()) GameHooks::Install(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();

@@ -6,18 +6,15 @@
 #include <map>
 #include <sstream>
 
-#include "autoplay/HeadlessGame.h"
 #include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
-#include "game/GB2ShapeCache.h"
 #include "game/Game.h"
 #include "game/GameHooks.h"
+#include "harness/HeadlessGame.h"
 #include "menus/MenuManager.h"
 #include "platform/Ads.h"
-#include "platform/Audio.h"
 #include "platform/Director.h"
 #include "platform/Menu.h"
-#include "platform/Texture.h"
 #include "platform/Touch.h"
 #include "platform/sdl/SdlBackend.h"
 #include "progress/Keys.h"
@@ -42,24 +39,19 @@ eng::Vec2 centreOf(eng::Menu* menu) {
 // One fresh game per screen, stepped and tapped as a player would.
 class Session {
 public:
+    // Each session is a fresh engine, so nothing a screen did is left for the next.
     Session(const eng::DeviceProfile& device, const std::string& assetDir) : m_device(device) {
-        eng::Director::instance().reset();
-        eng::TextureCache::instance().removeAll();
-        eng::Audio::instance().resetCounters();
-        eng::AdPlugin::instance().reset();
-        GB2ShapeCache::getInstance()->reset();
-        GameHooks::Install(nullptr);
-        autoplay::HeadlessOptions o;
+        harness::HeadlessOptions o;
         o.device = device;
         o.seed = 7;
         o.assetDir = assetDir;
-        m_game = std::make_unique<autoplay::HeadlessGame>(o);
+        o.debugLines = false;
+        m_game = std::make_unique<harness::HeadlessGame>(o);
         GameHooks::Install(menus());
     }
     ~Session() {
-        m_game.reset();
-        eng::TextureCache::instance().removeAll();
         GameHooks::Install(nullptr);
+        m_game.reset();
     }
     Game& CreateGame() { return m_game->CreateGame(); }
     Game& game() { return m_game->game(); }
@@ -106,7 +98,7 @@ public:
 
 private:
     eng::DeviceProfile m_device;
-    std::unique_ptr<autoplay::HeadlessGame> m_game;
+    std::unique_ptr<harness::HeadlessGame> m_game;
 };
 
 // What each screen needs in the store, and how it is reached from the start.

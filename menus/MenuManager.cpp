@@ -13,7 +13,9 @@
 #include "game/GameData.h"
 #include "menus/MenuManagerShared.h"
 #include "platform/Accessibility.h"
+#include "platform/Audio.h"
 #include "platform/Device.h"
+#include "platform/Engine.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
 #include "progress/PurchaseRequest.h"
@@ -33,15 +35,7 @@ const char* const PausedText = "PAUSED";
 
 const char* const MenuManager::CreditsText = "Four Walls\nby the Four Walls team";
 
-MenuManager* MenuManager::m_Instance = nullptr;
-
-MenuManager* MenuManager::Instance() {
-    if (m_Instance == nullptr) {
-        m_Instance = new MenuManager();
-        m_Instance->retain();  // held for the life of the process
-    }
-    return m_Instance;
-}
+MenuManager* MenuManager::Instance() { return &eng::Engine::current().single<MenuManager>(); }
 
 MenuManager::MenuManager() = default;
 

@@ -22,6 +22,10 @@
 #include "platform/Sprite.h"
 #include "progress/PurchaseRequest.h"
 
+namespace eng {
+class Engine;
+}
+
 class MenuManager : public eng::Layer, public GameHooks {
 public:
     static MenuManager* Instance();
@@ -170,6 +174,7 @@ public:
 
 private:
     MenuManager();
+    friend class eng::Engine;  // the engine in being holds the one MenuManager
     static bool inRange(int i, int size) { return i >= 0 && i < size; }
     // The handler bound to a button kind (nothing for an unknown kind).
     eng::MenuItemImage::Handler handlerFor(int kind);
@@ -204,8 +209,6 @@ private:
     void FlashBrickPaddle();
     void AskForUpgrade(int index);    // the four upgrade buttons
     void ScrollRows(float ballStep);  // both rows, the paddle row half as far
-
-    static MenuManager* m_Instance;
 
     eng::Ref<eng::Menu> m_playMenu;
     eng::Ref<eng::Menu> m_restartMenu;

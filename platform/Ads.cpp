@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Engine.h"
+
 namespace eng {
 
 namespace {
@@ -55,10 +57,7 @@ std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
 
 }  // namespace
 
-AdPlugin& AdPlugin::instance() {
-    static AdPlugin p;
-    return p;
-}
+AdPlugin& AdPlugin::instance() { return Engine::current().ads(); }
 
 bool AdPlugin::loadConfig(const std::string& path) {
     m_config = AdConfig{};
@@ -157,18 +156,6 @@ void AdPlugin::closeShownAd() {
         m_readyIn = 0;
         if (m_listener) m_listener->adViewDidReceiveAd("interstitial");
     }
-}
-
-void AdPlugin::reset() {
-    m_config = AdConfig{};
-    m_listener = nullptr;
-    m_initialised = false;
-    m_gdprSet = false;
-    m_refusalReported = false;
-    m_showing = false;
-    m_readyIn = -1;
-    m_shownPlacement.clear();
-    m_calls.clear();
 }
 
 }  // namespace eng

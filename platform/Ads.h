@@ -67,8 +67,6 @@ public:
     // are let go in blocks, so the record stays bounded).
     const std::vector<std::string>& calls() const { return m_calls; }
     static constexpr size_t kCallsKept = 1000;
-    // Back to a fresh plugin with the default configuration (a new run).
-    void reset();
 
 private:
     AdConfig m_config;

@@ -5,16 +5,12 @@
 #include <filesystem>
 
 #include "platform/Backend.h"
+#include "platform/Engine.h"
 #include "platform/FileUtils.h"
 
 namespace eng {
 
 namespace {
-int g_dpi = 160;
-std::vector<std::string>& urls() {
-    static std::vector<std::string> v;
-    return v;
-}
 bool startsWithNoCase(const std::string& s, const std::string& prefix) {
     if (s.size() < prefix.size()) return false;
     return std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
@@ -23,15 +19,16 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
 }
 bool isWebAddress(const std::string& s) { return startsWithNoCase(s, "http://") || startsWithNoCase(s, "https://"); }
 
-bool hand(const std::string& url) {
-    urls().push_back(url);
+}  // namespace
+
+bool Device::hand(const std::string& url) {
+    Engine::current().device().m_urls.push_back(url);
     if (Backend* b = backend()) return b->openURL(url);
     return true;
 }
-}  // namespace
 
-int Device::getDPI() { return g_dpi; }
-void Device::setDPI(int dpi) { g_dpi = dpi; }
+int Device::getDPI() { return Engine::current().device().m_dpi; }
+void Device::setDPI(int dpi) { Engine::current().device().m_dpi = dpi; }
 
 bool Device::openURL(const std::string& url) {
     // Only web addresses: nothing else may reach the platform's opener.
@@ -56,7 +53,7 @@ bool Device::openPage(const std::string& address) {
     return hand(fileURL(absolute.lexically_normal().string()));
 }
 
-const std::vector<std::string>& Device::openedURLs() { return urls(); }
+const std::vector<std::string>& Device::openedURLs() { return Engine::current().device().m_urls; }
 
 std::string fileURL(const std::string& absolutePath) {
     static const char* const hex = "0123456789ABCDEF";

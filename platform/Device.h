@@ -1,5 +1,5 @@
 #pragma once
-// Device queries and the platform's browser.
+// Device queries and the platform's browser, for the engine in being.
 #include <string>
 #include <vector>
 
@@ -18,6 +18,11 @@ public:
     static bool openPage(const std::string& address);
     // Every address handed to the platform, in order.
     static const std::vector<std::string>& openedURLs();
+
+private:
+    static bool hand(const std::string& url);  // recorded, then to the backend
+    int m_dpi = 160;
+    std::vector<std::string> m_urls;
 };
 
 // A file:// address for a local file, with everything outside the unreserved

@@ -238,11 +238,10 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
         }
     }
 
-    // A fresh ad plugin for every run; a configuration that cannot be used is
-    // reported by the plugin and the game runs with its defaults.
-    AdPlugin& ads = AdPlugin::instance();
-    ads.reset();
-    if (!options.adConfig.empty()) ads.loadConfig(options.adConfig);
+    // The engine's ad plugin is as fresh as the engine; a configuration that
+    // cannot be used is reported by the plugin and the game runs with its
+    // defaults.
+    if (!options.adConfig.empty()) AdPlugin::instance().loadConfig(options.adConfig);
 
     SdlBackend::Config config;
     config.headless = options.headless;
@@ -484,7 +483,7 @@ int Application::finish() {
     // Keep every value first, then take the scenes down while the renderer lives.
     KeyValueStore& store = KeyValueStore::instance();
     store.flush();
-    Director::instance().reset();
+    Director::instance().end();
     TextureCache::instance().removeAll();
     store.close();
     setBackend(nullptr);

@@ -11,9 +11,7 @@ namespace {
 
 class AuditTest : public ::testing::TestWithParam<const char*> {};
 
-bool RoomyScreen(const std::string& screen) {
-    return screen.rfind("unlocks", 0) != 0 && screen != "title";
-}
+bool RoomyScreen(const std::string& screen) { return screen.rfind("unlocks", 0) != 0 && screen != "title"; }
 
 TEST_P(AuditTest, TextsReadAndTargetsReach) {
     const eng::DeviceProfile* device = eng::findProfile(GetParam());
@@ -23,8 +21,7 @@ TEST_P(AuditTest, TextsReadAndTargetsReach) {
     for (const audit::ScreenReport& r : reports) {
         SCOPED_TRACE(r.screen);
         EXPECT_FALSE(r.texts.empty() && r.screen != "consent") << "no text measured";
-        for (const eng::access::Text& t : r.texts)
-            EXPECT_GE(t.contrast, t.required()) << "\"" << t.text << "\"";
+        for (const eng::access::Text& t : r.texts) EXPECT_GE(t.contrast, t.required()) << "\"" << t.text << "\"";
         for (const eng::access::Target& t : r.targets) {
             EXPECT_GE(t.gapDp, 0.0f) << t.name << " overlaps another target";
             if (RoomyScreen(r.screen) && !t.clipped) {

@@ -25,7 +25,6 @@ const char* const ConsentText = "Can we use your data to tailor\nads for you? (A
 struct StoreFile {
     fwtest::TempDir dir{"consent"};
     std::filesystem::path path = dir.file("progress.db");
-    ~StoreFile() { eng::KeyValueStore::instance().openInMemory(); }  // let go of the file first
 };
 
 // What the ad plugin was told, without the availability questions.

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 
 namespace {
 class ProgressKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::KeyValueStore::instance().openInMemory(); }
+    eng::Engine engine;  // fresh for each test, with an in-memory store
 };
 }  // namespace
 

@@ -16,12 +16,7 @@ namespace {
 
 class ServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AdPlugin::instance().reset();
-        Audio::instance().resetCounters();
-    }
-    void TearDown() override { AdPlugin::instance().reset(); }
-    fwtest::EngineFixtureState engine;
+    fwtest::EngineFixtureState engine;  // a fresh plugin and fresh counters for each test
 };
 
 struct RecordingListener : AdListener {

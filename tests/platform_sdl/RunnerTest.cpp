@@ -75,13 +75,14 @@ class Runner : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = temp.slashed();
-        fwsdltest::resetEngine(dir);
+        engine = fwsdltest::makeEngine(dir);
         Application::instance().afterFrame = nullptr;
     }
     void TearDown() override {
         Application::instance().afterFrame = nullptr;
-        Director::instance().reset();
+        engine.reset();
     }
+    std::unique_ptr<Engine> engine;
     fwtest::TempDir temp{"sdl-runner"};
     std::string dir;
 };

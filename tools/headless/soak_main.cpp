@@ -28,7 +28,7 @@
 
 #include <box2d/box2d.h>
 
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "autoplay/ScreenTaps.h"
 #include "autoplay/Session.h"
 #include "dialog/MenuScene.h"
@@ -142,7 +142,6 @@ Asked ReadQuestion(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     int games = 40;
     double minutes = 0;
     std::string profile = "phone", storePath;
@@ -176,7 +175,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) {
         std::fprintf(stderr, "fw_soak: unknown profile %s\n", profile.c_str());
         return 2;
@@ -193,19 +192,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    autoplay::HeadlessOptions options;
+    harness::HeadlessOptions options;
     options.device = *device;
     options.seed = seed;
     options.assetDir = assetDir;
     options.storePath = storePath;
+    options.debugLines = false;  // only the tool's own lines
     int status = 0;
-    // As the application entry does: the menus are the game's hooks, and the
-    // ad plugin is a fresh one.
-    GameHooks::Install(MenuManager::Instance());
-    eng::AdPlugin::instance().reset();
     int latePoints = 0;
     {
-        autoplay::HeadlessGame headless(options);
+        harness::HeadlessGame headless(options);
+        // As the application entry does: the menus are the game's hooks.
+        GameHooks::Install(MenuManager::Instance());
         Game& game = headless.CreateGame();
         autoplay::SessionOptions sessionOptions;
         sessionOptions.games = minutes > 0 ? 0 : games;
@@ -403,7 +401,5 @@ int main(int argc, char** argv) {
             std::printf("every invariant held after every game and every question\n");
         }
     }
-    GameHooks::Install(nullptr);
-    eng::KeyValueStore::instance().close();
     return status;
 }
