@@ -149,6 +149,21 @@ void classicScore(Session& s, int score, int seconds) {
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
         {"consent", [] {}, [](Session& s) { s.toTitle(); }},
+        {"colour-assist-question", [] {},
+         [](Session& s) {
+             s.toTitle();
+             if (MenuScene* d = s.dialog()) s.tap(d->GetYesMenu());
+         }},
+        {"first-game", [] {},
+         [](Session& s) {
+             s.toTitle();
+             if (MenuScene* d = s.dialog()) s.tap(d->GetYesMenu());
+             if (MenuScene* d = s.dialog()) s.tap(d->GetNoMenu());
+             s.toTitle();  // the splash waited under the dialogs
+             s.tap(menus()->GetPlayButton());
+             if (MenuScene* d = s.dialog()) s.tap(d->GetNoMenu());
+             s.frames(10);
+         }},
         {"title", answered, [](Session& s) { s.toTitle(); }},
         {"tutorial-question",
          [] {
