@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "game/Constants.h"
+#include "game/Game.h"
 #include "game/GameData.h"
 #include "game/GameHooks.h"
+#include "platform/Accessibility.h"
 #include "platform/Ads.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
@@ -54,7 +56,8 @@ std::string MenuScene::ButtonSuffix(int screenProportion, float winWidth, float 
             const float larger = std::max(winWidth, winHeight);
             return larger > MIN_SCREEN_WIDTH_NORMAL && larger <= 800.0f ? "2s.png" : ".png";
         }
-        default: return ".png";
+        // Large screens have pictures of their own, as every other button does.
+        default: return "2x.png";
     }
 }
 
@@ -127,6 +130,10 @@ bool MenuScene::init() {
         addChild(background.get(), BackgroundZOrder, BackgroundTag);
         if (W >= LargeBackgroundMinWidth && H >= LargeBackgroundMinHeight) background->setScale(LargeBackgroundScale);
     }
+    // 9. The shown buttons' tappable areas: 48 dp where they have the room.
+    const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
+    eng::FitTouchPadding(this, eng::access::MinTargetDp * pointsPerDp, eng::access::MinTargetGapDp * pointsPerDp,
+                         eng::Rect{origin, visible});
     return true;
 }
 
@@ -138,6 +145,8 @@ void MenuScene::deleteBackground() {
     removeChild(background, true);
     eng::TextureCache::instance().removeTextureForKey(m_backgroundFile);
 }
+
+const char* const MenuScene::ColourAssistQuestion = "Play with shapes as well as colours?";
 
 void MenuScene::close() {
     // Held: popping releases the scene that holds this layer.
@@ -156,6 +165,23 @@ void answerConsent(bool agreed) {
     eng::AdPlugin& ads = eng::AdPlugin::instance();
     ads.setGDPR(!agreed);
     ads.init();
+}
+
+// The consent prompt only shows at the first start, so the question that
+// follows it is asked once; the answer is the setting the unlock screen's
+// switch shows.
+void askColourAssist() {
+    GameHooks& menus = GameHooks::Installed();
+    menus.SetMenuSceneMainText(MenuScene::ColourAssistQuestion);
+    progress::Set(progress::WhatToUnlock, MenuScene::ColourAssistRequest);
+    menus.PushPromptDialog();
+}
+
+void answerColourAssist(bool on) {
+    if (Game* g = GameData::Instance()->getGamePointer())
+        g->SetColourAssist(on);
+    else
+        progress::Set(progress::ColourAssist, on);
 }
 }  // namespace
 
@@ -219,7 +245,12 @@ bool MenuScene::Buy(const progress::PurchaseRequest& request) {
 void MenuScene::menuButtonYes(eng::MenuItemImage*) {
     GameHooks& menus = GameHooks::Installed();
     switch (progress::Get(progress::WhatToUnlock)) {
-        case ConsentRequest: answerConsent(true); break;
+        case ConsentRequest:
+            answerConsent(true);
+            close();
+            askColourAssist();
+            return;
+        case ColourAssistRequest: answerColourAssist(true); break;
         case TutorialRequest:
             menus.SetShowTutorial(true);
             progress::Set(progress::ShownTutorial, true, progress::Flush::Later);
@@ -238,7 +269,12 @@ void MenuScene::menuButtonYes(eng::MenuItemImage*) {
 void MenuScene::menuButtonNo(eng::MenuItemImage*) {
     switch (progress::Get(progress::WhatToUnlock)) {
         case TutorialRequest: progress::Set(progress::ShownTutorial, true); break;
-        case ConsentRequest: answerConsent(false); break;
+        case ConsentRequest:
+            answerConsent(false);
+            close();
+            askColourAssist();
+            return;
+        case ColourAssistRequest: answerColourAssist(false); break;
         default: break;
     }
     close();

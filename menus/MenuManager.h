@@ -200,6 +200,11 @@ private:
     // The colour assist's switch shows the state the game plays in, in its
     // picture and in words.
     void ShowColourAssistState();
+    void FitTappableAreas();
+    static float OutlineWidth(float fontSize);
+    float BallScrollLimit() const;
+    float BarScrollLimit() const;
+    void ShowArrowLimits();
     // The Brick paddle's button takes a new colour every frame while it shows.
     void FlashBrickPaddle();
     void AskForUpgrade(int index);    // the four upgrade buttons

@@ -62,6 +62,7 @@ for profile in $profiles; do
         'BEGIN { printf "# %s\n%d began 1 %.1f %.1f\n%d ended 1 %.1f %.1f\n", what, f, x, h - y, f + 2, x, h - y }'
     }
     tap 40 "$(awk -v w=$W 'BEGIN{print 0.3*w}')" "$(awk -v h=$H 'BEGIN{print 0.3*h}')" "consent: Yes"
+    tap 50 "$(awk -v w=$W 'BEGIN{print 0.7*w}')" "$(awk -v h=$H 'BEGIN{print 0.3*h}')" "colour assist question: No"
     tap 240 $((W / 2)) $((H / 2)) "title: Play"
     tap 270 "$(awk -v w=$W 'BEGIN{print 0.7*w}')" "$(awk -v h=$H 'BEGIN{print 0.3*h}')" "tutorial question: No"
     tap 300 $((W - pw / 2)) $((ph / 2)) "pause button"
@@ -77,6 +78,7 @@ for profile in $profiles; do
 
   shot() { shots+=("$1"); names+=("$2"); }
   shot 30 01-consent
+  shot 47 01b-colour-assist-question
   shot 230 02-title
   shot 260 03-tutorial-question
   shot 290 04-game
