@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/Backend.h"
 #include "platform/FileUtils.h"
@@ -29,7 +30,11 @@ std::string resolve(const std::string& name) {
     }
     auto it = paths.find(name);
     if (it == paths.end()) {
-        std::string full = FileUtils::instance().fullPathForFilename(name);
+        std::string full;
+        for (const std::string& candidate : Audio::fileNamesFor(name)) {
+            full = FileUtils::instance().fullPathForFilename(candidate);
+            if (!full.empty()) break;
+        }
         if (full.empty()) return name;  // not remembered: it may appear later
         it = paths.emplace(name, std::move(full)).first;
     }
@@ -60,6 +65,13 @@ int Audio::playCount(const std::string& fileName) const {
 
 int Audio::totalPlays() const { return state().total; }
 bool Audio::isPreloaded(const std::string& fileName) const { return state().preloaded.count(fileName) > 0; }
+
+std::vector<std::string> Audio::fileNamesFor(const std::string& fileName) {
+    constexpr std::string_view wav = ".wav";
+    if (fileName.size() > wav.size() && fileName.compare(fileName.size() - wav.size(), wav.size(), wav) == 0)
+        return {fileName, fileName.substr(0, fileName.size() - wav.size()) + ".mp3"};
+    return {fileName};
+}
 
 void Audio::resetCounters() {
     state().plays.clear();

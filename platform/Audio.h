@@ -1,7 +1,12 @@
 #pragma once
 // Sound effects: preload, then play once. Volume is 0..100. Headless runs have
 // no sound device; plays are then counted but silent.
+//
+// Sounds are asked for by their WAV names. A folder may hold a sound
+// compressed instead, under the same stem with ".mp3" (the browser's package
+// does, to download less); a WAV file of that name, where there is one, wins.
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -15,6 +20,9 @@ public:
     int totalPlays() const;
     bool isPreloaded(const std::string& fileName) const;
     void resetCounters();
+
+    // The file names that may hold the sound `fileName`, in the order looked for.
+    static std::vector<std::string> fileNamesFor(const std::string& fileName);
 };
 
 }  // namespace eng
