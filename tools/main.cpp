@@ -5,6 +5,8 @@
 //   fw_assetgen --out DIR --wav-dir DIR
 //   fw_assetgen --contact-sheet FILE --out DIR
 //   fw_assetgen --icons DIR        (the web page's app icons, 192 and 512 px)
+//   fw_assetgen --package-list N   (what a package for screen size class N
+//                                   holds: "package NAME" or "later NAME" lines)
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -37,6 +39,7 @@ struct Options {
     fs::path wavDir;
     fs::path contactSheet;
     fs::path icons;
+    int packageClass = -1;
 };
 
 Options parse(int argc, char** argv) {
@@ -51,10 +54,12 @@ Options parse(int argc, char** argv) {
             o.contactSheet = argv[i + 1];
         else if (key == "--icons")
             o.icons = argv[i + 1];
+        else if (key == "--package-list")
+            o.packageClass = std::stoi(argv[i + 1]);
         else
             throw std::invalid_argument("unknown option " + key);
     }
-    if (o.out.empty() && o.icons.empty()) throw std::invalid_argument("--out DIR is required");
+    if (o.out.empty() && o.icons.empty() && o.packageClass < 0) throw std::invalid_argument("--out DIR is required");
     if (o.wavDir.empty()) o.wavDir = o.out;
     return o;
 }
@@ -164,6 +169,21 @@ void writeIcons(const fs::path& dir) {
         icon(cr.get(), size);
         writePng(surface.get(), (dir / ("icon-" + std::to_string(size) + ".png")).string());
     }
+}
+
+// --- one density's package ----------------------------------------------------
+
+// Every file a screen of one size class reads, with the backgrounds it
+// fetches when a player picks them marked "later".
+void packageList(int screenClass) {
+    if (screenClass < 0 || screenClass > 2) throw std::invalid_argument("--package-list takes 0, 1 or 2");
+    for (const auto& picture : assets::pictureFiles())
+        if (assets::drawnOnScreen(picture, screenClass))
+            std::cout << (assets::pickedBackground(picture) ? "later " : "package ") << picture.file << "\n";
+    for (const auto& sound : assets::wavSounds()) std::cout << "package " << sound << "\n";
+    for (const auto& sound : assets::mp3Sounds()) std::cout << "package " << sound << "\n";
+    for (const auto& font : assets::fontFiles()) std::cout << "package " << font.file << "\n";
+    for (const auto& shapes : assets::shapeFiles()) std::cout << "package " << shapes.file << "\n";
 }
 
 // --- contact sheet ---------------------------------------------------------
@@ -316,7 +336,9 @@ void contactSheet(const Options& o) {
 int main(int argc, char** argv) {
     try {
         Options o = parse(argc, argv);
-        if (!o.icons.empty())
+        if (o.packageClass >= 0)
+            packageList(o.packageClass);
+        else if (!o.icons.empty())
             writeIcons(o.icons);
         else if (!o.contactSheet.empty())
             contactSheet(o);
