@@ -519,6 +519,27 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         check(distance(seen, title) < likeness, f"after a reload the title shows, no consent prompt "
                                                 f"(likeness to the native title {distance(seen, title):.1f})")
 
+        # The backgrounds are not in the package: on the unlock screen the
+        # next one is fetched while its button shows, each picked one shows,
+        # and after the last the cycle comes back to none.
+        chromium.tap(*at(0.5, 340 / 1280))  # Unlockables
+        time.sleep(1.0)
+        looks = []
+        for picked in range(1, 6):
+            chromium.tap(*at(0.5, (640 - 2.75 * 125) / 1280))  # the background button
+            time.sleep(1.5)
+            shot = os.path.join(out, f"browser-background-{picked}.png")
+            chromium.screenshot(shot)
+            looks.append(coarse(shot, canvas_box()))
+        fetched = chromium.evaluate("performance.getEntriesByType('resource').map(e => e.name)"
+                                    ".filter(n => n.includes('/later/')).map(n => n.replace(/^.*\//, ''))")
+        in_place = chromium.evaluate("['bg4.png', 'bg5.png', 'bg6.png'].every(n => FS.analyzePath('/assets/' + n).exists)")
+        apart = min(distance(a, b) for i, a in enumerate(looks) for b in looks[i + 1:])
+        check(sorted(set(fetched)) == ["bg4.png", "bg5.png", "bg6.png"] and in_place and apart > 0.5
+              and stored("BackgroundSelected") == 0,
+              f"the picked backgrounds are fetched as the unlock screen comes to them ({sorted(set(fetched))}), "
+              f"each shows (the five screens differ by {apart:.1f} at least) and the cycle ends at none")
+
         # Installable: Chromium's own check finds nothing missing, once the
         # service worker has taken the page's engine and package.
         chromium.wait_for(f"{cached}.then(names => names.includes('phone.data') && names.includes('index.wasm'))",

@@ -30,8 +30,9 @@ import sys
 PROFILES = {"phone": 1, "phone-hd": 2}
 
 # Every character the game can write: its texts are ASCII (labels, numbers,
-# dialog texts, credits), and line breaks and tabs are kept with them.
-CHARACTERS = "U+0009,U+000A,U+000D,U+0020-007E"
+# dialog texts, credits) but for the interstitial's close mark, U+00D7; line
+# breaks and tabs are kept with them.
+CHARACTERS = "U+0009,U+000A,U+000D,U+0020-007E,U+00D7"
 
 COMPRESSED = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".svg")
 
