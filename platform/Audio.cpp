@@ -1,5 +1,7 @@
 #include "platform/Audio.h"
 
+#include <string_view>
+
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/FileUtils.h"
@@ -16,7 +18,11 @@ std::string Audio::resolve(const std::string& name) {
     }
     auto it = m_paths.find(name);
     if (it == m_paths.end()) {
-        std::string full = FileUtils::instance().fullPathForFilename(name);
+        std::string full;
+        for (const std::string& candidate : Audio::fileNamesFor(name)) {
+            full = FileUtils::instance().fullPathForFilename(candidate);
+            if (!full.empty()) break;
+        }
         if (full.empty()) return name;  // not remembered: it may appear later
         it = m_paths.emplace(name, std::move(full)).first;
     }
@@ -47,6 +53,13 @@ void Audio::resetCounters() {
     m_preloaded.clear();
     m_paths.clear();
     m_total = 0;
+}
+
+std::vector<std::string> Audio::fileNamesFor(const std::string& fileName) {
+    constexpr std::string_view wav = ".wav";
+    if (fileName.size() > wav.size() && fileName.compare(fileName.size() - wav.size(), wav.size(), wav) == 0)
+        return {fileName, fileName.substr(0, fileName.size() - wav.size()) + ".mp3"};
+    return {fileName};
 }
 
 }  // namespace eng

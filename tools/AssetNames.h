@@ -179,6 +179,46 @@ inline std::vector<PictureFile> pictureFiles() {
     return all;
 }
 
+// What one screen size class draws (0 small, 1 normal, 2 large, as the game's
+// ScreenProportion): a package for a single density, the browser's. A class
+// uses its own variant of each picture, and one size up where the game asks
+// for it: paddle skins and the black ball on the selector and the pickup,
+// the dialog's buttons (normal screens up to 800 pixels take the small ones,
+// large screens the normal ones) and the ball-selector pictures, which have
+// no small variant.
+inline bool drawnOnScreen(const PictureFile& file, int screenClass) {
+    const std::string& name = file.file;
+    auto endsWith = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string suffix = endsWith("2xx.png") ? "2xx" : endsWith("2x.png") ? "2x" : endsWith("2s.png") ? "2s" : "";
+    for (const auto& kind : pictureKinds()) {
+        if (kind.base != file.base) continue;
+        switch (kind.variants) {
+            case Variants::Single: return true;
+            case Variants::Usual:
+                return suffix == (screenClass == 0   ? "2s"
+                                  : screenClass == 1 ? ""
+                                                     : "2x") ||
+                       (screenClass == 0 && suffix.empty());  // small screens' ball buttons
+            case Variants::UsualAndXX:
+                return screenClass == 0   ? suffix == "2s" || suffix.empty()
+                       : screenClass == 1 ? suffix.empty() || suffix == "2x"
+                                          : suffix == "2x" || suffix == "2xx";
+            case Variants::NormalLarge: return screenClass == 2 ? suffix == "2x" : suffix.empty();
+            case Variants::SmallNormal: return screenClass == 0 ? suffix == "2s" : screenClass == 1 || suffix.empty();
+        }
+    }
+    return false;
+}
+
+// The play-field backgrounds a player picks on the unlock screen; a package
+// for one density may leave them out and fetch them when picked. The first,
+// bg3, is also the prompt dialog's and always comes with the pictures.
+inline bool pickedBackground(const PictureFile& file) {
+    return file.base == "bg4" || file.base == "bg5" || file.base == "bg6";
+}
+
 // Sounds the game plays. The classic mode's point sounds are mp3 (synthesised
 // as WAV under the same stem and encoded at build time).
 inline const std::vector<std::string>& wavSounds() {

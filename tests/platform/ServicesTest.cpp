@@ -195,6 +195,27 @@ TEST_F(ServicesTest, AudioForwardsToTheBackendAndCounts) {
     EXPECT_EQ(Audio::instance().playCount("HitWallSound1.wav"), 3);
 }
 
+// A folder may hold a sound compressed under its stem: the WAV name still
+// finds it, a WAV file of that name comes first, and other names are as given.
+TEST_F(ServicesTest, AudioFindsASoundShippedCompressed) {
+    engine.assets.write("HitWallSound2.mp3", "ID3");
+    engine.assets.write("boom.wav", "RIFF");
+    engine.assets.write("boom.mp3", "ID3");
+    engine.assets.write("points1.mp3", "ID3");
+    Audio::instance().play("HitWallSound2.wav");
+    Audio::instance().play("boom.wav");
+    Audio::instance().play("points1.mp3");
+    Audio::instance().play("points1.wav");  // a stem without its own WAV file
+    Audio::instance().play("music.wav.mp3");
+    ASSERT_EQ(engine.backend.played.size(), 5u);
+    EXPECT_EQ(engine.backend.played[0], engine.assets.file("HitWallSound2.mp3"));
+    EXPECT_EQ(engine.backend.played[1], engine.assets.file("boom.wav"));
+    EXPECT_EQ(engine.backend.played[2], engine.assets.file("points1.mp3"));
+    EXPECT_EQ(engine.backend.played[3], engine.assets.file("points1.mp3"));
+    EXPECT_EQ(engine.backend.played[4], "music.wav.mp3");  // not found: passed on as asked
+    EXPECT_EQ(Audio::instance().playCount("HitWallSound2.wav"), 1);
+}
+
 TEST_F(ServicesTest, DpiAndWebPages) {
     Device::setDPI(320);
     EXPECT_EQ(Device::getDPI(), 320);
