@@ -79,6 +79,7 @@ TEST_F(ServicesTest, AMissingOrMalformedAdConfigurationIsSaidInOneLineAndTheDefa
 TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     testing::internal::CaptureStderr();
     ads.init();
     ads.init();
@@ -110,6 +111,7 @@ TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
 TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.5f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     RecordingListener listener;
     ads.setListener(&listener);
     EXPECT_FALSE(ads.isAvailable("interstitial"));  // before init
@@ -153,6 +155,7 @@ TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
 TEST_F(ServicesTest, ShowWhenNotReadyDoesNothingButIsRecorded) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 10.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     ads.show("interstitial");
@@ -242,6 +245,7 @@ TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     d.runWithScene(scene.get());
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     Renderer list;
