@@ -87,6 +87,17 @@ eng::Vec2 MenuLayout::ColourAssistLabel(eng::Size arrow) const {
 
 float MenuLayout::ColourAssistFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
 
+eng::Vec2 MenuLayout::SoundButton(eng::Size p) const {
+    const float margin = p.width * 0.15f;
+    return {W - margin - p.width / 2, H - margin - p.height / 2};
+}
+
+eng::Vec2 MenuLayout::SoundLabel(eng::Size p) const {
+    const eng::Vec2 button = SoundButton(p);
+    const float halfWidth = ColourAssistFontSize() * 0.6f * 10 / 2;  // "Sound: off" in the label font
+    return {button.x - p.width / 2 - p.width * 0.15f - halfWidth, button.y};
+}
+
 eng::Vec2 MenuLayout::LeftArrow() const { return {W / 2 - ballRowX / 2 - 2 * largeStep, arrowY(*this)}; }
 eng::Vec2 MenuLayout::RightArrow() const { return {W / 2 + ballRowX / 2 + 2 * largeStep, arrowY(*this)}; }
 

@@ -15,6 +15,7 @@ struct AudioState {
     std::map<std::string, std::string> paths;  // name -> full path, found once
     unsigned pathsGeneration = 0;              // of the search path they were found in
     int total = 0;
+    bool muted = false;
 };
 AudioState& state() {
     static AudioState s;
@@ -48,10 +49,14 @@ void Audio::preload(const std::string& fileName) {
 }
 
 void Audio::play(const std::string& fileName, float volume) {
+    if (state().muted) return;
     ++state().plays[fileName];
     ++state().total;
     if (Backend* b = backend()) b->playSound(resolve(fileName), volume);
 }
+
+void Audio::setMuted(bool muted) { state().muted = muted; }
+bool Audio::isMuted() const { return state().muted; }
 
 int Audio::playCount(const std::string& fileName) const {
     auto it = state().plays.find(fileName);
@@ -66,6 +71,7 @@ void Audio::resetCounters() {
     state().preloaded.clear();
     state().paths.clear();
     state().total = 0;
+    state().muted = false;
 }
 
 }  // namespace eng

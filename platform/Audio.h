@@ -9,7 +9,10 @@ class Audio {
 public:
     static Audio& instance();
     void preload(const std::string& fileName);
+    // Nothing plays, nor is counted, while muted.
     void play(const std::string& fileName, float volume = 100.0f);
+    void setMuted(bool muted);
+    bool isMuted() const;
     // Diagnostics for tests.
     int playCount(const std::string& fileName) const;
     int totalPlays() const;
