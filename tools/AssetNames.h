@@ -159,8 +159,8 @@ inline std::vector<PictureKind> pictureKinds() {
     add("how.png", V::Single, 560, 320);
     add("Button_Leaderboard.png", V::Single, 120, 100);
     // Classic mode's way back to the title, in its bottom-left corner.
-    add("BackClassic_Default.png", V::Single, 160, 96);
-    add("BackClassic_Selected.png", V::Single, 160, 96);
+    add("BackClassic_Default.png", V::Single, 96, 96);
+    add("BackClassic_Selected.png", V::Single, 96, 96);
     return s;
 }
 

@@ -429,9 +429,9 @@ void addMenuPainters(PainterTable& t) {
     addPill(t, "ButtonPrivacy", "ButtonPrivacy_Selected", "PRIVACY", kUiBlue);
 
     addPill(t, "ButtonOK", "ButtonOK_Selected", "OK", kUiGreen);
-    addPill(t, "ButtonRestartGame", "ButtonRestartGame_Selected", "RESTART", kUiGreen, restartIcon);
+    addPill(t, "ButtonRestartGame", "ButtonRestartGame_Selected", "RESTART", kUiGreen);
     addPill(t, "ButtonTitle", "ButtonTitle_Selected", "TITLE", kUiRed, homeIcon);
-    addPill(t, "BackClassic_Default.png", "BackClassic_Selected.png", "BACK", kUiRed, chevronIcon);
+    addRound(t, "BackClassic_Default.png", "BackClassic_Selected.png", kUiRed, chevronIcon);
     auto speaker = [](bool on) {
         return [on](cairo_t* cr, double cx, double cy, double s, Rgb c) { speakerIcon(cr, cx, cy, s, c, on); };
     };
