@@ -92,7 +92,10 @@ for profile in $profiles; do
   shot 3090 14-extreme-game
 
   frames=$(IFS=,; echo "${shots[*]}")
-  build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" \
+  # Both game overs come within the network's first two minutes: the caps are
+  # lifted so that the interstitial's screens are seen too.
+  printf 'first_show_after_seconds = 0\nmin_seconds_between_shows = 0\n' > "$dir/ads.conf"
+  build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" --ad-config "$dir/ads.conf" \
     --touch-script "$script" --frames 3140 --screenshot "$frames" \
     --screenshot-pattern "$dir/frame-%05ld.png" | grep -v paddle_angle || true
   for i in "${!shots[@]}"; do
