@@ -8,6 +8,10 @@
 
 #include "platform/Ads.h"
 
+namespace eng {
+class Engine;
+}
+
 class AdsManager {
 public:
     static AdsManager* GetInstance();
@@ -32,7 +36,7 @@ public:
     TessalyAdmobAdListener* GetListener() const { return m_listener.get(); }
 
 private:
-    AdsManager();  // registers the listener, once
-    static AdsManager* s_pDataModel;
+    AdsManager();              // registers the listener, once
+    friend class eng::Engine;  // the engine in being holds the one AdsManager
     std::unique_ptr<TessalyAdmobAdListener> m_listener;
 };

@@ -40,11 +40,8 @@ void scheduleClassicStart(Game* game) {
 
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
-AppDelegate::~AppDelegate() {
-    GameData::Instance()->SetDebugLines(true);
-    if (&GameHooks::Installed() == MenuManager::Instance()) GameHooks::Install(nullptr);
-    eng::Controls::instance().setHandler(nullptr);
-}
+// The keys' handler reaches the menus, which go with the engine.
+AppDelegate::~AppDelegate() { eng::Controls::instance().setHandler(nullptr); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();

@@ -4,9 +4,13 @@
 #include "app/AssetCheck.h"
 #include "app/Options.h"
 #include "autoplay/Install.h"
+#include "platform/Engine.h"
 #include "platform/sdl/Application.h"
 
 int main(int argc, char** argv) {
+    // The engine first and gone last: the delegate, the runner's run and the
+    // game all live inside it.
+    eng::Engine engine;
     AppOptions options;
     int exitCode = 0;
     if (!AppOptionTable(options).parse(argc, argv, exitCode)) return exitCode;

@@ -16,14 +16,15 @@ namespace bench {
 
 std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames, unsigned seed,
                                             bool render, bool colourAssist) {
-    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) throw std::runtime_error("no device profile " + profile);
-    autoplay::HeadlessOptions options;
+    harness::HeadlessOptions options;
     options.device = *device;
     options.seed = seed;
     options.assetDir = FW_ASSET_DIR;
+    options.debugLines = false;  // only the programs' own lines
     auto played = std::make_unique<PlayedGame>();
-    played->headless = std::make_unique<autoplay::HeadlessGame>(options);
+    played->headless = std::make_unique<harness::HeadlessGame>(options);
     Game& game = played->headless->CreateGame();
     if (colourAssist) game.SetColourAssist(true, Game::Remember::No);
     if (!GameData::Instance()->ParticlesEnabled()) throw std::runtime_error("particles are off");

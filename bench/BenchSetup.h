@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "autoplay/Session.h"
 
 class Game;
@@ -13,7 +13,7 @@ class Game;
 namespace bench {
 
 struct PlayedGame {
-    std::unique_ptr<autoplay::HeadlessGame> headless;
+    std::unique_ptr<harness::HeadlessGame> headless;
     std::unique_ptr<autoplay::Session> session;
 
     // One frame of play; the player acts after it, as in the runner.

@@ -198,11 +198,12 @@ int RunChild(int argc, char** argv) {
     const std::string profile = argc > 2 ? argv[2] : "phone";
     const int fd = argc > 3 ? std::atoi(argv[3]) : -1;
     if (what == "--child-first-frame") {
-        const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
-        autoplay::HeadlessOptions options;
+        const eng::DeviceProfile* device = harness::ProfileNamed(profile);
+        harness::HeadlessOptions options;
         options.device = *device;
         options.assetDir = FW_ASSET_DIR;
-        autoplay::HeadlessGame headless(options);
+        options.debugLines = false;  // only the benchmark's own lines
+        harness::HeadlessGame headless(options);
         headless.CreateGame();
         headless.Frame(true);
         if (fd >= 0) {
@@ -323,7 +324,6 @@ BENCHMARK(BM_PeakMemory)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the benchmark's own lines
     if (argc > 1 && std::strncmp(argv[1], "--child-", 8) == 0) return RunChild(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -51,7 +51,6 @@ void PrintDrawList(const eng::Renderer& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     std::string profile = "phone";
     bool extreme = false, render = false, list = false, whiteBall = false, colourAssist = false;
     long frames = 1000, warm = 600, repeat = 0;

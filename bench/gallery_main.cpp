@@ -19,7 +19,7 @@
 #include <box2d/box2d.h>
 
 #include "autoplay/ClassicPlayer.h"
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "bench/BenchSetup.h"
 #include "autoplay/Session.h"
 #include "classic/CTClassic.h"
@@ -46,11 +46,12 @@ class Gallery {
 public:
     Gallery(const eng::DeviceProfile& device, std::string outDir, bool colourAssist)
         : m_device(device), m_out(std::move(outDir)) {
-        autoplay::HeadlessOptions options;
+        harness::HeadlessOptions options;
         options.device = device;
         options.seed = 3;
         options.assetDir = FW_ASSET_DIR;
-        m_headless = std::make_unique<autoplay::HeadlessGame>(options);
+        options.debugLines = false;  // only the file names
+        m_headless = std::make_unique<harness::HeadlessGame>(options);
         // The menus, the prompt dialog and its consent question come with the
         // hooks the application entry installs.
         GameHooks::Install(MenuManager::Instance());
@@ -337,7 +338,7 @@ private:
             eng::AdPlugin::instance().closeShownAd();
             m_headless->Frame(true);
         }
-        char index[8];
+        char index[16];
         std::snprintf(index, sizeof index, "%02d", ++m_count);
         const std::string path = m_out + "/" + m_device.name + "-" + index + "-" + name + ".png";
         if (m_headless->Screenshot(path)) m_paths.push_back(path);
@@ -407,7 +408,7 @@ private:
     eng::DeviceProfile m_device;
     std::vector<std::string> m_paths;
     std::string m_out;
-    std::unique_ptr<autoplay::HeadlessGame> m_headless;
+    std::unique_ptr<harness::HeadlessGame> m_headless;
     Game* m_game = nullptr;
     std::unique_ptr<autoplay::AutoPlayer> m_player;
     int m_count = 0;
@@ -419,7 +420,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the file names
     std::string profile = "phone", out = "gallery";
     bool colourAssist = false;
     for (int i = 1; i < argc; ++i) {
@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
         else if (a == "--out" && i + 1 < argc)
             out = argv[++i];
     }
-    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) {
         std::fprintf(stderr, "usage: fw_gallery --profile NAME --out DIR [--colour-assist]\n");
         return 2;

@@ -183,6 +183,9 @@ bool CTClassic::init() {
     // 7. The score, on top of everything.
     m_scoreLabel = eng::Label::createWithTTF("0", "fonts/Courier New.ttf", 50, true);
     if (m_scoreLabel) {
+        // The white waiting ball and the flashing backgrounds sit behind the
+        // score: a dark edge keeps it readable on all of them.
+        m_scoreLabel->setOutline(3.0f);
         m_scoreLabel->setPosition(w / 2, h / 2);
         addChild(m_scoreLabel.get());
     }

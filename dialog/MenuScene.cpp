@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "game/Constants.h"
+#include "game/Game.h"
 #include "game/GameData.h"
 #include "game/GameHooks.h"
+#include "platform/Accessibility.h"
 #include "platform/Ads.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
@@ -60,7 +62,8 @@ std::string MenuScene::ButtonSuffix(int screenProportion, float winWidth, float 
             const float larger = std::max(winWidth, winHeight);
             return larger > MIN_SCREEN_WIDTH_NORMAL && larger <= 800.0f ? "2s.png" : ".png";
         }
-        default: return ".png";
+        // Large screens have pictures of their own, as every other button does.
+        default: return "2x.png";
     }
 }
 
@@ -133,6 +136,18 @@ bool MenuScene::init() {
         m_noMenu->setVisible(false);
         m_restartMenu->setVisible(true);
         m_titleMenu->setVisible(true);
+        // Clear of the play arrow in its corner, which on small screens
+        // reaches up to where they stand.
+        if (!arrow->getChildren().empty()) {
+            const float arrowTop = origin.y + arrow->getChildren().front()->getContentSize().height;
+            const float gap = eng::access::MinTargetGapDp * 2 * static_cast<float>(eng::Device::getDPI()) / 160.0f;
+            for (eng::Menu* menu : {m_restartMenu.get(), m_titleMenu.get()}) {
+                if (menu->getChildren().empty()) continue;
+                eng::Node* item = menu->getChildren().front().get();
+                const float lowest = arrowTop + gap + item->getContentSize().height / 2;
+                if (item->getPositionY() < lowest) item->setPositionY(lowest);
+            }
+        }
     } else {
         arrow->setVisible(false);
     }
@@ -155,6 +170,10 @@ bool MenuScene::init() {
         addChild(background.get(), BackgroundZOrder, BackgroundTag);
         if (W >= LargeBackgroundMinWidth && H >= LargeBackgroundMinHeight) background->setScale(LargeBackgroundScale);
     }
+    // 9. The shown buttons' tappable areas: 48 dp where they have the room.
+    const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
+    eng::FitTouchPadding(this, eng::access::MinTargetDp * pointsPerDp, eng::access::MinTargetGapDp * pointsPerDp,
+                         eng::Rect{origin, visible});
     return true;
 }
 
@@ -167,6 +186,8 @@ void MenuScene::deleteBackground() {
     eng::TextureCache::instance().removeTextureForKey(m_backgroundFile);
 }
 
+const char* const MenuScene::ColourAssistQuestion = "Play with shapes as well as colours?";
+
 void MenuScene::close() {
     // Held: popping releases the scene that holds this layer.
     eng::Ref<MenuScene> hold(this);
@@ -175,6 +196,25 @@ void MenuScene::close() {
 }
 
 void MenuScene::menuCloseCallback(eng::MenuItemImage*) { close(); }
+
+namespace {
+// The consent prompt of the first start is followed by the colour assist's
+// question, asked once; the answer is the setting the unlock screen's switch
+// shows.
+void askColourAssist() {
+    GameHooks& menus = GameHooks::Installed();
+    menus.SetMenuSceneMainText(MenuScene::ColourAssistQuestion);
+    progress::Set(progress::WhatToUnlock, MenuScene::ColourAssistRequest);
+    menus.PushPromptDialog();
+}
+
+void answerColourAssist(bool on) {
+    if (Game* g = GameData::Instance()->getGamePointer())
+        g->SetColourAssist(on);
+    else
+        progress::Set(progress::ColourAssist, on);
+}
+}  // namespace
 
 void MenuScene::AnswerConsent(bool agreed) {
     // Stored first, always the player's last answer.
@@ -185,6 +225,7 @@ void MenuScene::AnswerConsent(bool agreed) {
         ads.setGDPR(!agreed);
         ads.init();
         close();
+        askColourAssist();
         return;
     }
     // The plugin runs with the answer it was started with until the next start.
@@ -257,6 +298,7 @@ void MenuScene::menuButtonYes(eng::MenuItemImage*) {
     GameHooks& menus = GameHooks::Installed();
     switch (progress::Get(progress::WhatToUnlock)) {
         case ConsentRequest: AnswerConsent(true); return;
+        case ColourAssistRequest: answerColourAssist(true); break;
         case TutorialRequest:
             menus.SetShowTutorial(true);
             progress::Set(progress::ShownTutorial, true, progress::Flush::Later);
@@ -276,6 +318,7 @@ void MenuScene::menuButtonNo(eng::MenuItemImage*) {
     switch (progress::Get(progress::WhatToUnlock)) {
         case TutorialRequest: progress::Set(progress::ShownTutorial, true); break;
         case ConsentRequest: AnswerConsent(false); return;
+        case ColourAssistRequest: answerColourAssist(false); break;
         default: break;
     }
     close();

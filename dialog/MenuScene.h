@@ -44,6 +44,9 @@ public:
     // Request codes owned by the dialog itself.
     static constexpr int ConsentRequest = 3030303;
     static constexpr int TutorialRequest = 22;
+    // Asked once, right after the consent answer at the first start.
+    static constexpr int ColourAssistRequest = 23;
+    static const char* const ColourAssistQuestion;
     static constexpr int ExtremeNoticeRequest = -1;
     static constexpr int RestartNoticeRequest = 2030303;
     static constexpr int BallPurchaseRequest = progress::PurchaseRequest::BallCode;

@@ -14,10 +14,9 @@
 #include "objects/Paddle.h"
 #include "objects/Wall.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "progress/Keys.h"
-
-std::unique_ptr<Disadvantage> Disadvantage::m_Instance;
 
 namespace {
 
@@ -89,10 +88,7 @@ float ShrinkSpeedDivisor(const DeviceMetrics& device) {
 
 }  // namespace
 
-Disadvantage* Disadvantage::Instance() {
-    if (!m_Instance) m_Instance.reset(new Disadvantage());
-    return m_Instance.get();
-}
+Disadvantage* Disadvantage::Instance() { return &eng::Engine::current().single<Disadvantage>(); }
 
 // ---- Pure formulas ---------------------------------------------------------
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 class Wall;
+namespace eng {
+class Engine;
+}
 
 // What the power-down arithmetic depends on: window size in points, dots per
 // inch and size class (0 small, 1 normal, 2 large). Kept apart from the running
@@ -75,6 +78,7 @@ public:
 
 private:
     Disadvantage() = default;
+    friend class eng::Engine;  // the engine in being holds the one Disadvantage
 
     bool TryKind(int kind);
     bool CanKindApply(int kind) const;
@@ -87,8 +91,6 @@ private:
     bool ActivateDarkHole();
     void PlaceDarkHole();
     void ResetDarkHole();
-
-    static std::unique_ptr<Disadvantage> m_Instance;
 
     std::vector<bool> m_wallsMatching;
     float m_ballSpeedLevel = 0;

@@ -16,6 +16,7 @@
 
 #include "game/PhysicsLock.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -173,10 +174,7 @@ int GB2ShapeCache::BodyDef::fixtureCount() const {
     return count;
 }
 
-GB2ShapeCache* GB2ShapeCache::getInstance() {
-    static std::unique_ptr<GB2ShapeCache> instance(new GB2ShapeCache());
-    return instance.get();
-}
+GB2ShapeCache* GB2ShapeCache::getInstance() { return &eng::Engine::current().single<GB2ShapeCache>(); }
 
 GB2ShapeCache::~GB2ShapeCache() = default;
 

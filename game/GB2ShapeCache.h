@@ -13,6 +13,9 @@
 #include "platform/Value.h"
 
 class b2Body;
+namespace eng {
+class Engine;
+}
 
 class GB2ShapeCache {
 public:
@@ -81,6 +84,7 @@ public:
 
 private:
     GB2ShapeCache() = default;
+    friend class eng::Engine;  // the engine in being holds the one cache
     bool load(const eng::ValueMap& root, const std::string& name);
     bool fail(const std::string& message);
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/Director.h"
+#include "platform/Engine.h"
 
 namespace {
 
@@ -12,10 +13,12 @@ constexpr uint32_t UpperMask = 0x80000000u;
 constexpr uint32_t LowerMask = 0x7FFFFFFFu;
 constexpr uint32_t MatrixA = 0x9908B0DFu;
 
-GDRandom::Clock& clockSlot() {
-    static GDRandom::Clock clock;
-    return clock;
-}
+// The clock seeds are read from, set for the engine in being (a fresh one
+// reads the calendar).
+struct SeedClock {
+    GDRandom::Clock clock;
+};
+GDRandom::Clock& clockSlot() { return eng::Engine::current().single<SeedClock>().clock; }
 
 uint32_t twist(uint32_t upper, uint32_t lower, uint32_t far) {
     const uint32_t y = (upper & UpperMask) | (lower & LowerMask);

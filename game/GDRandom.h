@@ -25,8 +25,9 @@ public:
     // Next tempered output modulo n; 0 for n = 0 without drawing.
     unsigned random(unsigned n);
 
-    // The clock behind randomizeSeed. Replays and tests install a fixed one;
-    // an empty function restores the calendar time.
+    // The clock behind randomizeSeed, one per engine. Replays and tests
+    // install a fixed one; an empty function (a fresh engine's) reads the
+    // calendar time.
     using Clock = std::function<uint32_t()>;
     static void SetClock(Clock clock);
     // The clock's seed: never 0 (see UsableSeed).

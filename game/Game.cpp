@@ -69,10 +69,6 @@ Game::~Game() {
     }
     m_objects.clear();
 
-    GameData* data = GameData::Instance();
-    data->ReleaseRandom();
-    if (data->getGamePointer() == this) data->setGamePointer(nullptr);
-
     if (m_world) {
         b2Body* body = m_world->GetBodyList();
         while (body != nullptr) {

@@ -5,14 +5,10 @@
 #include "game/Constants.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "progress/Keys.h"
 
-std::unique_ptr<GameData> GameData::m_Instance;
-
-GameData* GameData::Instance() {
-    if (!m_Instance) m_Instance.reset(new GameData());
-    return m_Instance.get();
-}
+GameData* GameData::Instance() { return &eng::Engine::current().single<GameData>(); }
 
 void GameData::Start() {
     m_random = std::make_unique<GDRandom>();
@@ -49,8 +45,8 @@ float GameData::DistanceFormula(float x1, float y1, float x2, float y2) const {
 
 int GameData::randomSelection(int min, int max) {
     if (max == min) return min;
-    // Only reachable before Start or after the Game released the generator:
-    // an unseeded generator still gives a valid draw.
+    // Only reachable before Start: an unseeded generator still gives a valid
+    // draw.
     if (!m_random) m_random = std::make_unique<GDRandom>();
     return min + static_cast<int>(m_random->random(static_cast<unsigned>(max - min)));
 }

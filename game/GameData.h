@@ -6,6 +6,9 @@
 #include "game/GDRandom.h"
 
 class Game;
+namespace eng {
+class Engine;
+}
 
 class GameData {
 public:
@@ -34,15 +37,11 @@ public:
     static int ScreenProportionFor(float width, float height);
 
     GDRandom* GetRandom() const { return m_random.get(); }
-    // Drops the generator (the Game's destructor does; the singleton stays).
-    void ReleaseRandom() { m_random.reset(); }
 
 private:
     GameData() = default;
-    friend struct std::default_delete<GameData>;
+    friend class eng::Engine;  // the engine in being holds the one GameData
     ~GameData() = default;
-
-    static std::unique_ptr<GameData> m_Instance;
 
     Game* m_gamePointer = nullptr;
     std::unique_ptr<GDRandom> m_random;

@@ -68,7 +68,8 @@ public:
     // Ads manager: an interstitial at game over, when one is ready.
     virtual void ShowAd(const std::string& /*placement*/) {}
 
-    // The installed hooks, or the do-nothing ones. Not owned.
+    // The hooks installed in the engine in being, or the do-nothing ones.
+    // Not owned.
     static GameHooks& Installed();
     static void Install(GameHooks* hooks);
 };

@@ -3,6 +3,8 @@
 // unlock screen in MenuManagerUnlockScreen.cpp.
 #include "menus/MenuManager.h"
 
+#include <algorithm>
+
 #include "ads/AdsManager.h"
 #include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
@@ -11,7 +13,11 @@
 #include "game/GameData.h"
 #include "menus/MenuManagerShared.h"
 #include "objects/Ball.h"
+#include "platform/Accessibility.h"
 #include "platform/Ads.h"
+#include "platform/Audio.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
 #include "platform/Director.h"
 #include "progress/Keys.h"
 #include "progress/PurchaseRequest.h"
@@ -49,15 +55,7 @@ CTClassic* runningClassic() {
 const char* const MenuManager::CreditsText = "Four Walls\nby the Four Walls team";
 const char* const MenuManager::KeysText = "Esc back, P pause,\nM sound, F11 full screen";
 
-MenuManager* MenuManager::m_Instance = nullptr;
-
-MenuManager* MenuManager::Instance() {
-    if (m_Instance == nullptr) {
-        m_Instance = new MenuManager();
-        m_Instance->retain();  // held for the life of the process
-    }
-    return m_Instance;
-}
+MenuManager* MenuManager::Instance() { return &eng::Engine::current().single<MenuManager>(); }
 
 MenuManager::MenuManager() = default;
 
@@ -127,9 +125,13 @@ eng::Size MenuManager::GetConentSizeOfTexture(std::string name, bool appendSuffi
     return probe ? probe->getContentSize() : eng::Size{};
 }
 
+float MenuManager::OutlineWidth(float fontSize) { return std::max(1.5f, fontSize / 14.0f); }
+
 eng::Ref<eng::Label> MenuManager::makeLabel(float fontSize, const eng::Vec2& position) {
     auto label = eng::Label::createWithTTF("0", FontFile, fontSize);
     if (!label) label = eng::make<eng::Label>();  // no font: an empty label keeps the screens working
+    // Every menu text can stand over the ball or a bright background.
+    label->setOutline(OutlineWidth(fontSize));
     label->setPosition(position);
     return label;
 }
@@ -155,8 +157,9 @@ void MenuManager::Start() {
     AddMarkers();
     ReadUnlocks();
     ResetTutorial();
-    // The settings button is dimmed while the player agrees to tailored ads.
-    m_settingsMenu->setOpacity(progress::Get(progress::FirstGDPRPrompt) == 1 ? LockedOpacity : 255);
+    // The settings button works whatever the answer, so it never looks
+    // disabled (dimmed, its words fell to under 3:1 against the screen).
+    m_settingsMenu->setOpacity(255);
     m_barScroll = 0;
 
     // The splash shows alone: the title screen is there but transparent and deaf.
@@ -255,6 +258,9 @@ void MenuManager::AddLabels() {
     for (eng::Label* label :
          {m_scoreLabel.get(), m_totalScoreLabel.get(), m_totalScoreExtremeLabel.get(), m_creditsLabel.get()})
         if (layer) layer->addChild(label, ButtonZOrder);
+    // The HUD reads at arm's length: heavier than the menus' text.
+    for (eng::Label* label : {m_scoreLabel.get(), m_totalScoreLabel.get(), m_totalScoreExtremeLabel.get()})
+        label->setBold(true);
     m_scoreLabel->setVisible(false);  // until a game starts
     m_totalScoreLabel->setVisible(false);
     m_totalScoreExtremeLabel->setVisible(false);
@@ -263,8 +269,10 @@ void MenuManager::AddLabels() {
     m_ballNameLabel = makeLabel(l.BallNameFontSize(), l.BallNameLabel());
     m_gameOverLabel = makeLabel(l.GameOverFontSize(), l.GameOverLabel());
     m_gameOverLabel->setString("Game Over");
+    m_gameOverLabel->setBold(true);
     m_tutorialLabel = makeLabel(l.TutorialFontSize(), l.TutorialLabel());
     m_highScoreLabel = makeLabel(l.HighScoreFontSize(), l.HighScoreLabel());
+    m_highScoreLabel->setBold(true);
     for (eng::Label* label :
          {m_ballNameLabel.get(), m_gameOverLabel.get(), m_tutorialLabel.get(), m_highScoreLabel.get()}) {
         if (layer) layer->addChild(label, ButtonZOrder);
@@ -278,6 +286,18 @@ void MenuManager::AddLabels() {
 void MenuManager::tick(float) {
     TutorialTick();
     FlashBrickPaddle();
+    FitTappableAreas();
+}
+
+void MenuManager::FitTappableAreas() {
+    // Every shown button at least 48 x 48 dp where its neighbours leave room,
+    // and 8 dp clear of them; what shows changes with the screen and the
+    // rows' scroll, so this follows each frame.
+    Game* layer = game();
+    if (layer == nullptr) return;
+    const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
+    eng::FitTouchPadding(layer, eng::access::MinTargetDp * pointsPerDp, eng::access::MinTargetGapDp * pointsPerDp,
+                         eng::Rect{eng::Vec2(0, 0), m_winSize});
 }
 
 // ---------------------------------------------------------------------------

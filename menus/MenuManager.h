@@ -23,6 +23,10 @@
 #include "platform/Sprite.h"
 #include "progress/PurchaseRequest.h"
 
+namespace eng {
+class Engine;
+}
+
 class MenuManager : public eng::Layer, public GameHooks {
 public:
     static MenuManager* Instance();
@@ -199,6 +203,7 @@ public:
 
 private:
     MenuManager();
+    friend class eng::Engine;  // the engine in being holds the one MenuManager
     static bool inRange(int i, int size) { return i >= 0 && i < size; }
     // The handler bound to a button kind (nothing for an unknown kind).
     eng::MenuItemImage::Handler handlerFor(int kind);
@@ -227,12 +232,15 @@ private:
     // The sound switch's picture and words follow the sound.
     void ShowSoundState();
     std::string Credits() const;
+    void FitTappableAreas();
+    static float OutlineWidth(float fontSize);
+    float BallScrollLimit() const;
+    float BarScrollLimit() const;
+    void ShowArrowLimits();
     // The Brick paddle's button takes a new colour every frame while it shows.
     void FlashBrickPaddle();
     void AskForUpgrade(int index);    // the four upgrade buttons
     void ScrollRows(float ballStep);  // both rows, the paddle row half as far
-
-    static MenuManager* m_Instance;
 
     eng::Ref<eng::Menu> m_playMenu;
     eng::Ref<eng::Menu> m_restartMenu;

@@ -7,6 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Device.h"
+#include "platform/Engine.h"
+
 namespace eng {
 
 namespace {
@@ -51,6 +54,11 @@ std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
             (key == "first_show_after_seconds" ? out.firstShowAfterSeconds : out.minSecondsBetweenShows) = s;
         } else if (key == "privacy_page") {
             if (value.empty()) return at + "privacy_page is empty";
+            // Refused here rather than when the player presses Privacy, so a
+            // page that cannot open is said at start.
+            if (Device::pageAddress(value).empty())
+                return at + "privacy_page \"" + value +
+                       "\" is neither an http/https address nor a page among the assets";
             out.privacyPage = value;
         } else {
             return at + "unknown key \"" + key + "\"";
@@ -61,10 +69,7 @@ std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
 
 }  // namespace
 
-AdPlugin& AdPlugin::instance() {
-    static AdPlugin p;
-    return p;
-}
+AdPlugin& AdPlugin::instance() { return Engine::current().ads(); }
 
 bool AdPlugin::loadConfig(const std::string& path) {
     m_config = AdConfig{};
@@ -180,23 +185,6 @@ void AdPlugin::closeShownAd() {
         m_readyIn = 0;
         if (m_listener) m_listener->adViewDidReceiveAd("interstitial");
     }
-}
-
-void AdPlugin::reset() {
-    m_config = AdConfig{};
-    m_listener = nullptr;
-    m_initialised = false;
-    m_gdprSet = false;
-    m_gdpr = false;
-    m_gdprAtInit = false;
-    m_configLoaded = false;
-    m_playTime = 0;
-    m_lastShownAt = -1;
-    m_refusalReported = false;
-    m_showing = false;
-    m_readyIn = -1;
-    m_shownPlacement.clear();
-    m_calls.clear();
 }
 
 }  // namespace eng

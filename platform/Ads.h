@@ -53,7 +53,8 @@ public:
     // first_show_after_seconds, min_seconds_between_shows, privacy_page; '#'
     // starts a comment). A missing or malformed file is
     // reported in one line naming it, and the defaults are used; returns false
-    // then.
+    // then. A privacy page must be one Device::pageAddress resolves, so the
+    // asset folders are to be set before.
     bool loadConfig(const std::string& path);
     void setConfig(AdConfig c) { m_config = std::move(c); }
     const AdConfig& config() const { return m_config; }
@@ -89,8 +90,6 @@ public:
     // are let go in blocks, so the record stays bounded).
     const std::vector<std::string>& calls() const { return m_calls; }
     static constexpr size_t kCallsKept = 1000;
-    // Back to a fresh plugin with the default configuration (a new run).
-    void reset();
 
 private:
     AdConfig m_config;

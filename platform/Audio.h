@@ -1,6 +1,8 @@
 #pragma once
 // Sound effects: preload, then play once. Volume is 0..100. Headless runs have
 // no sound device; plays are then counted but silent.
+#include <map>
+#include <set>
 #include <string>
 
 namespace eng {
@@ -18,6 +20,15 @@ public:
     int totalPlays() const;
     bool isPreloaded(const std::string& fileName) const;
     void resetCounters();
+
+private:
+    std::string resolve(const std::string& name);
+    std::map<std::string, int> m_plays;
+    std::set<std::string> m_preloaded;
+    std::map<std::string, std::string> m_paths;  // name -> full path, found once
+    unsigned m_pathsGeneration = 0;              // of the search path they were found in
+    int m_total = 0;
+    bool m_muted = false;
 };
 
 }  // namespace eng

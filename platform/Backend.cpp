@@ -1,12 +1,10 @@
 #include "platform/Backend.h"
 
+#include "platform/Engine.h"
+
 namespace eng {
 
-namespace {
-Backend* g_backend = nullptr;
-}
-
-Backend* backend() { return g_backend; }
-void setBackend(Backend* b) { g_backend = b; }
+Backend* backend() { return Engine::current().backend(); }
+void setBackend(Backend* b) { Engine::current().setBackend(b); }
 
 }  // namespace eng

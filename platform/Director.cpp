@@ -4,16 +4,14 @@
 
 #include "platform/AdCover.h"
 #include "platform/Ads.h"
+#include "platform/Engine.h"
 #include "platform/Renderer.h"
 #include "platform/Scheduler.h"
 #include "platform/Touch.h"
 
 namespace eng {
 
-Director& Director::instance() {
-    static Director d;
-    return d;
-}
+Director& Director::instance() { return Engine::current().director(); }
 
 // ---- scene stack ----
 
@@ -131,7 +129,7 @@ Node* Director::adCover() {
     return m_adCover.get();
 }
 
-void Director::reset() {
+void Director::end() {
     while (!m_stack.empty()) {
         Ref<Scene> top = m_stack.back();
         if (top->isRunning()) top->onExit();
@@ -140,18 +138,6 @@ void Director::reset() {
     m_retired.clear();
     m_adCover.reset();
     EventDispatcher::instance().resetClaims();
-    m_interval = 1.0f / 60.0f;
-    m_displayStats = true;
-    m_paused = false;
-    m_hasView = false;
-    m_attrs = GLContextAttrs{};
-    m_viewName.clear();
-    m_frameSize = Size{720, 1280};
-    m_designSize = Size{};
-    m_hasDesign = false;
-    m_designScaleX = m_designScaleY = 1;
-    m_contentScale = 1;
-    m_frames = 0;
 }
 
 }  // namespace eng

@@ -71,8 +71,11 @@ public:
     void mainLoop(float dt, Renderer* renderer);
     unsigned long frameCount() const { return m_frames; }
 
-    // Tears down every scene (tests call it between cases).
-    void reset();
+    // Ends the run: every scene leaves the stack (the running one exits) and
+    // is let go, with the ad cover and the touches held by menus or scenes.
+    // The runner calls it while its backend still draws; the engine, when it
+    // goes.
+    void end();
 
 private:
     std::vector<Ref<Scene>> m_stack;

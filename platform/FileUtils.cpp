@@ -13,14 +13,13 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/Engine.h"
+
 namespace eng {
 
 namespace fs = std::filesystem;
 
-FileUtils& FileUtils::instance() {
-    static FileUtils f;
-    return f;
-}
+FileUtils& FileUtils::instance() { return Engine::current().files(); }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     m_paths = std::move(paths);

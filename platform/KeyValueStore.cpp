@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/Engine.h"
+
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -280,10 +282,7 @@ struct KeyValueStore::Impl {
     }
 };
 
-KeyValueStore& KeyValueStore::instance() {
-    static KeyValueStore s;
-    return s;
-}
+KeyValueStore& KeyValueStore::instance() { return Engine::current().store(); }
 
 KeyValueStore::KeyValueStore() : m_impl(std::make_unique<Impl>()) {
     m_impl->owner = this;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/Scheduler.h"
 #include "platform/Touch.h"
 #include "platform/UsageCheck.h"
@@ -18,8 +19,12 @@ unsigned g_orderOfArrival = 0;
 Node::Node() = default;
 
 Node::~Node() {
-    Scheduler::instance().unscheduleAll(this);
-    EventDispatcher::instance().removeListenersFor(this);
+    // A node that outlives every engine has nothing left to leave: its
+    // schedules and listeners went with the engine that held them.
+    if (Engine* engine = Engine::find()) {
+        engine->scheduler().unscheduleAll(this);
+        engine->events().removeListenersFor(this);
+    }
     for (auto& c : m_children) c->m_parent = nullptr;
 }
 

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
 #include "platform/Node.h"
 
 namespace eng {
 
-Scheduler& Scheduler::instance() {
-    // Never destroyed: nodes held by static singletons die after every other
-    // static and still unregister here.
-    static Scheduler* s = new Scheduler;
-    return *s;
-}
+Scheduler& Scheduler::instance() { return Engine::current().scheduler(); }
 
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn, bool once, float delay) {
     if (!target || !fn) return;

@@ -6,6 +6,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/FileUtils.h"
 
 namespace eng {
@@ -75,10 +76,7 @@ Size Texture::contentSize() const {
     return Size(m_w / k, m_h / k);
 }
 
-TextureCache& TextureCache::instance() {
-    static TextureCache c;
-    return c;
-}
+TextureCache& TextureCache::instance() { return Engine::current().textures(); }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
     if (Texture* t = find(fileName)) return t;

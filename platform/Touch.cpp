@@ -4,6 +4,7 @@
 
 #include "platform/Ads.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/Menu.h"
 #include "platform/Node.h"
 
@@ -11,11 +12,7 @@ namespace eng {
 
 Vec2 Touch::getLocation() const { return Director::instance().convertToGL(viewLocation); }
 
-EventDispatcher& EventDispatcher::instance() {
-    // Never destroyed, for the same reason as the scheduler.
-    static EventDispatcher* d = new EventDispatcher;
-    return *d;
-}
+EventDispatcher& EventDispatcher::instance() { return Engine::current().events(); }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const Ref<TouchListenerAllAtOnce>& listener, Node* node) {
     if (!listener || !node) return;

@@ -53,7 +53,7 @@ public:
 
     size_t listenerCount() const { return m_listeners.size(); }
     // Forgets which touches menus own and where touches began (the
-    // director's reset calls it).
+    // director's end calls it).
     void resetClaims() {
         m_claimedByMenu.clear();
         m_beganIn.clear();

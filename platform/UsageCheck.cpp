@@ -24,4 +24,10 @@ bool ReportUsageError(const char* message) {
     std::abort();
 }
 
+void FatalUsageError(const char* message) {
+    std::fprintf(stderr, "fourwalls: usage error: %s\n", message);
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace eng

@@ -25,6 +25,10 @@ void SetUsageErrorHandler(UsageErrorHandler handler);
 // Reports a broken rule to the handler; returns false (the caller refuses).
 bool ReportUsageError(const char* message);
 
+// For a rule whose breach leaves nothing to fall back on (no engine to
+// serve a call): reports it and stops the program, in every build.
+[[noreturn]] void FatalUsageError(const char* message);
+
 // True when the call may go ahead: always in a release build, otherwise when
 // `ruleHolds`, else the handler is told `message`.
 inline bool CheckUsage(bool ruleHolds, const char* message) {

@@ -78,7 +78,7 @@ constexpr int AddSaturating(int a, int b) {
     return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
-// Request codes of the prompt dialog beyond the contiguous -1 to 22.
+// Request codes of the prompt dialog beyond the contiguous -1 to 23.
 inline constexpr int OtherDialogCodes[] = {2030303, 3030303};
 
 // First run and settings.
@@ -144,7 +144,7 @@ inline constexpr BoolKey ShownTutorial{"ShownTutorial", false};
 inline constexpr BoolKey WarnedExtremeNoUnlocks{"WarnedExtremeNoUnlocks", false};
 
 // The pending request to the prompt dialog.
-inline constexpr IntKey WhatToUnlock{"WhatToUnlock", 0, -1, 22, OutOfRange::Absent, OtherDialogCodes};
+inline constexpr IntKey WhatToUnlock{"WhatToUnlock", 0, -1, 23, OutOfRange::Absent, OtherDialogCodes};
 inline constexpr IntKey UnlockCostNext{"UnlockCostNext", 0, 0, INT_MAX};
 inline constexpr StringKey WhichKeyString{"WhichKeyString", "", IsBallUnlockKeyOrEmpty};
 inline constexpr IntKey BallPotentialSelected{"ballPotentialSelected", 0, 0, 20};

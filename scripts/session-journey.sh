@@ -2,7 +2,7 @@
 # A new player's first session and the controls around it, played headless
 # from an empty store by a touch script that taps the real buttons where the
 # menus lay them out and presses keys (touch-script key lines): consent, the
-# title's sound switch off and on again, Play, Yes to the tutorial, one swipe
+# colour assist question, the title's sound switch off and on again, Play, Yes to the tutorial, one swipe
 # where the tutorial's hand shows it and the first lesson played on past its
 # first bounce, P to pause (Resume, Restart, Title), Title, the unlock
 # screen's settings button (the consent question again, the answer No, the
@@ -62,6 +62,7 @@ for profile in $profiles; do
         'BEGIN { printf "# %s\n%d began 1 %.1f %.1f\n%d ended 1 %.1f %.1f\n", what, f, x, h - y, f + 2, x, h - y }'
     }
     tap 40 "$(calc 0.3*$W)" "$(calc 0.3*$H)" "consent: Yes"
+    tap 60 "$(calc 0.7*$W)" "$(calc 0.3*$H)" "colour assist question: No"
     sy=$(calc "$H - 0.65*$sh"); [ "$profile" = small ] && sy=$(calc "0.65*$sh")
     tap 200 "$(calc "$W - 0.65*$sw")" "$sy" "title: sound off"
     tap 220 "$(calc "$W - 0.65*$sw")" "$sy" "title: sound on again"

@@ -32,12 +32,12 @@ done
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j 4 --target fw_soak assets
-binary=build/tests/soak/fw_soak
+binary=build/tools/headless/fw_soak
 if [ "$sanitized" = 1 ]; then
   cmake -S . -B build/soak-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_SANITIZE=ON \
     -DFW_BUILD_BENCH=OFF -DFW_SOAK_EXTERNAL_ASSETS=ON >/dev/null
   cmake --build build/soak-sanitized -j 4 --target fw_soak
-  binary=build/soak-sanitized/tests/soak/fw_soak
+  binary=build/soak-sanitized/tools/headless/fw_soak
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 fi
 exec "$binary" --minutes "$minutes" --profile "$profile" --seed "$seed" --assets "$PWD/build/assets"

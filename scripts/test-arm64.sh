@@ -64,8 +64,8 @@ pids=()
 for run in "${autoplay_runs[@]}"; do
   read -r profile seed mode games <<<"$run"
   args=(--profile "$profile" --seed "$seed" --mode "$mode" --games "$games")
-  "$native/tests/soak/fw_autoplay" "${args[@]}" >"$out/autoplay-$profile.x86_64.txt"
-  "${qemu[@]}" "$cross/tests/soak/fw_autoplay" "${args[@]}" >"$out/autoplay-$profile.arm64.txt" &
+  "$native/tools/headless/fw_autoplay" "${args[@]}" >"$out/autoplay-$profile.x86_64.txt"
+  "${qemu[@]}" "$cross/tools/headless/fw_autoplay" "${args[@]}" >"$out/autoplay-$profile.arm64.txt" &
   pids+=($!)
 done
 "$native/app/fourwalls" "${shot_args[@]}" --screenshot-pattern "$out/shot.x86_64.%ld.png" \

@@ -59,7 +59,7 @@ for run in "small 21 300,1500" "phone 7 200,3800"; do
 done
 
 autoplay_args=(--profile phone --seed 21 --mode alternate --games 40)
-build/tests/soak/fw_autoplay "${autoplay_args[@]}" >"$out/autoplay.native.txt"
+build/tools/headless/fw_autoplay "${autoplay_args[@]}" >"$out/autoplay.native.txt"
 "${node_run[@]}" build-web/node/fw_autoplay_node.js "${autoplay_args[@]}" >"$out/autoplay.node.txt"
 if ! grep -q '^game ' "$out/autoplay.native.txt"; then
   echo "autoplay reported no game" >&2

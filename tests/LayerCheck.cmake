@@ -14,7 +14,7 @@ set(patterns
   app/AppDelegate.h app/AppDelegate.cpp
   autoplay/*.h autoplay/*.cpp)
 # What drives the game on the SDL backend, by design.
-set(allowed autoplay/HeadlessGame.h autoplay/HeadlessGame.cpp autoplay/Install.cpp)
+set(allowed autoplay/Install.cpp)
 
 set(globs)
 foreach(p IN LISTS patterns)

@@ -15,7 +15,7 @@ enum class Variants {
     Usual,        // "2s", "", "2x"
     UsualAndXX,   // "2s", "", "2x", "2xx" (paddle skins and the black ball)
     NormalLarge,  // "", "2x" (ball-selector buttons, markers, play arrow)
-    SmallNormal,  // "2s", "" (dialog buttons)
+    SmallNormal,  // "2s", ""
     Single,       // one fixed file name (classic mode)
 };
 
@@ -136,8 +136,8 @@ inline std::vector<PictureKind> pictureKinds() {
     add("PlayArrow_Default", V::NormalLarge, 120, 120);
     add("PlayArrow_Selected", V::NormalLarge, 120, 120);
     for (const char* b : {"ButtonYes", "ButtonNo", "ButtonPrivacy"}) {
-        add(b, V::SmallNormal, 200, 80);
-        add(std::string(b) + "_Selected", V::SmallNormal, 200, 80);
+        add(b, V::Usual, 200, 80);
+        add(std::string(b) + "_Selected", V::Usual, 200, 80);
     }
     // The notices' OK and the pause dialog's Restart and Title: in every size
     // class's variant, so they stay a thumb's size on dense screens too.

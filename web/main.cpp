@@ -5,10 +5,12 @@
 #include <emscripten.h>
 
 #include <iostream>
+#include <memory>
 
 #include "app/AppDelegate.h"
 #include "app/AssetCheck.h"
 #include "app/Options.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
 #include "platform/sdl/RunOptions.h"
@@ -19,7 +21,10 @@ constexpr const char* kStoreFolder = "/progress";
 
 eng::RunOptions g_options;
 GameRunOptions g_gameOptions;
-AppDelegate* g_app = nullptr;
+// The engine of the one game a page plays, made when it starts and destroyed
+// when it ends, after the delegate.
+std::unique_ptr<eng::Engine> g_engine;
+std::unique_ptr<AppDelegate> g_app;
 
 // Mounts IndexedDB at `folder`, loads what it holds, then starts the game.
 // Each later sync writes the folder back; one asked for while another runs
@@ -62,12 +67,18 @@ EM_JS(void, tellPage, (const char* what), {
     if (hook) hook();
 });
 
+void endGame() {
+    g_app.reset();
+    g_engine.reset();
+    tellPage("onGameEnded");
+}
+
 void frame() {
     eng::Application& runner = eng::Application::instance();
     if (!runner.step()) {
         emscripten_cancel_main_loop();
         runner.finish();
-        tellPage("onGameEnded");
+        endGame();
     }
 }
 
@@ -75,12 +86,13 @@ void frame() {
 
 // Called from the page once the stored progress is loaded into the file system.
 extern "C" EMSCRIPTEN_KEEPALIVE void fw_start() {
+    g_engine = std::make_unique<eng::Engine>();
     eng::Application& runner = eng::Application::instance();
     runner.missingAssets = MissingAssets;
-    g_app = new AppDelegate(g_gameOptions);
+    g_app = std::make_unique<AppDelegate>(g_gameOptions);
     if (!runner.start(*g_app, g_options)) {
         std::cerr << "fourwalls: the game could not start (" << runner.finish() << ")\n";
-        tellPage("onGameEnded");
+        endGame();
         return;
     }
     // Each commit is written through to IndexedDB; a sync already running is
@@ -93,6 +105,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fw_start() {
 // A stored whole number, for the page's own checks (the web test reads one
 // back after a reload).
 extern "C" EMSCRIPTEN_KEEPALIVE int fw_stored_integer(const char* key) {
+    // Before the game starts and after it ends nothing stored is in reach.
+    if (!eng::Engine::find()) return 0;
     return eng::KeyValueStore::instance().getIntegerForKey(key);
 }
 

@@ -163,7 +163,8 @@ struct Application::Run {
     int stopSignal = 0;  // the SIGINT or SIGTERM that ended the run
     Uint64 ticksPerSecond = 1;
     std::unique_ptr<StopSignals> signals;
-    std::vector<Image> shots;  // kept for the contact sheet
+    std::vector<Image> shots;       // kept for the contact sheet
+    std::vector<Image> shotLabels;  // their file names, written under them
     Uint64 lastTick = 0;
     double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
 
@@ -240,11 +241,12 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
         }
     }
 
-    // A fresh ad plugin for every run; a configuration that cannot be used is
-    // reported by the plugin and the game runs with its defaults.
-    AdPlugin& ads = AdPlugin::instance();
-    ads.reset();
-    if (!options.adConfig.empty()) ads.loadConfig(options.adConfig);
+    // The engine's ad plugin is as fresh as the engine; a configuration that
+    // cannot be used is reported by the plugin and the game runs with its
+    // defaults. The asset folders first: the configuration's privacy page is
+    // looked up in them.
+    FileUtils::instance().setSearchPaths(assetFolders);
+    if (!options.adConfig.empty()) AdPlugin::instance().loadConfig(options.adConfig);
 
     SdlBackend::Config config;
     config.headless = options.headless;
@@ -272,7 +274,6 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     Director& director = Director::instance();
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
     Device::setDPI(device.dpi);
-    FileUtils::instance().setSearchPaths(assetFolders);
     R.signals = std::make_unique<StopSignals>();
 
     KeyValueStore& store = KeyValueStore::instance();
@@ -462,7 +463,17 @@ bool Application::step() {
         Image image;
         if (R.backend->readPixels(image) && savePNG(image, path)) {
             std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";
-            if (!options.contactSheet.empty()) R.shots.push_back(shrunk(image, 240));
+            if (!options.contactSheet.empty()) {
+                R.shots.push_back(shrunk(image, 240));
+                // Each frame named under it, as in the gallery's sheets; a
+                // font that cannot be found leaves the frame unnamed.
+                Image label;
+                const std::string font = FileUtils::instance().fullPathForFilename("fonts/arial.ttf");
+                if (font.empty() ||
+                    !R.backend->renderText(font, 12, false, std::filesystem::path(path).filename().string(), label))
+                    label = Image{};
+                R.shotLabels.push_back(std::move(label));
+            }
         } else {
             R.status = 1;
         }
@@ -508,18 +519,21 @@ int Application::finish() {
         hook();
     }
     if (!m_options.contactSheet.empty() && !m_run->shots.empty()) {
-        const Image sheet = contactSheet(m_run->shots);
+        // The frames taken, which a run ended early has fewer of than asked.
+        const size_t taken = m_run->shots.size();
+        const Image sheet = contactSheet(m_run->shots, m_run->shotLabels);
         m_run->shots.clear();
+        m_run->shotLabels.clear();
         if (savePNG(sheet, m_options.contactSheet))
-            std::cerr << "fourwalls: contact sheet of " << m_options.screenshotFrames.size() << " frames written to "
-                      << m_options.contactSheet << "\n";
+            std::cerr << "fourwalls: contact sheet of " << taken << (taken == 1 ? " frame" : " frames")
+                      << " written to " << m_options.contactSheet << "\n";
         else
             m_run->status = 1;
     }
     // Keep every value first, then take the scenes down while the renderer lives.
     KeyValueStore& store = KeyValueStore::instance();
     store.flush();
-    Director::instance().reset();
+    Director::instance().end();
     TextureCache::instance().removeAll();
     store.close();
     setBackend(nullptr);

@@ -17,6 +17,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/Renderer.h"
 #include "platform/Texture.h"
 
@@ -264,9 +265,12 @@ bool SdlBackend::start(std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
-    if (backend() == this) setBackend(nullptr);
-    // Cached textures die with the renderer that made them.
-    TextureCache::instance().removeAll();
+    // Cached textures die with the renderer that made them (a backend may
+    // also outlive the engine it drew for).
+    if (Engine* engine = Engine::find()) {
+        if (engine->backend() == this) engine->setBackend(nullptr);
+        engine->textures().removeAll();
+    }
     Impl& I = *m_impl;
     for (auto& [key, font] : I.fonts) TTF_CloseFont(font);
     I.fonts.clear();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/FileUtils.h"
 #include "platform/Value.h"
 #include "tools/AssetNames.h"
@@ -67,7 +68,8 @@ bool convexCounterClockwise(const std::vector<P>& poly) {
 
 class ShapeFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { eng::FileUtils::instance().setSearchPaths({FW_TEST_ASSET_DIR}); }
+    void SetUp() override { engine.files().setSearchPaths({FW_TEST_ASSET_DIR}); }
+    eng::Engine engine;
 
     static ValueMap load(const std::string& file) { return eng::FileUtils::instance().getValueMapFromFile(file); }
     static const ValueMap& body(const ValueMap& root, const std::string& name) {

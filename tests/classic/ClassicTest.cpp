@@ -81,7 +81,6 @@ protected:
         m_harness = std::make_unique<fwtest::GameHarness>(options);
         // The scene draws from the clock; a frame clock keeps every run the same.
         GDRandom::SetClock(GDRandom::FrameClock(1));
-        delete AdsManager::GetInstance();  // a manager of this test's fresh plugin, made on first use
         CTClassic::EnterClassicMode();
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         ASSERT_NE(scene, nullptr);
@@ -89,10 +88,7 @@ protected:
         m_classic = dynamic_cast<CTClassic*>(scene->getChildren().front().get());
         ASSERT_NE(m_classic, nullptr);
     }
-    void TearDown() override {
-        m_harness.reset();
-        GDRandom::SetClock({});
-    }
+    void TearDown() override { m_harness.reset(); }
 
     CTClassic& classic() const { return *m_classic; }
     b2Body* ball() const { return m_classic->getBallBody(); }
@@ -586,10 +582,6 @@ protected:
     void BeforeGame() override {
         GameHooks::Install(MenuManager::Instance());
         progress::Set(progress::FirstGDPRPrompt, 2);  // consent answered: no prompt over the title
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        GameHooks::Install(nullptr);
     }
 };
 

@@ -138,10 +138,10 @@ TEST(MenuSceneSizes, PicturesAndBackgroundScaleFollowTheWindow) {
         {320, 480, "ButtonYes2s.png", "PlayArrow_Default.png", "bg32s.png", 1.0f},
         {480, 800, "ButtonYes2s.png", "PlayArrow_Default.png", "bg3.png", 1.0f},  // normal, at most 800
         {720, 1280, "ButtonYes.png", "PlayArrow_Default.png", "bg3.png", 1.0f},
-        {1080, 1920, "ButtonYes.png", "PlayArrow_Default2x.png", "bg32x.png", 1.0f},
-        {1667, 2224, "ButtonYes.png", "PlayArrow_Default2x.png", "bg32x.png", 1.0f},
-        {1668, 2223, "ButtonYes.png", "PlayArrow_Default2x.png", "bg32x.png", 1.0f},
-        {1668, 2224, "ButtonYes.png", "PlayArrow_Default2x.png", "bg32x.png", 1.35f},
+        {1080, 1920, "ButtonYes2x.png", "PlayArrow_Default2x.png", "bg32x.png", 1.0f},
+        {1667, 2224, "ButtonYes2x.png", "PlayArrow_Default2x.png", "bg32x.png", 1.0f},
+        {1668, 2223, "ButtonYes2x.png", "PlayArrow_Default2x.png", "bg32x.png", 1.0f},
+        {1668, 2224, "ButtonYes2x.png", "PlayArrow_Default2x.png", "bg32x.png", 1.35f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.w)) + " x " + std::to_string(int(c.h)));
@@ -175,7 +175,7 @@ TEST(MenuSceneSuffix, BySizeClassAndTheLargerSide) {
     EXPECT_EQ(MenuScene::ButtonSuffix(1, 320, 481), "2s.png");
     EXPECT_EQ(MenuScene::ButtonSuffix(1, 800, 480), "2s.png");  // the larger side, either way round
     EXPECT_EQ(MenuScene::ButtonSuffix(1, 480, 801), ".png");
-    EXPECT_EQ(MenuScene::ButtonSuffix(2, 480, 800), ".png");
+    EXPECT_EQ(MenuScene::ButtonSuffix(2, 480, 800), "2x.png");
 }
 
 TEST_F(MenuSceneTest, TutorialQuestionYesTurnsItOnAndNoDeclines) {
@@ -240,10 +240,13 @@ TEST_F(MenuSceneTest, EveryDialogHasAWayToCloseIt) {
         Closer closer;
         bool backCloses;
     };
-    std::vector<Case> cases = {
-        {"PAUSED", 0, Arrow, true},        {ConsentText, 3030303, Yes, false},
-        {ConsentText, 3030303, No, false}, {"Turn on tutorial?", 22, No, true},
-        {ExtremeText, -1, Yes, true},      {"Please restart the app\nnow to update settings.", 2030303, OK, true}};
+    std::vector<Case> cases = {{"PAUSED", 0, Arrow, true},
+                               {ConsentText, 3030303, Yes, false},
+                               {ConsentText, 3030303, No, false},
+                               {"Turn on tutorial?", 22, No, true},
+                               {ExtremeText, -1, Yes, true},
+                               {"Please restart the app\nnow to update settings.", 2030303, OK, true},
+                               {MenuScene::ColourAssistQuestion, MenuScene::ColourAssistRequest, No, true}};
     for (int code = 0; code <= 21; ++code) cases.push_back({"Are you sure?", code, No, true});
     for (const Case& c : cases) {
         for (const bool byBack : {false, true}) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
+#include "platform/Engine.h"
 #include "platform/Application.h"
 #include "platform/sdl/Application.h"
 #include "platform/Director.h"
@@ -25,7 +26,6 @@ struct GameApp : eng::AppDelegate {
     }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
-    ~GameApp() override { GameHooks::Install(nullptr); }
     PromptHooks hooks;
 };
 
@@ -49,6 +49,7 @@ TEST(QuitFromDialog, WithoutTheMenusEscapeOrClosingTheWindowEndsTheApp) {
         options.device = {"small", 320, 480, 160};
         options.storePath = (dir / "store.db").string();
         options.assetDir = FW_ASSET_DIR;
+        eng::Engine engine;  // each run in a fresh one
         GameApp app;
         unsigned long last = 0;
         bool sawDialog = false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/GB2ShapeCache.h"
-#include "platform/Director.h"
+#include "platform/Engine.h"
 
 namespace shapefuzz {
 
@@ -40,9 +40,8 @@ void Exercise(const std::string& name) {
 }  // namespace
 
 int ExerciseShapeDocument(const uint8_t* data, size_t size, std::string* error) {
+    eng::Engine engine;  // each input on a fresh one: an empty cache, content scale 1
     GB2ShapeCache& cache = *GB2ShapeCache::getInstance();
-    cache.reset();
-    eng::Director::instance().setContentScaleFactor(1.0f);
     const std::string text(reinterpret_cast<const char*>(data), size);
     cache.addShapesWithDocument(text, "fuzz.plist");
     if (error != nullptr) *error = cache.lastError();
@@ -52,7 +51,6 @@ int ExerciseShapeDocument(const uint8_t* data, size_t size, std::string* error) 
         Exercise(name);
         ++accepted;
     }
-    cache.reset();
     return accepted;
 }
 

@@ -7,7 +7,7 @@
 
 namespace shapefuzz {
 
-// Loads the bytes as a shape document (into an emptied shape cache), then puts
+// Loads the bytes as a shape document (in an engine of its own), then puts
 // every body it accepted through Box2D the way the game would: added to a
 // dynamic body and to a static one, dropped onto a floor next to a second copy
 // of itself and stepped for a second. A Box2D assertion stops the process, which

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GDRandom.h"
+#include "platform/Engine.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST(GDRandomTest, NeverSeededGeneratorSeedsItselfWith4357) {
 }
 
 TEST(GDRandomTest, ZeroSeedPlaysTheDefaultSeedWhereverItEnters) {
+    eng::Engine engine;  // holds the seed clock
     GDRandom stalled;
     stalled.setState({});  // what the 1998 seeding makes of 0
     for (int i = 0; i < 1300; ++i) ASSERT_EQ(stalled.random(Full), 0u) << "draw " << i;
@@ -92,7 +94,6 @@ TEST(GDRandomTest, ZeroSeedPlaysTheDefaultSeedWhereverItEnters) {
     EXPECT_EQ(GDRandom::Now(), GDRandom::DefaultSeed);
     GDRandom fromClock;
     fromClock.randomizeSeed();
-    GDRandom::SetClock({});
 
     ReferenceTwister reference = ReferenceTwister::seed1998(GDRandom::DefaultSeed);
     for (int i = 0; i < 700; ++i) {
@@ -117,6 +118,7 @@ TEST(GDRandomTest, RandomZeroIsZeroAndDrawsNothing) {
 }
 
 TEST(GDRandomTest, RandomizeSeedUsesTheClock) {
+    eng::Engine engine;  // holds the seed clock
     GDRandom::SetClock([] { return 31337u; });
     GDRandom fromClock;
     fromClock.randomizeSeed();

@@ -6,6 +6,7 @@
 #include "game/GameData.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 
@@ -19,17 +20,12 @@ struct SizeCase {
 class GameDataStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Director::instance().reset();
         eng::Director::instance().setFrameSize(eng::Size(720, 1280));
         eng::Device::setDPI(320);
-        eng::KeyValueStore::instance().openInMemory();
         GDRandom::SetClock([] { return 5u; });
     }
-    void TearDown() override {
-        GDRandom::SetClock({});
-        eng::Director::instance().reset();
-    }
     eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
+    eng::Engine engine;  // fresh for each test: an in-memory store, a new GameData
 };
 
 }  // namespace
@@ -122,6 +118,7 @@ TEST_F(GameDataStartTest, SeededFromTheClockSeam) {
 }
 
 TEST(GameDataTest, DistanceFormula) {
+    eng::Engine engine;
     EXPECT_FLOAT_EQ(GameData::Instance()->DistanceFormula(0, 0, 3, 4), 5.0f);
     EXPECT_FLOAT_EQ(GameData::Instance()->DistanceFormula(3, 4, 0, 0), 5.0f);
     EXPECT_FLOAT_EQ(GameData::Instance()->DistanceFormula(10, 10, 10, 10), 0.0f);

@@ -26,6 +26,7 @@
 #include "game/GameData.h"
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
 #include "progress/Keys.h"
@@ -47,6 +48,7 @@ eng::RunOptions HeadlessOptions(const std::string& storePath, const std::string&
 
 // The exit status of a run of the game, and what it said on standard error.
 int RunGame(const eng::RunOptions& options, std::string& said) {
+    eng::Engine engine;  // each run in a fresh one, as the game's main makes it
     eng::Application& runner = eng::Application::instance();
     runner.missingAssets = MissingAssets;
     AppDelegate app;
@@ -74,6 +76,7 @@ AppOptions Parsed(const std::string& storePath, long frames, std::vector<std::st
 
 // The same with the player in code installed.
 int RunAutoplayed(const AppOptions& options, std::string& said) {
+    eng::Engine engine;  // each run in a fresh one, as the game's main makes it
     eng::Application& runner = eng::Application::instance();
     if (!autoplay::install(runner, options.autoplay)) {
         said = "the player in code refused the options";
@@ -143,6 +146,25 @@ TEST(RunnerStart, AMissingAssetFolderStopsTheRunWithOneLine) {
     EXPECT_EQ(said, "fourwalls: no asset folder at " + temp.file("nowhere") + " (--assets DIR names one)\n");
 }
 
+// The ad configuration is read with the run's asset folders in place: a page
+// among them is taken, one only beside the configuration is refused.
+TEST(RunnerStart, TheAdConfigurationsPrivacyPageIsLookedUpInTheRunsAssets) {
+    fwtest::TempDir temp("adconfig");
+    std::ofstream(temp.file("README.md")) << "not a page of the game";
+    const struct {
+        const char* page;
+        bool refused;
+    } cases[] = {{"privacy.html", false}, {"README.md", true}};
+    for (const auto& c : cases) {
+        std::ofstream(temp.file("ads.conf")) << "privacy_page = " << c.page << "\n";
+        eng::RunOptions o = HeadlessOptions(temp.file(std::string(c.page) + ".db"), FW_ASSET_DIR, 2);
+        o.adConfig = temp.file("ads.conf");
+        std::string said;
+        EXPECT_EQ(RunGame(o, said), 0) << said;
+        EXPECT_EQ(said.find("privacy_page") != std::string::npos, c.refused) << c.page << ": " << said;
+    }
+}
+
 // The same autoplayed run, once rasterising only what it must (nothing here)
 // and once drawing every frame's pixels, leaves the same store and the same
 // positions: skipping the pixel work changes nothing the game keeps. Each run
@@ -157,6 +179,7 @@ TEST(RunnerStart, SkippingThePixelsOfUnseenFramesChangesNothingElse) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            eng::Engine engine;
             // Short games, so the run banks several game overs.
             AppOptions o = Parsed(store, kFrames, {"--autoplay", "--max-bounces", "2", "--seed", "3"});
             o.run.skipUnseenFrames = run == 0;
@@ -284,7 +307,7 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     fwtest::TempDir temp("shop");
     const std::string store = temp.file("store.db");
     {
-        auto& kv = eng::KeyValueStore::instance();
+        eng::KeyValueStore kv;
         ASSERT_TRUE(kv.open(store));
         kv.setIntegerForKey("TotalScore", 1000);
         kv.setIntegerForKey("TotalScoreExtreme", 1200);
@@ -293,6 +316,7 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
     const std::string report = temp.file("report.txt");
     const AppOptions o =
         Parsed(store, -1, {"--autoplay", "--games", "11", "--max-bounces", "2", "--report", report, "--seed", "5"});
+    eng::Engine engine;  // the run's, and then the one the store is read back in
     eng::Application& runner = eng::Application::instance();
     ASSERT_TRUE(autoplay::install(runner, o.autoplay));
 
@@ -379,6 +403,7 @@ TEST(RunnerStart, AutoplayBuysWhatItCanAffordOnTheUnlockScreen) {
 TEST(RunnerStart, TheReportIsWrittenWhenTheRunEndsBeforeItsGames) {
     for (const bool bySignal : {false, true}) {
         SCOPED_TRACE(bySignal ? "SIGTERM" : "--frames");
+        eng::Engine engine;  // each run in a fresh one
         fwtest::TempDir temp("early");
         const std::string report = temp.file("report.txt");
         const AppOptions o =

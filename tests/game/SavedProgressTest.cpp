@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 #include "tests/game/RecordingHooks.h"
@@ -33,11 +34,6 @@ protected:
         }
         GameHooks::Install(&hooks);
     }
-    void TearDown() override {
-        GameFixture::TearDown();
-        store().openInMemory();
-    }
-
     bool committedBool(const std::string& key) {
         eng::KeyValueStore other;
         EXPECT_TRUE(other.open(m_path));
@@ -138,7 +134,8 @@ TEST(GameOverBookkeeping, AKillAtAnyMomentBanksTheWholeGameOrNoneOfIt) {
     // forty games: a slow machine (or emulation) banks fewer in the same time.
     for (int round = 0; round < 40 || (lastCount <= 40 && round < 400); ++round) {
         fwtest::KilledWriter writer([&](const fwtest::KilledWriter::Report& report) {
-            auto& store = eng::KeyValueStore::instance();
+            eng::Engine engine;  // the writer process's own, never taken down: it is killed
+            auto& store = engine.store();
             if (!store.open(path)) _exit(2);
             for (int n = progress::Get(progress::AmountOfGameOvers);; ++n) {
                 Game::BankFinishedGame(ExtremeGame(n), ScoreOfGame(n));

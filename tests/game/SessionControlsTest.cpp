@@ -16,6 +16,7 @@
 #include "menus/MenuManager.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
 #include "platform/sdl/SdlBackend.h"
@@ -53,6 +54,7 @@ TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     fwtest::TempDir temp("keys");
     const std::string store = (temp.path() / "store.db").string();
+    eng::Engine engine;  // the run's own
     {
         // An earlier run answered the consent prompt and the tutorial question.
         eng::KeyValueStore& kv = eng::KeyValueStore::instance();
@@ -102,8 +104,12 @@ TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
             switch (then) {
                 case Then::Paused: ok = paused; break;
                 case Then::Playing: ok = dialog == nullptr && g != nullptr && !g->getGameOver(); break;
-                case Then::Muted: ok = eng::Audio::instance().isMuted() && !progress::Get(progress::SoundEnabled); break;
-                case Then::Unmuted: ok = !eng::Audio::instance().isMuted() && progress::Get(progress::SoundEnabled); break;
+                case Then::Muted:
+                    ok = eng::Audio::instance().isMuted() && !progress::Get(progress::SoundEnabled);
+                    break;
+                case Then::Unmuted:
+                    ok = !eng::Audio::instance().isMuted() && progress::Get(progress::SoundEnabled);
+                    break;
                 case Then::Title: break;
             }
             if (!ok) failures.push_back(press.what);
@@ -181,19 +187,22 @@ TEST_F(SessionTest, TheSoundSwitchSilencesEverySoundAndIsRemembered) {
     EXPECT_EQ(eng::Audio::instance().totalPlays(), before + 1);  // the switch's own click, now heard
 }
 
-TEST_F(SessionTest, AStoredOffIsReadAtStartAndMuteForARunKeepsTheStoredSetting) {
+TEST(SoundSetting, AStoredOffIsReadAtStartAndMuteForARunKeepsTheStoredSetting) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored);
+        fwtest::FixtureOptions o;
+        o.createGame = false;
+        fwtest::GameHarness harness(o);  // a fresh engine for each start
+        progress::Set(progress::FirstGDPRPrompt, 1);
         progress::Set(progress::SoundEnabled, stored);
         GameRunOptions options;
         options.mute = stored;  // --mute on a store that says on
-        Launch(options);
+        AppDelegate app(options);
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        harness.step(Game::SplashFrameCount + 1);
         EXPECT_TRUE(eng::Audio::instance().isMuted());
         EXPECT_EQ(MenuManager::Instance()->GetSoundLabel()->getString(), "Sound: off");
         EXPECT_EQ(progress::Get(progress::SoundEnabled), stored);
-        app.reset();
-        eng::Director::instance().reset();
-        eng::Audio::instance().setMuted(false);
     }
 }
 

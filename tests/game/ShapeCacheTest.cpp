@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GB2ShapeCache.h"
+#include "platform/Engine.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
 
@@ -75,14 +76,7 @@ const std::vector<std::string> Triangle = {"{0,0}", "{32,-64}", "{64,0}"};
 
 class ShapeCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        cache().reset();
-        eng::Director::instance().setContentScaleFactor(1.0f);
-    }
-    void TearDown() override {
-        cache().reset();
-        eng::Director::instance().setContentScaleFactor(1.0f);
-    }
+    eng::Engine engine;  // fresh for each test: an empty cache, content scale 1
     static GB2ShapeCache& cache() { return *GB2ShapeCache::getInstance(); }
 
     b2Body* newBody() {

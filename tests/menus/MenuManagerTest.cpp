@@ -124,7 +124,8 @@ TEST_F(StoredProgressTest, LevelsTotalsAndUnlocksAreRead) {
     EXPECT_EQ(m->GetBallButtons()[19]->getOpacity(), 100);
     EXPECT_TRUE(m->GetBarUnlocked(3));
     EXPECT_EQ(m->GetBarButton(3)->getOpacity(), 255);
-    EXPECT_EQ(m->GetSettingsButton()->getOpacity(), 100);  // the player agreed to tailored ads
+    // It works whatever the answer, so it is never drawn dimmed.
+    EXPECT_EQ(m->GetSettingsButton()->getOpacity(), 255);
 }
 
 TEST_F(MenuTest, UnlockBitsRefuseIndicesOutsideTheirArrays) {

@@ -10,6 +10,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/FileUtils.h"
 #include "platform/Scheduler.h"
 #include "platform/Texture.h"
@@ -97,29 +98,20 @@ private:
     TempDir m_dir{"platform-test"};
 };
 
-// Puts the engine into a known state: a fake backend, an empty scene stack,
-// the asset folder as the only search path.
+// A fresh engine drawing on a fake backend, with the asset folder as its
+// only search path. The backend outlives the engine, as a real one does.
 struct EngineFixtureState {
     FakeBackend backend;
     AssetDir assets;
+    eng::Engine engine;
     EngineFixtureState() {
-        eng::Director::instance().reset();
-        eng::Scheduler::instance().clear();
-        eng::TextureCache::instance().removeAll();
-        eng::setBackend(&backend);
+        engine.setBackend(&backend);
         eng::FileUtils::instance().setSearchPaths({assets.path()});
         assets.picture("ball.png", 64, 32);
         assets.picture("button.png", 100, 40);
         assets.picture("button_pressed.png", 100, 40);
         assets.picture("other.png", 10, 10);
         assets.write("font.ttf", "not really a font");
-    }
-    ~EngineFixtureState() {
-        eng::Director::instance().reset();
-        eng::Scheduler::instance().clear();
-        eng::TextureCache::instance().removeAll();
-        eng::setBackend(nullptr);
-        eng::FileUtils::instance().setSearchPaths({});
     }
 };
 

@@ -1,5 +1,7 @@
 // Ad simulation, audio, device and web pages.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "platform/Device.h"
 #include "platform/Director.h"
 #include "platform/Renderer.h"
+#include "tests/support/TempDir.h"
 
 using namespace eng;
 
@@ -16,12 +19,7 @@ namespace {
 
 class ServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AdPlugin::instance().reset();
-        Audio::instance().resetCounters();
-    }
-    void TearDown() override { AdPlugin::instance().reset(); }
-    fwtest::EngineFixtureState engine;
+    fwtest::EngineFixtureState engine;  // a fresh plugin and fresh counters for each test
 };
 
 struct RecordingListener : AdListener {
@@ -237,6 +235,85 @@ TEST_F(ServicesTest, APageIsAWebAddressOrAPageShippedAmongTheAssets) {
     EXPECT_EQ(fileURL("/a b/c\"d;e$(f).html"), "file:///a%20b/c%22d%3Be%24%28f%29.html");
 }
 
+namespace {
+
+// Runs the test from a folder of its own, as the game may be started from
+// anywhere, and goes back when done.
+class WorkingFolder {
+public:
+    WorkingFolder() : m_before(std::filesystem::current_path()) { std::filesystem::current_path(m_dir.path()); }
+    ~WorkingFolder() { std::filesystem::current_path(m_before); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(m_dir.file(name)) << text; }
+
+private:
+    fwtest::TempDir m_dir{"working-folder"};
+    std::filesystem::path m_before;
+};
+
+}  // namespace
+
+TEST_F(ServicesTest, ThePrivacyPageIsAWebAddressOrAPageAmongTheAssetsAndNothingElse) {
+    AdPlugin& ads = AdPlugin::instance();
+    const WorkingFolder here;
+    here.write("README.md", "a file of the folder the game was started from");
+    here.write("notes.html", "<html></html>");
+    engine.assets.write("privacy.html", "<html>the default</html>");
+    engine.assets.write("policy.html", "<html></html>");
+    std::filesystem::create_directory(engine.assets.file("pages"));
+    engine.assets.write("pages/terms.html", "<html></html>");
+    const std::string assetFolder = std::filesystem::absolute(engine.assets.path()).lexically_normal().string();
+    const std::string defaultPage = fileURL(assetFolder + "/privacy.html");
+
+    const struct {
+        std::string page;
+        std::string opened;  // empty: refused, and the default page opens
+    } cases[] = {
+        {"policy.html", fileURL(assetFolder + "/policy.html")},
+        {"pages/terms.html", fileURL(assetFolder + "/pages/terms.html")},
+        {"https://example.org/privacy", "https://example.org/privacy"},
+        {"HTTP://example.org/p?x=1", "HTTP://example.org/p?x=1"},
+        // Files of the working folder, present there but not among the assets.
+        {"README.md", ""},
+        {"notes.html", ""},
+        // An asset reached by a way round, or by its full path.
+        {"pages/../policy.html", ""},
+        {"../" + std::filesystem::path(assetFolder).filename().string() + "/policy.html", ""},
+        {assetFolder + "/policy.html", ""},
+        {"missing.html", ""},
+        {"file://" + assetFolder + "/policy.html", ""},
+        {"file:policy.html", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.org/privacy", ""},
+        {"https://example.org/a b", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        engine.assets.write("ads.conf", "app_id = ca-app-1\nprivacy_page = " + c.page + "\n");
+        testing::internal::CaptureStderr();
+        const bool loaded = ads.loadConfig(engine.assets.file("ads.conf"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.opened.empty()) {
+            EXPECT_FALSE(loaded) << c.page;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("privacy_page"), std::string::npos) << said;
+            EXPECT_EQ(ads.config().privacyPage, AdConfig{}.privacyPage) << c.page;
+        } else {
+            EXPECT_TRUE(loaded) << c.page;
+            EXPECT_EQ(said, "") << c.page;
+            EXPECT_EQ(ads.config().privacyPage, c.page);
+        }
+        const size_t before = engine.backend.urls.size();
+        EXPECT_TRUE(Device::openPage(ads.config().privacyPage)) << c.page;
+        ASSERT_EQ(engine.backend.urls.size(), before + 1) << c.page;
+        EXPECT_EQ(engine.backend.urls.back(), c.opened.empty() ? defaultPage : c.opened) << c.page;
+        // Asked for directly, a refused page opens nothing either.
+        if (c.opened.empty()) {
+            EXPECT_FALSE(Device::openPage(c.page)) << c.page;
+            EXPECT_EQ(engine.backend.urls.size(), before + 1) << c.page;
+        }
+    }
+}
+
 TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     Director& d = Director::instance();
     d.setFrameSize(Size(720, 1280));
@@ -271,7 +348,7 @@ TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
 // Like a real network, the simulation serves by play time: nothing before the
 // first span, then at most one per span after each show; 0 and 0 serve one
 // whenever it has loaded.
-TEST_F(ServicesTest, InterstitialsAreCappedByPlayTime) {
+TEST(AdCaps, InterstitialsAreCappedByPlayTime) {
     const struct {
         float first, between;
         std::vector<std::pair<float, bool>> steps;  // play time advanced, then: may one show?
@@ -282,8 +359,8 @@ TEST_F(ServicesTest, InterstitialsAreCappedByPlayTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
+        fwtest::EngineFixtureState engine;  // a fresh plugin for each case
         AdPlugin& ads = AdPlugin::instance();
-        ads.reset();
         AdConfig config;
         config.secondsUntilReady = 0;
         config.firstShowAfterSeconds = c.first;

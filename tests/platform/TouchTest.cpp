@@ -38,8 +38,6 @@ protected:
         layer->addChild(menu);
         Director::instance().runWithScene(scene.get());
     }
-    void TearDown() override { AdPlugin::instance().reset(); }
-
     // View coordinates: top-left origin; GL y = 1280 - view y.
     static Touch at(int id, float glX, float glY) {
         Touch t;
@@ -202,7 +200,6 @@ TEST_F(TouchTest, ListenerOfADestroyedNodeIsRemoved) {
 
 TEST_F(TouchTest, TheFirstTouchWhileAnAdIsShownClosesIt) {
     auto& ads = AdPlugin::instance();
-    ads.reset();
     ads.setConfig(AdConfig{"a", "b", 0.0f});
     ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);

@@ -49,7 +49,7 @@ class HeadlessRender : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = temp.slashed();
-        fwsdltest::resetEngine(dir);
+        engine = fwsdltest::makeEngine(dir);
         std::string error;
         backend = SdlBackend::createHeadless(320, 480, &error);
         ASSERT_TRUE(backend) << error;
@@ -58,9 +58,8 @@ protected:
         Director::instance().runWithScene(show->scene.get());
     }
     void TearDown() override {
-        Director::instance().reset();
         show.reset();
-        AdPlugin::instance().reset();
+        engine.reset();
         backend.reset();
     }
     void frames(int n) {
@@ -80,6 +79,7 @@ protected:
     fwtest::TempDir temp{"sdl-render"};
     std::string dir;
     std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<Showcase> show;
     Renderer renderer;
 };
@@ -201,7 +201,7 @@ TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGa
 }
 
 TEST_F(HeadlessRender, AdditiveAndTranslucentQuadsBlend) {
-    Director::instance().reset();
+    Director::instance().end();
     Director::instance().setFrameSize(Size(320, 480));
     auto scene = make<Scene>();
     auto red = TextureCache::fromImage(fwsdltest::solidImage(20, 20, {255, 0, 0, 255}), "red");
@@ -229,7 +229,6 @@ TEST_F(HeadlessRender, AdditiveAndTranslucentQuadsBlend) {
     EXPECT_TRUE(isColour(im, 50, 430, 255, 0, 255));  // red + blue
     EXPECT_TRUE(isColour(im, 150, 430, 128, 128, 128, 3));
     EXPECT_TRUE(isColour(im, 250, 430, 0, 255, 128, 3));
-    Director::instance().reset();
 }
 
 TEST_F(HeadlessRender, PicturesLoadFromFilesThroughTheCache) {
@@ -282,7 +281,7 @@ TEST_F(HeadlessRender, SoundsNeedNoDeviceHeadless) {
 }
 
 TEST(SdlBackendLifetime, ATextureOfAnEarlierBackendIsNotDrawn) {
-    fwsdltest::resetEngine(testing::TempDir());
+    const auto engine = fwsdltest::makeEngine(testing::TempDir());
     Ref<Texture> old;
     {
         auto first = SdlBackend::createHeadless(64, 64);
@@ -312,7 +311,7 @@ TEST(SdlBackendLifetime, ATextureOfAnEarlierBackendIsNotDrawn) {
 }
 
 TEST(SdlBackendLifetime, GLPointsMapToTargetPixelsBottomUp) {
-    fwsdltest::resetEngine(testing::TempDir());
+    const auto engine = fwsdltest::makeEngine(testing::TempDir());
     auto b = SdlBackend::createHeadless(100, 50);
     ASSERT_TRUE(b);
     Renderer list;
@@ -338,7 +337,7 @@ TEST(SdlBackendLifetime, GLPointsMapToTargetPixelsBottomUp) {
 // opaque picture at part opacity) blends. With rasterising off, nothing is
 // touched but the draw calls are still counted.
 TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
-    fwsdltest::resetEngine(testing::TempDir());
+    const auto engine = fwsdltest::makeEngine(testing::TempDir());
     auto b = SdlBackend::createHeadless(64, 48);
     ASSERT_TRUE(b);
     setBackend(b.get());

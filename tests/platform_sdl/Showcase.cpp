@@ -10,14 +10,11 @@
 
 namespace fwsdltest {
 
-void resetEngine(const std::string& assetDir) {
-    eng::Director& d = eng::Director::instance();
-    d.reset();
-    d.setFrameSize(eng::Size(320, 480));
-    d.setContentScaleFactor(1.0f);
-    eng::TextureCache::instance().removeAll();
-    eng::AdPlugin::instance().reset();
-    eng::FileUtils::instance().setSearchPaths({assetDir});
+std::unique_ptr<eng::Engine> makeEngine(const std::string& assetDir) {
+    auto engine = std::make_unique<eng::Engine>();
+    engine->director().setFrameSize(eng::Size(320, 480));
+    engine->files().setSearchPaths({assetDir});
+    return engine;
 }
 
 std::unique_ptr<Showcase> buildShowcase(const std::string& assetDir) {

@@ -16,6 +16,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/Node.h"
@@ -46,8 +47,8 @@ struct Showcase {
     int layerTouchesEnded = 0;
 };
 
-// Fresh engine state for a 320 x 480 device whose assets are in `assetDir`.
-void resetEngine(const std::string& assetDir);
+// A fresh engine for a 320 x 480 device whose assets are in `assetDir`.
+std::unique_ptr<eng::Engine> makeEngine(const std::string& assetDir);
 // Writes the button pictures into `assetDir` and builds the scene (not run yet).
 // Needs a backend (pictures and text are made by it).
 std::unique_ptr<Showcase> buildShowcase(const std::string& assetDir);

@@ -5,6 +5,7 @@
 
 #include "platform/Ads.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/sdl/TouchInput.h"
 
 using namespace eng;
@@ -12,9 +13,7 @@ using namespace eng;
 class TouchInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance().reset();
         Director::instance().setFrameSize(Size(320, 480));
-        AdPlugin::instance().reset();
         scene = make<Scene>();
         layer = make<Layer>();
         scene->addChild(layer.get());
@@ -37,10 +36,7 @@ protected:
         EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, layer.get());
         Director::instance().runWithScene(scene.get());
     }
-    void TearDown() override {
-        Director::instance().reset();
-        AdPlugin::instance().reset();
-    }
+    Engine engine;  // fresh for each test, and gone after what it holds
     Ref<Scene> scene;
     Ref<Layer> layer;
     std::vector<std::string> calls;

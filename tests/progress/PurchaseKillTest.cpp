@@ -13,6 +13,7 @@
 
 #include "game/Game.h"
 #include "progress/Purchases.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 #include "tests/support/KilledWriter.h"
@@ -94,7 +95,8 @@ bool BuyNext() {
 }
 
 [[noreturn]] void Writer(const std::string& path, const fwtest::KilledWriter::Report& report) {
-    auto& store = eng::KeyValueStore::instance();
+    eng::Engine engine;  // the writer process's own, never taken down: it is killed
+    auto& store = engine.store();
     if (!store.open(path)) _exit(2);
     for (int n = progress::Get(progress::AmountOfGameOvers);; ++n) {
         Game::BankFinishedGame(ExtremeGame(n), ScoreOfGame(n));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "progress/Keys.h"
 #include "progress/PurchaseRequest.h"
@@ -17,6 +18,7 @@ using progress::PurchaseRequest;
 class PurchaseRequestTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::KeyValueStore::instance().openInMemory(); }
+    eng::Engine m_engine;  // a fresh store for each case
 };
 
 void ExpectSame(const PurchaseRequest& read, const PurchaseRequest& written) {

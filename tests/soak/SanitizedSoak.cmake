@@ -19,4 +19,4 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -DCMAKE_BUILD_TYPE=RelWith
 run(${CMAKE_COMMAND} --build ${BUILD_DIR} --target fw_soak -j4)
 set(ENV{ASAN_OPTIONS} "detect_leaks=1:abort_on_error=0:halt_on_error=1")
 set(ENV{UBSAN_OPTIONS} "halt_on_error=1:print_stacktrace=1")
-run(${BUILD_DIR}/tests/soak/fw_soak --games 24 --seed 11 --render-every 200 --assets ${ASSET_DIR})
+run(${BUILD_DIR}/tools/headless/fw_soak --games 24 --seed 11 --render-every 200 --assets ${ASSET_DIR})

@@ -1,11 +1,6 @@
 #include "tests/support/GameFixture.h"
 
-#include "game/GB2ShapeCache.h"
-#include "game/GameHooks.h"
-#include "platform/Ads.h"
-#include "platform/Audio.h"
 #include "platform/Backend.h"
-#include "platform/Texture.h"
 #include "platform/Touch.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -13,18 +8,8 @@ namespace fwtest {
 
 namespace {
 
-// Each test starts from engine state no earlier test left behind.
-void ResetEngineSingletons() {
-    eng::Director::instance().reset();
-    eng::TextureCache::instance().removeAll();  // textures belong to the backend that loaded them
-    eng::Audio::instance().resetCounters();
-    eng::AdPlugin::instance().reset();
-    GB2ShapeCache::getInstance()->reset();
-    GameHooks::Install(nullptr);
-}
-
-autoplay::HeadlessOptions HeadlessOptionsFor(const FixtureOptions& options) {
-    autoplay::HeadlessOptions h;
+harness::HeadlessOptions HeadlessOptionsFor(const FixtureOptions& options) {
+    harness::HeadlessOptions h;
     h.device = {"test", static_cast<int>(options.width), static_cast<int>(options.height), options.dpi};
     h.seed = options.seed;
     h.assetDir = FW_ASSET_DIR;
@@ -35,16 +20,11 @@ autoplay::HeadlessOptions HeadlessOptionsFor(const FixtureOptions& options) {
 
 }  // namespace
 
-GameHarness::GameHarness(const FixtureOptions& options) : m_options(options) {
-    ResetEngineSingletons();
-    m_headless = std::make_unique<autoplay::HeadlessGame>(HeadlessOptionsFor(options));
-}
+// Each harness is a fresh engine: nothing an earlier test did is left.
+GameHarness::GameHarness(const FixtureOptions& options)
+    : m_options(options), m_headless(std::make_unique<harness::HeadlessGame>(HeadlessOptionsFor(options))) {}
 
-GameHarness::~GameHarness() {
-    m_headless.reset();
-    eng::TextureCache::instance().removeAll();
-    GameHooks::Install(nullptr);
-}
+GameHarness::~GameHarness() = default;
 
 void GameHarness::step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) m_headless->Step(dt, true);

@@ -1,8 +1,8 @@
 #pragma once
 // Shared test fixture: a headless engine running one Game scene.
 //
-// Each test gets a fresh engine state: the director reset and given the chosen
-// window size, the device dpi set, an in-memory key-value store, the asset
+// Each test gets a fresh engine (the harness makes it and destroys it): the
+// director given the chosen window size, the device dpi set, an in-memory key-value store, the asset
 // folder of the build on the FileUtils search path, the random seed fixed
 // through GDRandom's clock, and the headless backend (so pictures, labels and
 // screenshots behave as in the runner). SetUp then builds Game::scene() and
@@ -28,7 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "game/Game.h"
 #include "platform/Backend.h"
 #include "platform/Director.h"
@@ -56,9 +56,9 @@ inline FixtureOptions ScreenOptions(float width, float height, int dpi) {
     return o;
 }
 
-// The shared headless game, plus what tests need on top of it: every engine
-// singleton a test may have touched put back first, GL-coordinate touches and
-// pixel read-back. Usable without gtest.
+// The shared headless game, plus what tests need on top of it: GL-coordinate
+// touches and pixel read-back. One at a time, like the engine it makes.
+// Usable without gtest.
 class GameHarness {
 public:
     explicit GameHarness(const FixtureOptions& options);
@@ -96,7 +96,7 @@ public:
 private:
     eng::Vec2 toView(float x, float y) const;
     FixtureOptions m_options;
-    std::unique_ptr<autoplay::HeadlessGame> m_headless;
+    std::unique_ptr<harness::HeadlessGame> m_headless;
 };
 
 class GameFixture : public ::testing::Test {

@@ -7,15 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "autoplay/Install.h"
 #include "autoplay/Session.h"
 #include "game/Game.h"
-#include "game/GameData.h"
 #include "platform/sdl/OptionTable.h"
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     std::string profile = "phone";
     bool quiet = false;
     autoplay::SessionOptions sessionOptions;
@@ -30,16 +28,17 @@ int main(int argc, char** argv) {
     table.flag("--quiet", "only the distribution, not every game", quiet);
     int exitCode = 0;
     if (!table.parse(argc, argv, exitCode)) return exitCode;
-    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) {
         std::fprintf(stderr, "fw_autoplay: unknown profile %s\n", profile.c_str());
         return 2;
     }
-    autoplay::HeadlessOptions options;
+    harness::HeadlessOptions options;
     options.device = *device;
     options.seed = sessionOptions.seed;
     options.assetDir = FW_ASSET_DIR;
-    autoplay::HeadlessGame headless(options);
+    options.debugLines = false;  // only the tool's own lines
+    harness::HeadlessGame headless(options);
     Game& game = headless.CreateGame();
     autoplay::Session session(game, sessionOptions);
     if (!quiet) {

@@ -1,15 +1,17 @@
 #pragma once
-// The game on the headless engine, driven frame by frame from code: the
-// benchmarks, the soak and the screenshot gallery share it. It sets up the
-// director for a device profile, the dpi, the key-value store, the asset
+// The game on the headless engine, driven frame by frame from code: the tests,
+// the benchmarks, the soak and the screenshot gallery share it. It is a host:
+// it makes an engine of its own (destroyed with it, the game first), sets up
+// the director for a device profile, the dpi, the key-value store, the asset
 // folder, a fixed random seed and the headless backend, then builds and runs
 // Game::scene() exactly as the runner does.
 #include <memory>
 #include <string>
 
-#include "platform/sdl/Application.h"
 #include "platform/Director.h"
+#include "platform/Engine.h"
 #include "platform/Renderer.h"
+#include "platform/sdl/Application.h"
 
 class Game;
 
@@ -18,18 +20,20 @@ class SdlBackend;
 class Scene;
 }  // namespace eng
 
-namespace autoplay {
+namespace harness {
 
 struct HeadlessOptions {
     eng::DeviceProfile device{"phone", 720, 1280, 320};
     unsigned seed = 1;
-    std::string assetDir;   // the build's asset folder
-    std::string storePath;  // empty: an in-memory store
-    bool backend = true;    // false: no pictures are decoded, nothing can be drawn
+    std::string assetDir;    // the build's asset folder
+    std::string storePath;   // empty: an in-memory store
+    bool backend = true;     // false: no pictures are decoded, nothing can be drawn
+    bool debugLines = true;  // the paddle's debug line on standard output
 };
 
 class HeadlessGame {
 public:
+    // Makes the engine: none may exist yet.
     explicit HeadlessGame(const HeadlessOptions& options);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
@@ -56,11 +60,15 @@ public:
     // Writes the last drawn frame as a PNG.
     bool Screenshot(const std::string& path) const;
     eng::SdlBackend* backend() const { return m_backend.get(); }
+    eng::Engine& engine() { return m_engine; }
     const HeadlessOptions& options() const { return m_options; }
 
 private:
     HeadlessOptions m_options;
+    // Outlives the engine, so that the game and its textures go while the
+    // renderer that drew them still exists. Made once the engine is.
     std::unique_ptr<eng::SdlBackend> m_backend;
+    eng::Engine m_engine;
     eng::Renderer m_renderer;
     Game* m_game = nullptr;
 };
@@ -68,4 +76,4 @@ private:
 // A device profile by name, or null.
 const eng::DeviceProfile* ProfileNamed(const std::string& name);
 
-}  // namespace autoplay
+}  // namespace harness

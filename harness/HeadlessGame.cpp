@@ -1,4 +1,4 @@
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 #include <stdexcept>
 
@@ -11,39 +11,32 @@
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/SdlBackend.h"
 
-namespace autoplay {
+namespace harness {
 
 const eng::DeviceProfile* ProfileNamed(const std::string& name) { return eng::findProfile(name); }
 
 HeadlessGame::HeadlessGame(const HeadlessOptions& options) : m_options(options) {
-    auto& director = eng::Director::instance();
-    director.reset();
+    auto& director = m_engine.director();
     director.setFrameSize({float(options.device.width), float(options.device.height)});
     eng::Device::setDPI(options.device.dpi);
-    auto& store = eng::KeyValueStore::instance();
+    auto& store = m_engine.store();
     if (options.storePath.empty())
         store.openInMemory();
     else if (!store.open(options.storePath))
         throw std::runtime_error("cannot open the store " + options.storePath);
-    if (!options.assetDir.empty()) eng::FileUtils::instance().setSearchPaths({options.assetDir});
+    if (!options.assetDir.empty()) m_engine.files().setSearchPaths({options.assetDir});
     const unsigned seed = options.seed;
     GDRandom::SetClock(GDRandom::FrameClock(seed));
+    GameData::Instance()->SetDebugLines(options.debugLines);
     if (options.backend) {
         std::string error;
         m_backend = eng::SdlBackend::createHeadless(options.device.width, options.device.height, &error);
         if (!m_backend) throw std::runtime_error("headless backend: " + error);
-        eng::setBackend(m_backend.get());
-    } else {
-        eng::setBackend(nullptr);
+        m_engine.setBackend(m_backend.get());
     }
 }
 
-HeadlessGame::~HeadlessGame() {
-    eng::Director::instance().reset();  // destroys the scene and with it the Game
-    if (GameData::Instance()->getGamePointer() == m_game) GameData::Instance()->setGamePointer(nullptr);
-    eng::setBackend(nullptr);
-    GDRandom::SetClock({});
-}
+HeadlessGame::~HeadlessGame() = default;
 
 Game& HeadlessGame::CreateGame() {
     eng::Ref<eng::Scene> scene = Game::scene();
@@ -75,4 +68,4 @@ bool HeadlessGame::Screenshot(const std::string& path) const {
     return m_backend && m_backend->readPixels(image) && eng::savePNG(image, path);
 }
 
-}  // namespace autoplay
+}  // namespace harness

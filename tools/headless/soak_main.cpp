@@ -28,7 +28,7 @@
 
 #include <box2d/box2d.h>
 
-#include "autoplay/HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "autoplay/ScreenTaps.h"
 #include "autoplay/Session.h"
 #include "dialog/MenuScene.h"
@@ -42,6 +42,7 @@
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Texture.h"
+#include "platform/sdl/OptionTable.h"
 #include "progress/Keys.h"
 #include "tests/support/TempDir.h"
 
@@ -142,7 +143,6 @@ Asked ReadQuestion(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    GameData::Instance()->SetDebugLines(false);  // only the tool's own lines
     int games = 40;
     double minutes = 0;
     std::string profile = "phone", storePath;
@@ -150,33 +150,26 @@ int main(int argc, char** argv) {
     int renderEvery = 300;
     int unlocksEvery = 3;
     std::string assetDir = FW_ASSET_DIR;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--games" && v)
-            games = std::atoi(argv[++i]);
-        else if (a == "--minutes" && v)
-            minutes = std::atof(argv[++i]);
-        else if (a == "--profile" && v)
-            profile = argv[++i];
-        else if (a == "--seed" && v)
-            seed = static_cast<unsigned>(std::atol(argv[++i]));
-        else if (a == "--render-every" && v)
-            renderEvery = std::max(0, std::atoi(argv[++i]));
-        else if (a == "--unlocks-every" && v)
-            unlocksEvery = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--store" && v)
-            storePath = argv[++i];
-        else if (a == "--assets" && v)
-            assetDir = argv[++i];
-        else {
-            std::fprintf(stderr,
-                         "usage: fw_soak [--games N | --minutes M] [--profile NAME] [--seed N] "
-                         "[--render-every N] [--unlocks-every N] [--store NEW_PATH] [--assets DIR]\n");
-            return 2;
-        }
-    }
-    const eng::DeviceProfile* device = autoplay::ProfileNamed(profile);
+    eng::OptionTable table;
+    table.whole("--games", "N", "games to play (default 40)", games, 1);
+    table.add({"--minutes", "M", "play for M minutes of wall time instead of a number of games", false, false,
+               [&minutes](const std::string& v) -> std::string {
+                   char* end = nullptr;
+                   const double m = std::strtod(v.c_str(), &end);
+                   if (v.empty() || *end != '\0' || !(m > 0) || m > 1e6)
+                       return "--minutes wants a number of minutes above 0, not \"" + v + "\"";
+                   minutes = m;
+                   return {};
+               }});
+    table.text("--profile", "NAME", "the device profile (default phone)", profile);
+    table.whole("--seed", "N", "game i is played with seed N + i (default 1)", seed);
+    table.whole("--render-every", "N", "draw every Nth frame, 0 none (default 300)", renderEvery, 0);
+    table.whole("--unlocks-every", "N", "open the unlock screen every Nth game (default 3)", unlocksEvery, 1);
+    table.text("--store", "NEW_PATH", "a store file that does not exist yet (default: a temporary one)", storePath);
+    table.text("--assets", "DIR", "the asset folder (default: the build's)", assetDir);
+    int exitCode = 0;
+    if (!table.parse(argc, argv, exitCode)) return exitCode;
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) {
         std::fprintf(stderr, "fw_soak: unknown profile %s\n", profile.c_str());
         return 2;
@@ -193,19 +186,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    autoplay::HeadlessOptions options;
+    harness::HeadlessOptions options;
     options.device = *device;
     options.seed = seed;
     options.assetDir = assetDir;
     options.storePath = storePath;
+    options.debugLines = false;  // only the tool's own lines
     int status = 0;
-    // As the application entry does: the menus are the game's hooks, and the
-    // ad plugin is a fresh one.
-    GameHooks::Install(MenuManager::Instance());
-    eng::AdPlugin::instance().reset();
     int latePoints = 0;
     {
-        autoplay::HeadlessGame headless(options);
+        harness::HeadlessGame headless(options);
+        // As the application entry does: the menus are the game's hooks.
+        GameHooks::Install(MenuManager::Instance());
         Game& game = headless.CreateGame();
         autoplay::SessionOptions sessionOptions;
         sessionOptions.games = minutes > 0 ? 0 : games;
@@ -403,7 +395,5 @@ int main(int argc, char** argv) {
             std::printf("every invariant held after every game and every question\n");
         }
     }
-    GameHooks::Install(nullptr);
-    eng::KeyValueStore::instance().close();
     return status;
 }
