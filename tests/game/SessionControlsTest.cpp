@@ -91,6 +91,8 @@ TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
         {{215, Input::AltEnter, "nor does Alt+Enter"}, Then::Playing},
     };
     unsigned long last = 0;
+    bool pressedTitle = false;
+    unsigned long escapeOnTitle = 0;  // the frame Escape was pressed on the title
     std::vector<std::string> failures;
     eng::Application::instance().afterFrame = [&](unsigned long frame) {
         last = frame;
@@ -114,11 +116,16 @@ TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
             }
             if (!ok) failures.push_back(press.what);
         }
-        // The pause dialog's Title, then Escape on the title ends the run.
+        // The pause dialog's Title, then Escape on the title ends the run. A
+        // loaded machine may take a frame or two longer to show each screen,
+        // so each step waits for the one before it.
         if (frame == 220) eng::SdlBackend::post(Input::KeyP);
-        if (frame == 222 && runningDialog() != nullptr) runningDialog()->menuButtonTitle(nullptr);
-        if (frame == 225) {
-            if (theGame() == nullptr || !theGame()->GetOnTitleScreen()) failures.push_back("Title leads to the title");
+        if (frame > 220 && !pressedTitle && runningDialog() != nullptr && runningDialog()->IsPause()) {
+            runningDialog()->menuButtonTitle(nullptr);
+            pressedTitle = true;
+        }
+        if (pressedTitle && escapeOnTitle == 0 && theGame() != nullptr && theGame()->GetOnTitleScreen()) {
+            escapeOnTitle = frame;
             eng::SdlBackend::post(Input::Escape);
         }
         if (frame == 400) eng::Application::instance().quit();  // a run that ignored the key
@@ -130,7 +137,9 @@ TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
     if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
     EXPECT_EQ(status, 0) << err;
     for (const std::string& f : failures) ADD_FAILURE() << f;
-    EXPECT_EQ(last, 225u);  // Escape on the title quits before another frame
+    EXPECT_TRUE(pressedTitle) << "the pause dialog never showed";
+    EXPECT_NE(escapeOnTitle, 0u) << "Title never led to the title";
+    EXPECT_EQ(last, escapeOnTitle);  // Escape on the title quits before another frame
 }
 
 namespace {
