@@ -22,6 +22,9 @@ public:
 
     // Pictures. Null handle when the file cannot be decoded.
     virtual std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) = 0;
+    // A picture's size without decoding it (from the file's header); false
+    // when the backend cannot tell, and the picture is then decoded at once.
+    virtual bool pictureSize(const std::string& /*fullPath*/, int& /*width*/, int& /*height*/) { return false; }
     virtual std::shared_ptr<void> createTexture(const Image& image) = 0;
     // Renders text (lines separated by '\n', left-aligned) to an image.
     virtual bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,

@@ -41,6 +41,7 @@ public:
 
     // Backend.
     std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) override;
+    bool pictureSize(const std::string& fullPath, int& width, int& height) override;
     std::shared_ptr<void> createTexture(const Image& image) override;
     bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
                     Image& out) override;

@@ -192,8 +192,13 @@ TEST_F(RendererTest, TextureCacheLoadsOnceAndRemovesByName) {
     Texture* a = TextureCache::instance().addImage("ball.png");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(TextureCache::instance().addImage("ball.png"), a);
-    EXPECT_EQ(engine.backend.loads, 1);
+    EXPECT_EQ(engine.backend.sizeReads, 1);
     EXPECT_EQ(a->pixelWidth(), 64);
+    // Decoded when first used, and once.
+    EXPECT_EQ(engine.backend.loads, 0);
+    EXPECT_NE(a->handle(), nullptr);
+    EXPECT_NE(a->handle(), nullptr);
+    EXPECT_EQ(engine.backend.loads, 1);
     TextureCache::instance().removeTextureForKey("ball.png");
     EXPECT_EQ(TextureCache::instance().find("ball.png"), nullptr);
     testing::internal::CaptureStderr();
