@@ -29,6 +29,12 @@ public:
     // Renders text (lines separated by '\n', left-aligned) to an image.
     virtual bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
                             Image& out) = 0;
+    // The size renderText's image would have, without rasterising; false when
+    // the backend cannot tell (the text is then rendered at once).
+    virtual bool measureText(const std::string& /*fontPath*/, float /*pointSize*/, bool /*bold*/,
+                             const std::string& /*text*/, int& /*width*/, int& /*height*/) {
+        return false;
+    }
 
     // Sound.
     virtual bool preloadSound(const std::string& fullPath) = 0;

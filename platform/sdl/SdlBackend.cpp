@@ -455,6 +455,23 @@ static TTF_Font* openFont(std::map<std::string, TTF_Font*>& cache, const std::st
     return font;
 }
 
+bool SdlBackend::measureText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
+                             int& width, int& height) {
+    const int size = std::max(1, static_cast<int>(std::lround(pointSize)));
+    TTF_Font* font = openFont(m_impl->fonts, fontPath, size, bold);
+    if (!font) return false;
+    // The sizes renderText gives its image: SDL_ttf sizes a rendered line as
+    // it measures it.
+    const std::vector<std::string> lines = splitLines(text);
+    width = 0;
+    for (const std::string& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+    }
+    height = TTF_FontLineSkip(font) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
+    return true;
+}
+
 bool SdlBackend::renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
                             Image& out) {
     const int size = std::max(1, static_cast<int>(std::lround(pointSize)));
