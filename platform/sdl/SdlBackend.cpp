@@ -717,14 +717,11 @@ bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const S
         const bool again = h.hasLast && h.lastAt == at;
         h.lastAt = at;
         h.hasLast = true;
-        if (!again || !ensureOriginal(h)) return false;
-        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-        SDL_QueryTexture(h.texture, &format, nullptr, nullptr, nullptr);
-        SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, cut.w, cut.h);
-        if (!copy) return false;
+        if (!ensureOriginal(h)) return false;
         // The quad as the frame would draw it, moved so the cut starts at the
         // copy's corner; a quad reaching past the target is cut first, so
-        // only the part that shows is scaled.
+        // only the part that shows is scaled (SDL would otherwise scale all
+        // of it into a temporary picture first).
         SDL_Vertex q[4];
         if (cut.x == whole.x && cut.y == whole.y && cut.w == whole.w && cut.h == whole.h) {
             for (int c = 0; c < 4; ++c) {
@@ -747,9 +744,25 @@ bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const S
                 q[c] = SDL_Vertex{SDL_FPoint{corners[c].x - x0, corners[c].y - y0}, v[0].color,
                                   uvAt(corners[c].x, corners[c].y)};
         }
-        for (SDL_Vertex& c : q) c.color = SDL_Color{255, 255, 255, 255};  // the tint is the copy's, at each draw
         std::vector<int> indices;
         appendQuad(indices, q, 0);
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        SDL_QueryTexture(h.texture, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* copy =
+            again ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, cut.w, cut.h) : nullptr;
+        if (!copy) {
+            // Not due yet (or no room for it): the cut quad, drawn directly.
+            for (SDL_Vertex& c : q) {
+                c.position.x += static_cast<float>(cut.x);
+                c.position.y += static_cast<float>(cut.y);
+            }
+            bool solid = true;
+            for (int i = 0; i < 4; ++i) solid = solid && v[i].color.a == 255;
+            SDL_SetTextureBlendMode(h.texture, h.opaque && solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer, h.texture, q, 4, indices.data(), static_cast<int>(indices.size()));
+            return true;
+        }
+        for (SDL_Vertex& c : q) c.color = SDL_Color{255, 255, 255, 255};  // the tint is the copy's, at each draw
         SDL_Texture* was = SDL_GetRenderTarget(renderer);
         SDL_Rect clip{0, 0, 0, 0};
         const bool clipped = SDL_RenderIsClipEnabled(renderer);
