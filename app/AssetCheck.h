@@ -8,3 +8,8 @@
 // The names among the game's asset files found in none of `folders`, in the
 // asset table's order.
 std::vector<std::string> MissingAssets(const std::vector<std::string>& folders);
+
+// The same for a package of one screen size class (0 small, 1 normal, 2
+// large): the pictures that class draws, less the backgrounds fetched when a
+// player picks them.
+std::vector<std::string> MissingScreenAssets(const std::vector<std::string>& folders, int screenClass);

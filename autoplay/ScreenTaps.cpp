@@ -58,8 +58,11 @@ bool AnswerDialog(MenuScene& dialog, std::string* pressed) {
         if (pressed) *pressed = name;
         return true;
     };
-    // The tutorial's steps wait for the player; the player in code knows the game.
-    if (progress::Get(progress::WhatToUnlock) == MenuScene::TutorialRequest && press(dialog.GetNoMenu(), "No"))
+    // The tutorial's steps wait for the player; the player in code knows the
+    // game, and plays it by colours (its games stay those of earlier runs).
+    const int code = progress::Get(progress::WhatToUnlock);
+    if ((code == MenuScene::TutorialRequest || code == MenuScene::ColourAssistRequest) &&
+        press(dialog.GetNoMenu(), "No"))
         return true;
     return press(dialog.GetYesMenu(), "Yes") || press(dialog.GetPlayArrowMenu(), "play arrow") ||
            press(dialog.GetNoMenu(), "No");

@@ -338,7 +338,7 @@ private:
             eng::AdPlugin::instance().closeShownAd();
             m_headless->Frame(true);
         }
-        char index[8];
+        char index[16];
         std::snprintf(index, sizeof index, "%02d", ++m_count);
         const std::string path = m_out + "/" + m_device.name + "-" + index + "-" + name + ".png";
         if (m_headless->Screenshot(path)) m_paths.push_back(path);

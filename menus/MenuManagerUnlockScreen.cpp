@@ -279,6 +279,7 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     setShown(m_leftArrowMenu.get(), show);
     setShown(m_rightArrowMenu.get(), show);
     if (show) {
+        ShowArrowLimits();
         UpdateBallSelected();
         UpdateBarSelected();
         // A run's --colour-assist may have switched it since Start.
@@ -288,6 +289,8 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     setShown(m_gameOverLabel.get(), false);
     setShown(m_restartMenu.get(), false);
     setShown(m_titleSprite.get(), !show);
+    setShown(m_soundMenu.get(), !show);
+    setShown(m_soundLabel.get(), !show);
 }
 
 void MenuManager::SetTotalScoreLabel(float total) {
@@ -396,19 +399,37 @@ void MenuManager::ScrollRows(float ballStep) {
     m_ballScroll += ballStep;
     for (auto& menu : m_ballMenus) moveX(menu.get(), ballStep);
     moveX(m_ballMarker.get(), ballStep);
-    const float barStep = ballStep / 2;
+    // The paddle row follows at half the pace, but never further left than
+    // keeps its last paddle on the screen.
+    const float barStep = std::max(m_ballScroll / 2, BarScrollLimit()) - m_barScroll;
     m_barScroll += barStep;
     for (auto& menu : m_barMenus) moveX(menu.get(), barStep);
     moveX(m_barMarker.get(), barStep);
+    ShowArrowLimits();
+}
+
+float MenuManager::BallScrollLimit() const {
+    // Left: until the last ball stands where the first one starts from the
+    // other edge, so the row never scrolls to empty.
+    const float W = m_winSize.width;
+    const float lastBall = m_layout.BallButton(BallSkinCount - 1).x;
+    return std::min(0.0f, (W - m_layout.ballRowX) - lastBall);
+}
+
+float MenuManager::BarScrollLimit() const {
+    const float W = m_winSize.width;
+    const float lastBar = m_layout.BarButton(BarSkinCount - 1).x;
+    return std::min(0.0f, (W - m_layout.barRowX) - lastBar);
+}
+
+void MenuManager::ShowArrowLimits() {
+    // An arrow that cannot move the row any further is drawn dimmed.
+    if (m_leftArrowMenu) m_leftArrowMenu->setOpacity(m_ballScroll > BallScrollLimit() ? 255 : LockedOpacity);
+    if (m_rightArrowMenu) m_rightArrowMenu->setOpacity(m_ballScroll < RightScrollLimit ? 255 : LockedOpacity);
 }
 
 void MenuManager::menuLeftArrowBallSelect(eng::MenuItemImage*) {
-    // The row scrolls left while the scroll is above -2.5 window widths, and on
-    // narrow screens (where that falls short) until the last ball reaches the middle.
-    const float W = m_winSize.width;
-    const float lastBall = m_layout.BallButton(BallSkinCount - 1).x;
-    const float limit = std::max(2 * W + W / 2, lastBall - W / 2);
-    if (m_ballScroll > -limit) ScrollRows(-BallScrollStep);
+    if (m_ballScroll > BallScrollLimit()) ScrollRows(-std::min(BallScrollStep, m_ballScroll - BallScrollLimit()));
 }
 
 void MenuManager::menuRightArrowBallSelect(eng::MenuItemImage*) {

@@ -1,5 +1,7 @@
 #include "platform/Audio.h"
 
+#include <string_view>
+
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/FileUtils.h"
@@ -16,7 +18,11 @@ std::string Audio::resolve(const std::string& name) {
     }
     auto it = m_paths.find(name);
     if (it == m_paths.end()) {
-        std::string full = FileUtils::instance().fullPathForFilename(name);
+        std::string full;
+        for (const std::string& candidate : Audio::fileNamesFor(name)) {
+            full = FileUtils::instance().fullPathForFilename(candidate);
+            if (!full.empty()) break;
+        }
         if (full.empty()) return name;  // not remembered: it may appear later
         it = m_paths.emplace(name, std::move(full)).first;
     }
@@ -29,10 +35,14 @@ void Audio::preload(const std::string& fileName) {
 }
 
 void Audio::play(const std::string& fileName, float volume) {
+    if (m_muted) return;
     ++m_plays[fileName];
     ++m_total;
     if (Backend* b = backend()) b->playSound(resolve(fileName), volume);
 }
+
+void Audio::setMuted(bool muted) { m_muted = muted; }
+bool Audio::isMuted() const { return m_muted; }
 
 int Audio::playCount(const std::string& fileName) const {
     auto it = m_plays.find(fileName);
@@ -47,6 +57,14 @@ void Audio::resetCounters() {
     m_preloaded.clear();
     m_paths.clear();
     m_total = 0;
+    m_muted = false;
+}
+
+std::vector<std::string> Audio::fileNamesFor(const std::string& fileName) {
+    constexpr std::string_view wav = ".wav";
+    if (fileName.size() > wav.size() && fileName.compare(fileName.size() - wav.size(), wav.size(), wav) == 0)
+        return {fileName, fileName.substr(0, fileName.size() - wav.size()) + ".mp3"};
+    return {fileName};
 }
 
 }  // namespace eng

@@ -18,6 +18,10 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
     });
 }
 bool isWebAddress(const std::string& s) { return startsWithNoCase(s, "http://") || startsWithNoCase(s, "https://"); }
+// Blanks and quotes would let an address be read as more than one word.
+bool isOpenableWebAddress(const std::string& s) {
+    return isWebAddress(s) && s.find_first_of(" \t\r\n\"'`") == std::string::npos;
+}
 
 }  // namespace
 
@@ -32,25 +36,34 @@ void Device::setDPI(int dpi) { Engine::current().device().m_dpi = dpi; }
 
 bool Device::openURL(const std::string& url) {
     // Only web addresses: nothing else may reach the platform's opener.
-    if (!isWebAddress(url)) return false;
-    if (url.find_first_of(" \t\r\n\"'`") != std::string::npos) return false;
+    if (!isOpenableWebAddress(url)) return false;
     return hand(url);
 }
 
-bool Device::openPage(const std::string& address) {
-    if (isWebAddress(address)) return openURL(address);
-    // A shipped page: looked up in the asset folders only, never as an
-    // arbitrary path on the machine.
-    const std::filesystem::path name(address);
-    if (address.empty() || name.is_absolute() || address.find(':') != std::string::npos) return false;
+std::string Device::pageAddress(const std::string& page) {
+    if (isWebAddress(page)) return isOpenableWebAddress(page) ? page : std::string();
+    // A shipped page: a plain relative name looked up in the asset folders
+    // and nowhere else, so a setting cannot reach a file of the folder the
+    // game was started from, nor any other file of the machine.
+    const std::filesystem::path name(page);
+    if (page.empty() || name.is_absolute() || page.find(':') != std::string::npos) return "";
     for (const auto& part : name)
-        if (part == "..") return false;
-    const std::string found = FileUtils::instance().fullPathForFilename(address);
-    if (found.empty()) return false;
+        if (part == "..") return "";
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(found, ec);
-    if (ec) return false;
-    return hand(fileURL(absolute.lexically_normal().string()));
+    for (const std::string& folder : FileUtils::instance().searchPaths()) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        const std::filesystem::path absolute = std::filesystem::absolute(candidate, ec);
+        if (ec) return "";
+        return fileURL(absolute.lexically_normal().string());
+    }
+    return "";
+}
+
+bool Device::openPage(const std::string& page) {
+    const std::string address = pageAddress(page);
+    if (address.empty()) return false;
+    return hand(address);
 }
 
 const std::vector<std::string>& Device::openedURLs() { return Engine::current().device().m_urls; }

@@ -12,10 +12,13 @@ public:
     // Opens the address in the platform's browser (desktop) or records it
     // (headless). Only http and https addresses are opened.
     static bool openURL(const std::string& url);
-    // Opens a page: a web address (as openURL), or else the name of a page
-    // shipped among the assets (a plain relative name found through the asset
-    // search path), opened from its file. False when neither.
-    static bool openPage(const std::string& address);
+    // What a page opens at: a web address (one openURL takes) as it is, or
+    // the file:// address of a page shipped among the assets (a plain
+    // relative name, no "..", found in an asset folder, never elsewhere).
+    // Empty when it is neither.
+    static std::string pageAddress(const std::string& page);
+    // Opens pageAddress(page); false when that is empty.
+    static bool openPage(const std::string& page);
     // Every address handed to the platform, in order.
     static const std::vector<std::string>& openedURLs();
 

@@ -18,6 +18,22 @@ public:
     const std::string& getString() const { return m_text; }
     void setBold(bool bold);
     float getFontSize() const { return m_fontSize; }
+    bool isBold() const { return m_bold; }
+
+    // A dark edge around every glyph, `width` points wide, drawn under the
+    // text: it keeps the text readable over the ball and over any background.
+    // A width of 0 removes it.
+    void setOutline(float width, Color3B colour = Color3B{0, 0, 0});
+    float getOutlineWidth() const { return m_outlineWidth; }
+    Color3B getOutlineColor() const { return m_outlineColour; }
+
+    // How the glyphs themselves are drawn (the outline is always drawn as
+    // set). Measuring contrast draws a frame without them, to see what is
+    // behind the text, and with them flat white and flat black, to find which
+    // pixels they cover; the game always draws them normally.
+    enum class Fill { Normal, Hidden, White, Black };
+    void setFill(Fill fill) { m_fill = fill; }
+    Fill getFill() const { return m_fill; }
     const std::string& getFontFile() const { return m_fontFile; }
 
     void draw(Renderer& renderer, const Affine& transform, uint32_t flags) override;
@@ -35,6 +51,11 @@ private:
     bool m_dirty = true;      // the texture does not show the text yet
     bool m_measured = false;  // the content size is measured, not rasterised
     Ref<Texture> m_texture;
+    Ref<Texture> m_outlineTexture;  // m_texture's glyphs grown by the outline width
+    float m_outlineWidth = 0;
+    Color3B m_outlineColour{0, 0, 0};
+    float m_outlinePixels = 0;  // the outline's width in m_outlineTexture's pixels
+    Fill m_fill = Fill::Normal;
     const void* m_madeBy = nullptr;  // backend that rasterised m_texture
 };
 

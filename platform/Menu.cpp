@@ -1,5 +1,9 @@
 #include "platform/Menu.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace eng {
 
 // ---- MenuItemImage ----
@@ -76,11 +80,20 @@ void MenuItemImage::activate() {
     h(this);
 }
 
-bool MenuItemImage::hitTest(Vec2 worldPoint) const {
-    const Vec2 local = convertToNodeSpace(worldPoint);
-    const Size s = getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= s.width && local.y <= s.height;
+void MenuItemImage::setTouchPadding(float left, float right, float bottom, float top) {
+    m_padLeft = std::max(0.0f, left);
+    m_padRight = std::max(0.0f, right);
+    m_padBottom = std::max(0.0f, bottom);
+    m_padTop = std::max(0.0f, top);
 }
+
+Rect MenuItemImage::touchRect() const {
+    const Size s = getContentSize();
+    return Rect{Vec2(-m_padLeft, -m_padBottom),
+                Size(s.width + m_padLeft + m_padRight, s.height + m_padBottom + m_padTop)};
+}
+
+bool MenuItemImage::hitTest(Vec2 worldPoint) const { return touchRect().contains(convertToNodeSpace(worldPoint)); }
 
 // ---- Menu ----
 
@@ -149,6 +162,122 @@ void Menu::onExit() {
     m_tracked.reset();
     m_trackedTouch = -1;
     Layer::onExit();
+}
+
+// ---- fitting touch padding ----
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+struct Fitted {
+    MenuItemImage* item;
+    Box picture;       // world points
+    float scale;       // world points per item point
+    float l, r, b, t;  // padding, world points
+};
+
+void collectTappable(Node* node, std::vector<Fitted>& out) {
+    if (node == nullptr || !node->isVisible()) return;
+    if (auto* menu = dynamic_cast<Menu*>(node)) {
+        if (!menu->isEnabled() || menu->getDisplayedOpacity() == 0) return;
+        for (const Ref<Node>& child : menu->getChildren()) {
+            auto* item = dynamic_cast<MenuItemImage*>(child.get());
+            if (item == nullptr) continue;
+            if (!item->isVisible() || !item->isEnabled()) {
+                item->setTouchPadding(0);
+                continue;
+            }
+            const Size s = item->getContentSize();
+            const Vec2 a = item->convertToWorldSpace(Vec2(0, 0)),
+                       c = item->convertToWorldSpace(Vec2(s.width, s.height));
+            const float scale = s.width > 0 ? std::abs(c.x - a.x) / s.width : 1.0f;
+            out.push_back({item,
+                           {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)},
+                           scale > 0 ? scale : 1.0f,
+                           0,
+                           0,
+                           0,
+                           0});
+        }
+        return;
+    }
+    for (const Ref<Node>& child : node->getChildren()) collectTappable(child.get(), out);
+}
+
+bool overlaps(float a0, float a1, float b0, float b1) { return a0 < b1 && b0 < a1; }
+
+// Splits `need` between two sides with the room each has: half each, and what
+// one side cannot take goes to the other.
+void share(float need, float roomLow, float roomHigh, float& low, float& high) {
+    low = std::min(roomLow, need / 2);
+    high = std::min(roomHigh, need / 2);
+    const float left = need - low - high;
+    if (left > 0) {
+        const float extraLow = std::min(roomLow - low, left);
+        low += extraLow;
+        high += std::min(roomHigh - high, left - extraLow);
+    }
+}
+
+}  // namespace
+
+void FitTouchPadding(Node* root, float minSide, float gap, Rect bounds) {
+    std::vector<Fitted> items;
+    collectTappable(root, items);
+    const float bx0 = bounds.origin.x, by0 = bounds.origin.y;
+    const float bx1 = bx0 + bounds.size.width, by1 = by0 + bounds.size.height;
+    for (Fitted& f : items) {
+        const Box& p = f.picture;
+        const float needX = std::max(0.0f, minSide - (p.x1 - p.x0));
+        const float needY = std::max(0.0f, minSide - (p.y1 - p.y0));
+        // Room on each side: half the way to a neighbour (less the gap), or
+        // to the edge of the bounds.
+        float roomL = std::max(0.0f, p.x0 - bx0), roomR = std::max(0.0f, bx1 - p.x1);
+        float roomB = std::max(0.0f, p.y0 - by0), roomT = std::max(0.0f, by1 - p.y1);
+        for (const Fitted& o : items) {
+            if (&o == &f) continue;
+            const Box& q = o.picture;
+            if (overlaps(p.y0 - needY - gap, p.y1 + needY + gap, q.y0, q.y1)) {
+                if (q.x0 >= p.x1) roomR = std::min(roomR, std::max(0.0f, (q.x0 - p.x1 - gap) / 2));
+                if (q.x1 <= p.x0) roomL = std::min(roomL, std::max(0.0f, (p.x0 - q.x1 - gap) / 2));
+            }
+            if (overlaps(p.x0 - needX - gap, p.x1 + needX + gap, q.x0, q.x1)) {
+                if (q.y0 >= p.y1) roomT = std::min(roomT, std::max(0.0f, (q.y0 - p.y1 - gap) / 2));
+                if (q.y1 <= p.y0) roomB = std::min(roomB, std::max(0.0f, (p.y0 - q.y1 - gap) / 2));
+            }
+        }
+        share(needX, roomL, roomR, f.l, f.r);
+        share(needY, roomB, roomT, f.b, f.t);
+    }
+    // A side that took its neighbour's unused half may now come too close to
+    // that neighbour's padding: take it back until every pair is apart.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool changed = false;
+        for (Fitted& a : items)
+            for (Fitted& b : items) {
+                if (&a >= &b) continue;
+                const Box A{a.picture.x0 - a.l, a.picture.y0 - a.b, a.picture.x1 + a.r, a.picture.y1 + a.t};
+                const Box B{b.picture.x0 - b.l, b.picture.y0 - b.b, b.picture.x1 + b.r, b.picture.y1 + b.t};
+                const float gx = std::max(A.x0 - B.x1, B.x0 - A.x1), gy = std::max(A.y0 - B.y1, B.y0 - A.y1);
+                if (std::max(gx, gy) >= gap - 0.01f) continue;
+                changed = true;
+                const float pgx = std::max(a.picture.x0 - b.picture.x1, b.picture.x0 - a.picture.x1);
+                const float pgy = std::max(a.picture.y0 - b.picture.y1, b.picture.y0 - a.picture.y1);
+                const bool alongX = pgx >= pgy;
+                const bool aFirst = alongX ? a.picture.x0 <= b.picture.x0 : a.picture.y0 <= b.picture.y0;
+                float& sa = alongX ? (aFirst ? a.r : a.l) : (aFirst ? a.t : a.b);
+                float& sb = alongX ? (aFirst ? b.l : b.r) : (aFirst ? b.b : b.t);
+                const float room = std::max(0.0f, (alongX ? pgx : pgy) - gap);
+                const float lowA = std::min(sa, std::max(room / 2, room - sb));
+                sb = std::min(sb, room - lowA);
+                sa = lowA;
+            }
+        if (!changed) break;
+    }
+    for (Fitted& f : items) f.item->setTouchPadding(f.l / f.scale, f.r / f.scale, f.b / f.scale, f.t / f.scale);
 }
 
 }  // namespace eng

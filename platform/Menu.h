@@ -30,12 +30,22 @@ public:
     void selected();
     void unselected();
     void activate();
-    // True when the world point lies on the button's picture.
+    // True when the world point lies on the button's tappable area: its
+    // picture grown by the touch padding.
     bool hitTest(Vec2 worldPoint) const;
+    // Extra tappable room around the picture, in the item's own points, as a
+    // touch delegate gives a small view: a thin button stays easy to hit.
+    // Whoever lays the buttons out keeps the padded areas of neighbours apart.
+    void setTouchPadding(float left, float right, float bottom, float top);
+    void setTouchPadding(float all) { setTouchPadding(all, all, all, all); }
+    // The tappable area in the item's own space (origin at the picture's
+    // bottom-left corner).
+    Rect touchRect() const;
 
 private:
     Ref<Sprite> m_normal, m_pressed;
     Handler m_handler;
+    float m_padLeft = 0, m_padRight = 0, m_padBottom = 0, m_padTop = 0;
     bool m_enabled = true;
     bool m_selected = false;
 };
@@ -65,5 +75,13 @@ private:
     int m_trackedTouch = -1;
     Ref<MenuItemImage> m_tracked;  // held: a handler may remove the item
 };
+
+// Gives every button that takes taps now under `root` (visible, enabled, in
+// an enabled running menu) the touch padding that brings its tappable area to
+// `minSide` points a side where the neighbours leave room: padded areas stay
+// `gap` points apart from each other and inside `bounds` (world points). A
+// side that meets a neighbour or the edge passes its share to the opposite
+// side. Buttons already that large keep no padding.
+void FitTouchPadding(Node* root, float minSide, float gap, Rect bounds);
 
 }  // namespace eng

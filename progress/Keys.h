@@ -78,7 +78,7 @@ constexpr int AddSaturating(int a, int b) {
     return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
-// Request codes of the prompt dialog beyond the contiguous -1 to 22.
+// Request codes of the prompt dialog beyond the contiguous -1 to 23.
 inline constexpr int OtherDialogCodes[] = {2030303, 3030303};
 
 // First run and settings.
@@ -88,6 +88,8 @@ inline constexpr BoolKey ParticlesEnabled{"ParticlesEnabled", false};
 inline constexpr IntKey BackgroundSelected{"BackgroundSelected", 0, 0, 4};
 // Walls and balls also show their colour as a shape (objects/ColourAssist.h).
 inline constexpr BoolKey ColourAssist{"ColourAssist", false};
+// The sound switch: off plays no sound at all.
+inline constexpr BoolKey SoundEnabled{"SoundEnabled", true};
 
 // Consent: 0 never answered, 1 agreed to tailored ads, 2 declined.
 inline constexpr IntKey FirstGDPRPrompt{"FirstGDPRPrompt", 0, 0, 2};
@@ -142,7 +144,7 @@ inline constexpr BoolKey ShownTutorial{"ShownTutorial", false};
 inline constexpr BoolKey WarnedExtremeNoUnlocks{"WarnedExtremeNoUnlocks", false};
 
 // The pending request to the prompt dialog.
-inline constexpr IntKey WhatToUnlock{"WhatToUnlock", 0, -1, 22, OutOfRange::Absent, OtherDialogCodes};
+inline constexpr IntKey WhatToUnlock{"WhatToUnlock", 0, -1, 23, OutOfRange::Absent, OtherDialogCodes};
 inline constexpr IntKey UnlockCostNext{"UnlockCostNext", 0, 0, INT_MAX};
 inline constexpr StringKey WhichKeyString{"WhichKeyString", "", IsBallUnlockKeyOrEmpty};
 inline constexpr IntKey BallPotentialSelected{"ballPotentialSelected", 0, 0, 20};
@@ -168,7 +170,7 @@ struct KeyInfo {
     KeyType type;
     const IntKey* intKey = nullptr;  // the entry of an int key, with its range
 };
-extern const std::array<KeyInfo, 47> Catalogue;
+extern const std::array<KeyInfo, 48> Catalogue;
 // The catalogued bool key of that name, or null.
 const BoolKey* FindBoolKey(std::string_view name);
 

@@ -62,6 +62,7 @@ for profile in $profiles; do
         'BEGIN { printf "# %s\n%d began 1 %.1f %.1f\n%d ended 1 %.1f %.1f\n", what, f, x, h - y, f + 2, x, h - y }'
     }
     tap 40 "$(awk -v w=$W 'BEGIN{print 0.3*w}')" "$(awk -v h=$H 'BEGIN{print 0.3*h}')" "consent: Yes"
+    tap 50 "$(awk -v w=$W 'BEGIN{print 0.7*w}')" "$(awk -v h=$H 'BEGIN{print 0.3*h}')" "colour assist question: No"
     tap 240 $((W / 2)) $((H / 2)) "title: Play"
     tap 270 "$(awk -v w=$W 'BEGIN{print 0.7*w}')" "$(awk -v h=$H 'BEGIN{print 0.3*h}')" "tutorial question: No"
     tap 300 $((W - pw / 2)) $((ph / 2)) "pause button"
@@ -77,6 +78,7 @@ for profile in $profiles; do
 
   shot() { shots+=("$1"); names+=("$2"); }
   shot 30 01-consent
+  shot 47 01b-colour-assist-question
   shot 230 02-title
   shot 260 03-tutorial-question
   shot 290 04-game
@@ -92,11 +94,21 @@ for profile in $profiles; do
   shot 3090 14-extreme-game
 
   frames=$(IFS=,; echo "${shots[*]}")
-  build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" \
+  # Both game overs come within the network's first two minutes: the caps are
+  # lifted so that the interstitial's screens are seen too.
+  printf 'first_show_after_seconds = 0\nmin_seconds_between_shows = 0\n' > "$dir/ads.conf"
+  # The runner's notes name the numbered files renamed below: they go to the
+  # log, and the names kept are printed instead.
+  status=0
+  build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" --ad-config "$dir/ads.conf" \
     --touch-script "$script" --frames 3140 --screenshot "$frames" \
-    --screenshot-pattern "$dir/frame-%05ld.png" | grep -v paddle_angle || true
+    --screenshot-pattern "$dir/frame-%05ld.png" 2>"$dir/run.log" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "journey: $profile: the game stopped with exit status $status: $(grep '^fourwalls: ' "$dir/run.log" | tail -n 1)" >&2
+    exit "$status"
+  fi
   for i in "${!shots[@]}"; do
     mv "$(printf "$dir/frame-%05d.png" "${shots[$i]}")" "$dir/${names[$i]}.png"
+    echo "$dir/${names[$i]}.png"
   done
-  echo "journey: $dir"
 done

@@ -5,11 +5,18 @@
 #  - the runner built for node writes the same headless screenshots of a
 #    seeded game as the native runner, byte for byte in every pixel, and the
 #    autoplay tool built for node writes the same report;
+#  - what a phone and a phone-hd screen fetch before the first picture
+#    (the page, the engine and that screen's package), gzipped, against the
+#    budget of 3 MB each;
 #  - headless Chromium loads the served page (scripts/web-check.py): the
+#    first picture within half a second and what came before it; the
 #    privacy page opens in a new tab, the title screen shows, a tap starts a
-#    game, sound waits for the first gesture, progress committed before a
-#    reload in the middle of a game is still there after it, and a
-#    high-density screen gets a canvas of its own device pixels.
+#    game, sound waits for the first gesture, a hidden page pauses the game
+#    and writes the store, progress committed before a reload in the middle
+#    of a game is still there after it and after the browser is killed,
+#    Chromium finds the page installable, a visit with the server stopped
+#    plays from the service worker's cache, and a high-density screen gets
+#    the phone-hd package and a canvas of its own device pixels.
 #
 # FW_JOBS sets the build parallelism (default: every core); FW_CHROMIUM a
 # Chromium other than the one on PATH.
@@ -39,14 +46,20 @@ step "the same game under node as natively"
 # Seeded games played by autoplay, photographed: on small, the ball's trail
 # (pictures scaled with filtering); on phone, the score and an interstitial's
 # text over a coloured panel (glyphs drawn by FreeType).
-for run in "small 21 300,1500" "phone 7 200,3800"; do
-  read -r profile seed frames <<<"$run"
+# The phone run reads the phone package's files where they differ from the
+# asset folder's (the fonts cut to the game's characters, the sounds as MP3),
+# so its text shows that the cut fonts draw the same pixels as the whole ones.
+packaged=$out/phone-package-assets
+cp -r build-web/assets "$packaged"
+cp -r build-web/packages/phone/. "$packaged"/
+for run in "small 21 300,1500 build-web/assets" "phone 7 200,3800 $packaged"; do
+  read -r profile seed frames web_assets <<<"$run"
   shot_args=(--headless --profile "$profile" --seed "$seed" --autoplay --start normal
              --frames "${frames##*,}" --screenshot "$frames")
   build/app/fourwalls "${shot_args[@]}" --screenshot-pattern "$out/native.$profile.%ld.png" \
     --store "$out/native.$profile.db" --assets build/assets >/dev/null
   "${node_run[@]}" build-web/node/fourwalls_node.js "${shot_args[@]}" --screenshot-pattern "$out/node.$profile.%ld.png" \
-    --store "$out/node.$profile.db" --assets build-web/assets >/dev/null
+    --store "$out/node.$profile.db" --assets "$web_assets" >/dev/null
   for frame in ${frames//,/ }; do
     if [ -s "$out/native.$profile.$frame.png" ] &&
        python3 scripts/web-check.py same-pixels "$out/native.$profile.$frame.png" "$out/node.$profile.$frame.png"; then
@@ -71,6 +84,27 @@ else
   diff "$out/autoplay.native.txt" "$out/autoplay.node.txt" | head -n 20 >&2 || true
   failed=1
 fi
+
+step "what each screen fetches before its first picture"
+# The page, the engine and the screen's package, as a static host sends them
+# compressed; the budget is 3 MB gzipped for each.
+budget=3000000
+site=build-web/site
+for profile in phone phone-hd; do
+  files=(index.html index.js index.wasm "$profile.js" "$profile.data")
+  gz=0 br=0
+  for f in "${files[@]}"; do
+    g=$(stat -c %s "$site/$f.gz") b=$(stat -c %s "$site/$f.br" 2>/dev/null || echo 0)
+    printf '  %-14s %9d bytes, gzip %9d, brotli %9d\n' "$f" "$(stat -c %s "$site/$f")" "$g" "$b"
+    gz=$((gz + g)) br=$((br + b))
+  done
+  if [ "$gz" -le "$budget" ]; then
+    echo "$profile: $gz bytes gzipped ($br brotli), within the budget of $budget"
+  else
+    echo "$profile: $gz bytes gzipped, over the budget of $budget" >&2
+    failed=1
+  fi
+done
 
 step "the page in headless Chromium"
 # Native pictures of the screens the browser should show: the title after

@@ -125,18 +125,33 @@ for profile in $profiles; do
   last=$((frame + 20))
 
   frames=$(IFS=,; echo "${shots[*]}")
-  build/app/fourwalls --headless --profile "$profile" --seed 3 --store "$dir/progress.db" \
+  # The runner's notes name the numbered files renamed below: they go to the
+  # log, and the names kept are printed instead.
+  run_game() {
+    local status=0
+    build/app/fourwalls "$@" 2>>"$dir/run.log" || status=$?
+    if [ "$status" -ne 0 ]; then
+      echo "unlock-journey: $profile: the game stopped with exit status $status: $(grep '^fourwalls: ' "$dir/run.log" | tail -n 1)" >&2
+      exit "$status"
+    fi
+  }
+  : >"$dir/run.log"
+  run_game --headless --profile "$profile" --seed 3 --store "$dir/progress.db" \
     --touch-script "$script" --frames "$last" --screenshot "$frames" \
-    --screenshot-pattern "$dir/frame-%05ld.png" | grep -v paddle_angle || true
-  for i in "${!shots[@]}"; do mv "$(printf "$dir/frame-%05d.png" "${shots[$i]}")" "$dir/${names[$i]}.png"; done
+    --screenshot-pattern "$dir/frame-%05ld.png"
+  for i in "${!shots[@]}"; do
+    mv "$(printf "$dir/frame-%05d.png" "${shots[$i]}")" "$dir/${names[$i]}.png"
+    echo "$dir/${names[$i]}.png"
+  done
 
   # The same store opened again: the unlock screen shows what was bought.
   printf "160 began 1 %s %s\n162 ended 1 %s %s\n" "$((W / 2))" "$(calc "$H / 2 + 300 - 2 * $k")" \
     "$((W / 2))" "$(calc "$H / 2 + 300 - 2 * $k")" > "$dir/reopen.touch"
-  build/app/fourwalls --headless --profile "$profile" --seed 3 --store "$dir/progress.db" \
+  run_game --headless --profile "$profile" --seed 3 --store "$dir/progress.db" \
     --touch-script "$dir/reopen.touch" --frames 180 --screenshot 175 \
-    --screenshot-pattern "$dir/17-reopened-%05ld.png" | grep -v paddle_angle || true
+    --screenshot-pattern "$dir/17-reopened-%05ld.png"
   mv "$dir/17-reopened-00175.png" "$dir/17-reopened.png"
+  echo "$dir/17-reopened.png"
 
   # Normal: 450 - ball 3 (200) - one upgrade level (200); extreme: 900 -
   # ball 12 (200) - paddle 1 (500); a game may have banked a bounce or two on top.

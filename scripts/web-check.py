@@ -7,19 +7,26 @@
 
     web-check.py browser SITE_FOLDER OUT_FOLDER TITLE.png GAME.png GAMEOVER.png HDTITLE.png
         Serves SITE_FOLDER on 127.0.0.1, opens it in headless Chromium and
-        plays the start of a first session as a player would: opens the
-        privacy page from the consent prompt (a new tab) and answers it with
-        mouse clicks, taps Play and the tutorial question's No with touches,
-        lets the game end, restarts and reloads the page in the middle of the
-        second game; the consent answer and the game over's totals must still
-        be there. Sound must wait for the first gesture and start with it; on
-        a screen of device scale factor 2 the canvas must hold a pixel per
-        device pixel. Each screen is photographed into OUT_FOLDER and
-        recognised by its likeness to the native runner's TITLE.png, GAME.png,
-        GAMEOVER.png and HDTITLE.png (the title on phone-hd); the second
-        game, another seed's, by being neither the title nor the game over
-        and by moving. Prints Chromium's frame timing for phone and
-        phone-hd.
+        plays the start of a first session as a player would: times the
+        first picture and adds up what was fetched before it (within the
+        budget, the engine compressed); opens the privacy page from the
+        consent prompt (a new tab) and answers it with mouse clicks, taps
+        Play and the tutorial question's No with touches, lets the game end,
+        restarts, hides the page (the game must stop and the store be
+        written) and shows it again, and reloads the page in the middle of
+        the second game; the consent answer and the game over's totals must
+        still be there. Sound must wait for the first gesture and start with
+        it. Then Chromium's installability check must find no error; the
+        browser is killed and started again on its profile (the progress
+        must be there); the server is stopped and a new visit must reach a
+        game from the service worker's cache. Last, a first visit on a
+        screen of device scale factor 2 must take the phone-hd package and
+        give the canvas a pixel per device pixel. Each screen is
+        photographed into OUT_FOLDER and recognised by its likeness to the
+        native runner's TITLE.png, GAME.png, GAMEOVER.png and HDTITLE.png
+        (the title on phone-hd); a game of another seed by being neither
+        the title nor the game over and by moving. Prints Chromium's frame
+        timing for phone and phone-hd.
         Chromium is found on PATH (chromium, chromium-browser) or from
         $FW_CHROMIUM, and driven through its DevTools protocol over a pipe.
 """
@@ -138,8 +145,11 @@ def same_pixels(a, b):
 
 
 class Browser:
-    def __init__(self, chromium, width, height):
-        self.profile = tempfile.mkdtemp(prefix="fourwalls-chromium-")
+    def __init__(self, chromium, width, height, profile=None):
+        """A new Chromium on a new empty profile, or on `profile` (a folder an
+        earlier one used), which it then leaves in place when it closes."""
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="fourwalls-chromium-")
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
         args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -156,7 +166,7 @@ class Browser:
             os.dup2(reads, 3)
             os.dup2(writes, 4)
 
-        self.log = open(os.path.join(self.profile, "chromium.log"), "wb")
+        self.log = open(os.path.join(self.profile, "chromium.log"), "ab")
         self.process = subprocess.Popen(args, close_fds=False, preexec_fn=pipes,
                                         stdout=self.log, stderr=self.log)
         os.close(to_child_r)
@@ -268,7 +278,21 @@ class Browser:
         except Exception:
             self.process.kill()
             self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.release()
+
+    def kill(self):
+        """Ends Chromium at once, as a phone ends a browser it needs the
+        memory of: no page hears of it."""
+        self.process.kill()
+        self.process.wait()
+        self.release()
+
+    def release(self):
+        os.close(self.to_child)
+        os.close(self.from_child)
+        self.log.close()
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def find_chromium():
@@ -282,14 +306,28 @@ def find_chromium():
     raise RuntimeError("no chromium on PATH (install it, or set FW_CHROMIUM to its path)")
 
 
+# What a screen may fetch before its first picture, compressed as served.
+BUDGET_BYTES = 3_000_000
+# The goal for the first picture after the navigation starts, from this
+# machine's server.
+FIRST_PICTURE_MS = 500
+
+
 def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
     here = os.path.dirname(os.path.abspath(__file__))
-    server = subprocess.Popen([sys.executable, os.path.join(here, "serve-web.py"), site, "0"],
-                              stdout=subprocess.PIPE, text=True)
-    address = server.stdout.readline().strip()
+
+    def serve():
+        process = subprocess.Popen([sys.executable, os.path.join(here, "serve-web.py"), site, "0"],
+                                   stdout=subprocess.PIPE, text=True)
+        return process, process.stdout.readline().strip()
+
+    server, address = serve()
     # A 9:16 window: the canvas fills it exactly (540 x 960 CSS pixels).
     width, height = 540, 960
-    chromium = Browser(find_chromium(), width, height)
+    chromium_path = find_chromium()
+    # The first browser's profile outlives it: a killed browser comes back to it.
+    kept_profile = tempfile.mkdtemp(prefix="fourwalls-chromium-kept-")
+    chromium = Browser(chromium_path, width, height, profile=kept_profile)
     failures = []
     timings = []
 
@@ -320,7 +358,44 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
     def stored(key):
         return chromium.evaluate(f"Module.ccall('fw_stored_integer', 'number', ['string'], ['{key}'])")
 
+    def moving(name, pause=0.3):
+        """How many pixels of the page change in `pause` seconds."""
+        shot, later = (os.path.join(out, f"{name}{n}.png") for n in ("", "-later"))
+        chromium.screenshot(shot)
+        time.sleep(pause)
+        chromium.screenshot(later)
+        return shot, sum(p != q for u, v in zip(read_png(shot)[2], read_png(later)[2]) for p, q in zip(u, v))
+
+    def first_picture(screen):
+        """The first picture's time and what came before it over the network
+        (the page's own resource timing: bodies as sent, compressed)."""
+        chromium.wait_for("typeof window.fwFirstPicture === 'number'", 120, f"no first picture on {screen}")
+        fetched = chromium.evaluate(
+            "(() => { const t = window.fwFirstPicture; const nav = performance.getEntriesByType('navigation')[0];"
+            " const all = [nav, ...performance.getEntriesByType('resource')].filter(e => e.responseEnd <= t);"
+            " return { t: t, files: all.map(e => [e.name.replace(/^.*\\//, ''), e.encodedBodySize,"
+            " e.decodedBodySize, e.responseEnd]) }; })()")
+        total = sum(f[1] for f in fetched["files"])
+        files_in = max(f[3] for f in fetched["files"])
+        listing = ", ".join(f"{name or 'index.html'} {sent / 1e6:.3f} MB" for name, sent, _, _ in fetched["files"])
+        steps = chromium.evaluate("window.fwTimes")
+        # Reported, not checked: on a machine busy with other work the time
+        # says more about the machine than about the page.
+        print(f"{screen}: the first picture at {fetched['t']:.0f} ms, the goal {FIRST_PICTURE_MS} ms (every file "
+              f"in at {files_in:.0f} ms, the engine compiled and the package in place at {steps.get('engine', 0):.0f}, "
+              f"the progress read at {steps.get('progress', 0):.0f}, the game started at "
+              f"{steps.get('started', 0):.0f})")
+        check(fetched["t"] > 0 and steps.get("started", 0) > 0, f"{screen}: the first picture is timed")
+        check(total <= BUDGET_BYTES, f"{screen}: {total / 1e6:.2f} MB fetched before the first picture, "
+                                     f"within {BUDGET_BYTES / 1e6:.0f} MB ({listing})")
+        engine = [f for f in fetched["files"] if f[0] == "index.wasm"]
+        check(bool(engine) and engine[0][1] < engine[0][2] * 0.6,
+              f"{screen}: the engine comes compressed ({engine[0][1] if engine else 0} bytes sent for "
+              f"{engine[0][2] if engine else 0})")
+
     audio_state = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'absent')"
+    cached = ("caches.keys().then(keys => Promise.all(keys.map(k => caches.open(k).then(c => c.keys()))))"
+              ".then(lists => lists.flat().map(r => new URL(r.url).pathname.replace(/^.*\\//, '')))")
 
     try:
         title, game, over = coarse(title_ref), coarse(game_ref), coarse(over_ref)
@@ -328,6 +403,7 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         chromium.open(address + "index.html?seed=4", width, height)
         game_page = chromium.target
         chromium.wait_for("window.fwReady === true", 120, "the game did not start")
+        first_picture("phone")
         left, top, right, bottom = canvas_box()
         cw, ch = right - left, bottom - top
         check(cw > 0 and abs(cw / ch - 9 / 16) < 0.01, f"the canvas is {cw} x {ch} CSS pixels, at 9:16")
@@ -405,16 +481,32 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         timings.append(("phone", chromium.frame_times(120)))
         # Another seed's game: its walls and ball are elsewhere, so it is
         # known by what it is not (the game over, the title) and by moving.
-        shot, later = (os.path.join(out, f"browser-second-game{n}.png") for n in ("", "-later"))
-        chromium.screenshot(shot)
-        time.sleep(0.3)
-        chromium.screenshot(later)
+        shot, moved = moving("browser-second-game")
         seen = coarse(shot, canvas_box())
-        moved = sum(p != q for u, v in zip(read_png(shot)[2], read_png(later)[2]) for p, q in zip(u, v))
         check(colours(shot) > 20 and distance(seen, over) > likeness and distance(seen, title) > likeness
               and moved > 50,
               f"Restart started another game (unlike the game over {distance(seen, over):.1f} and the title "
               f"{distance(seen, title):.1f}; {moved} pixels changed in 0.3 s)")
+
+        # Out of sight (another tab, the home screen) the game stops where it
+        # is and the store is written; shown again, it goes on. The page hears
+        # it as a browser tells it: its visibility and the change event.
+        def visibility(state):
+            chromium.evaluate("(() => { Object.defineProperty(document, 'visibilityState',"
+                              f" {{ value: '{state}', configurable: true }});"
+                              " document.dispatchEvent(new Event('visibilitychange')); })()")
+        visibility("hidden")
+        _, still = moving("browser-hidden", 0.5)
+        running = chromium.evaluate("Module.ccall('fw_running', 'number', [], [])")
+        chromium.wait_for("!Module.fwSyncPending()", 10, "the store was not written when the page hid")
+        check(running == 0 and still == 0, f"a hidden page pauses the game ({still} pixels changed in 0.5 s; "
+                                           f"frames running: {running}) and writes the store")
+        visibility("visible")
+        time.sleep(0.3)
+        _, moved = moving("browser-shown")
+        running = chromium.evaluate("Module.ccall('fw_running', 'number', [], [])")
+        check(running == 1 and moved > 50, f"shown again, the game goes on ({moved} pixels changed in 0.3 s)")
+
         chromium.send("Page.reload")
         time.sleep(0.5)
         chromium.wait_for("window.fwReady === true", 120, "the game did not start again after a reload")
@@ -427,12 +519,74 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         check(distance(seen, title) < likeness, f"after a reload the title shows, no consent prompt "
                                                 f"(likeness to the native title {distance(seen, title):.1f})")
 
-        # A high-density screen (two device pixels per CSS pixel): the page
-        # takes the sharper profile and the canvas holds a pixel for every
-        # device pixel it covers.
-        chromium.send("Target.closeTarget", {"targetId": game_page}, session=False)
+        # The backgrounds are not in the package: on the unlock screen the
+        # next one is fetched while its button shows, each picked one shows,
+        # and after the last the cycle comes back to none.
+        chromium.tap(*at(0.5, 340 / 1280))  # Unlockables
+        time.sleep(1.0)
+        looks = []
+        for picked in range(1, 6):
+            chromium.tap(*at(0.5, (640 - 2.75 * 125) / 1280))  # the background button
+            time.sleep(1.5)
+            shot = os.path.join(out, f"browser-background-{picked}.png")
+            chromium.screenshot(shot)
+            looks.append(coarse(shot, canvas_box()))
+        fetched = chromium.evaluate("performance.getEntriesByType('resource').map(e => e.name)"
+                                    ".filter(n => n.includes('/later/')).map(n => n.replace(/^.*\//, ''))")
+        in_place = chromium.evaluate("['bg4.png', 'bg5.png', 'bg6.png'].every(n => FS.analyzePath('/assets/' + n).exists)")
+        apart = min(distance(a, b) for i, a in enumerate(looks) for b in looks[i + 1:])
+        check(sorted(set(fetched)) == ["bg4.png", "bg5.png", "bg6.png"] and in_place and apart > 0.5
+              and stored("BackgroundSelected") == 0,
+              f"the picked backgrounds are fetched as the unlock screen comes to them ({sorted(set(fetched))}), "
+              f"each shows (the five screens differ by {apart:.1f} at least) and the cycle ends at none")
+
+        # Installable: Chromium's own check finds nothing missing, once the
+        # service worker has taken the page's engine and package.
+        chromium.wait_for(f"{cached}.then(names => names.includes('phone.data') && names.includes('index.wasm'))",
+                          30, "the service worker did not keep the engine and the package")
+        errors = chromium.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        check(not errors, f"Chromium finds the page installable (its errors: {errors or 'none'})")
+        manifest = chromium.send("Page.getAppManifest")
+        check(not manifest.get("errors") and "fullscreen" in manifest.get("data", ""),
+              f"the manifest reads without errors ({manifest.get('errors') or 'none'})")
+
+        # The browser is killed (no page hears of it) and started again on
+        # the same profile: the progress is there.
+        chromium.kill()
+        chromium = Browser(chromium_path, width, height, profile=kept_profile)
+        chromium.open(address + "index.html?seed=4", width, height)
+        chromium.wait_for("window.fwReady === true", 120, "the game did not start after the browser was killed")
+        after = {k: stored(k) for k in banked}
+        check(after == banked and stored("FirstGDPRPrompt") == answer,
+              f"after the browser was killed, the progress is still there (before: {banked}; after: {after})")
+
+        # A visit with the network gone: the server is stopped and the game
+        # comes from the service worker's cache, as far as a game.
+        server.terminate()
+        server.wait()
+        chromium.send("Target.closeTarget", {"targetId": chromium.target}, session=False)
+        chromium.open(address + "index.html?seed=7", width, height)
+        chromium.wait_for("window.fwReady === true", 60, "the game did not start with the network off")
+        seen = wait_for_screen(os.path.join(out, "browser-offline-title.png"), title, 20)
+        check(distance(seen, title) < likeness, f"with the network off the title shows "
+                                                f"(likeness to the native title {distance(seen, title):.1f})")
+        chromium.tap(*at(0.5, 0.5))  # Play
+        time.sleep(1.5)
+        shot, moved = moving("browser-offline-game")
+        seen = coarse(shot, canvas_box())
+        check(colours(shot) > 20 and distance(seen, title) > likeness and moved > 50,
+              f"with the network off a game starts and plays (unlike the title {distance(seen, title):.1f}; "
+              f"{moved} pixels changed in 0.3 s)")
+        chromium.close()
+        server, address = serve()
+
+        # A high-density screen (two device pixels per CSS pixel), a first
+        # visit: the page takes the sharper profile and its package, and the
+        # canvas holds a pixel for every device pixel it covers.
+        chromium = Browser(chromium_path, width, height)
         chromium.open(address + "index.html?seed=4", width, height, scale=2)
         chromium.wait_for("window.fwReady === true", 120, "the game did not start on a high-density screen")
+        first_picture("phone-hd")
         backing = chromium.evaluate("(() => { const c = document.getElementById('canvas');"
                                     " const r = c.getBoundingClientRect();"
                                     " return [c.width, c.height, r.width * devicePixelRatio,"
@@ -440,6 +594,8 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         check(backing[0] >= round(backing[2]) and backing[1] >= round(backing[3]) and backing[0] == 1080,
               f"on a screen of device scale factor 2 the canvas holds {backing[0]} x {backing[1]} pixels "
               f"for {backing[2]:.0f} x {backing[3]:.0f} device pixels")
+        time.sleep(1.5)
+        chromium.click(*at(0.3, 0.3))  # the consent prompt's Yes
         seen = wait_for_screen(os.path.join(out, "browser-hd-title.png"), hd_title, 20, scale=2)
         check(distance(seen, hd_title) < likeness, f"the title shows at device scale factor 2 "
                                                    f"(likeness to the native phone-hd title "
@@ -453,9 +609,12 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
             print(f"frame time in Chromium, {profile}: {interval:.2f} ms between frames; "
                   f"per frame {task:.2f} ms in the page's tasks, {script:.2f} ms of it in scripts")
     finally:
-        chromium.close()
-        server.terminate()
-        server.wait()
+        if chromium.process.poll() is None:
+            chromium.close()
+        shutil.rmtree(kept_profile, ignore_errors=True)
+        if server.poll() is None:
+            server.terminate()
+            server.wait()
     return 1 if failures else 0
 
 

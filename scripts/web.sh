@@ -8,8 +8,10 @@
 #  - builds the game's libraries for the web once, into the cache, from
 #    Debian's source packages (scripts/build-web-deps.sh);
 #  - builds the page with the project's CMake under emcmake into build-web/:
-#    build-web/site holds everything a static host needs (index.html,
-#    index.js, index.wasm, index.data, privacy.html); build-web/node the
+#    build-web/site holds everything a static host needs (the page, the
+#    engine, a package per screen density, the picked backgrounds in later/,
+#    the manifest and icons, the service worker, and their gzip and brotli
+#    copies); build-web/node the
 #    runner and the autoplay tool for node (scripts/test-web.sh);
 #  - serves build-web/site on 127.0.0.1 (only this machine) and prints the
 #    address, until interrupted.

@@ -15,7 +15,7 @@ enum class Variants {
     Usual,        // "2s", "", "2x"
     UsualAndXX,   // "2s", "", "2x", "2xx" (paddle skins and the black ball)
     NormalLarge,  // "", "2x" (ball-selector buttons, markers, play arrow)
-    SmallNormal,  // "2s", "" (dialog buttons)
+    SmallNormal,  // "2s", ""
     Single,       // one fixed file name (classic mode)
 };
 
@@ -110,6 +110,12 @@ inline std::vector<PictureKind> pictureKinds() {
         add(std::string(b) + "_Default", V::Usual, 56, 56);
         add(std::string(b) + "_Selected", V::Usual, 56, 56);
     }
+    // The sound switch of the title screen, one pair per state; a thumb's size
+    // (48 dp on every profile's variant).
+    for (const char* b : {"SoundOn", "SoundOff"}) {
+        add(std::string(b) + "_Default", V::Usual, 96, 96);
+        add(std::string(b) + "_Selected", V::Usual, 96, 96);
+    }
     add("RestartSelected", V::Usual, 320, 48);
     for (const char* b : {"Back", "ParticlesButton"}) {
         add(std::string(b) + "_Default", V::Usual, 160, 48);
@@ -130,8 +136,14 @@ inline std::vector<PictureKind> pictureKinds() {
     add("PlayArrow_Default", V::NormalLarge, 120, 120);
     add("PlayArrow_Selected", V::NormalLarge, 120, 120);
     for (const char* b : {"ButtonYes", "ButtonNo", "ButtonPrivacy"}) {
-        add(b, V::SmallNormal, 200, 80);
-        add(std::string(b) + "_Selected", V::SmallNormal, 200, 80);
+        add(b, V::Usual, 200, 80);
+        add(std::string(b) + "_Selected", V::Usual, 200, 80);
+    }
+    // The notices' OK and the pause dialog's Restart and Title: in every size
+    // class's variant, so they stay a thumb's size on dense screens too.
+    for (const char* b : {"ButtonOK", "ButtonRestartGame", "ButtonTitle"}) {
+        add(b, V::Usual, 200, 96);
+        add(std::string(b) + "_Selected", V::Usual, 200, 96);
     }
 
     // The colour assist's marks, one per game colour and a star for the white ball.
@@ -146,6 +158,9 @@ inline std::vector<PictureKind> pictureKinds() {
     add("tittle.png", V::Single, 560, 240);
     add("how.png", V::Single, 560, 320);
     add("Button_Leaderboard.png", V::Single, 120, 100);
+    // Classic mode's way back to the title, in its bottom-left corner.
+    add("BackClassic_Default.png", V::Single, 96, 96);
+    add("BackClassic_Selected.png", V::Single, 96, 96);
     return s;
 }
 
@@ -177,6 +192,46 @@ inline std::vector<PictureFile> pictureFiles() {
     for (const auto& kind : pictureKinds())
         for (auto& f : expand(kind)) all.push_back(std::move(f));
     return all;
+}
+
+// What one screen size class draws (0 small, 1 normal, 2 large, as the game's
+// ScreenProportion): a package for a single density, the browser's. A class
+// uses its own variant of each picture, and one size up where the game asks
+// for it: paddle skins and the black ball on the selector and the pickup,
+// the dialog's buttons (normal screens up to 800 pixels take the small ones,
+// large screens the normal ones) and the ball-selector pictures, which have
+// no small variant.
+inline bool drawnOnScreen(const PictureFile& file, int screenClass) {
+    const std::string& name = file.file;
+    auto endsWith = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string suffix = endsWith("2xx.png") ? "2xx" : endsWith("2x.png") ? "2x" : endsWith("2s.png") ? "2s" : "";
+    for (const auto& kind : pictureKinds()) {
+        if (kind.base != file.base) continue;
+        switch (kind.variants) {
+            case Variants::Single: return true;
+            case Variants::Usual:
+                return suffix == (screenClass == 0   ? "2s"
+                                  : screenClass == 1 ? ""
+                                                     : "2x") ||
+                       (screenClass == 0 && suffix.empty());  // small screens' ball buttons
+            case Variants::UsualAndXX:
+                return screenClass == 0   ? suffix == "2s" || suffix.empty()
+                       : screenClass == 1 ? suffix.empty() || suffix == "2x"
+                                          : suffix == "2x" || suffix == "2xx";
+            case Variants::NormalLarge: return screenClass == 2 ? suffix == "2x" : suffix.empty();
+            case Variants::SmallNormal: return screenClass == 0 ? suffix == "2s" : screenClass == 1 || suffix.empty();
+        }
+    }
+    return false;
+}
+
+// The play-field backgrounds a player picks on the unlock screen; a package
+// for one density may leave them out and fetch them when picked. The first,
+// bg3, is also the prompt dialog's and always comes with the pictures.
+inline bool pickedBackground(const PictureFile& file) {
+    return file.base == "bg4" || file.base == "bg5" || file.base == "bg6";
 }
 
 // Sounds the game plays. The classic mode's point sounds are mp3 (synthesised

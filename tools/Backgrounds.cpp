@@ -2,7 +2,7 @@
 // aurora bands and a stone texture. They are dark and nearly grey (no pixel's
 // saturation times value reaches 0.35), so no wall or ball colour is ever
 // found in them. Each size variant is drawn at its own resolution: fine detail
-// (stars, grid lines, grain) is placed in device pixels, not scaled up or down.
+// (stars, grid lines) is placed in device pixels, not scaled up or down.
 // Every background fades to black at its border, because a screen larger than
 // the picture shows the black field around it.
 #include <algorithm>
@@ -208,8 +208,9 @@ private:
     std::vector<double> m_values = std::vector<double>(4096);
 };
 
-// bg6: dark slate. A stone texture of soft mottling and veins with a fine
-// grain at device resolution, lit from the upper left.
+// bg6: dark slate. A stone texture of soft mottling and veins, lit from the
+// upper left. No per-pixel grain: at two levels it was not to be seen on a
+// phone and it made the picture several times larger to download.
 void slate(cairo_t* cr, double w, double h) {
     const double k = deviceScale(cr);
     const int pw = static_cast<int>(std::lround(w * k)), ph = static_cast<int>(std::lround(h * k));
@@ -217,7 +218,7 @@ void slate(cairo_t* cr, double w, double h) {
     cairo_surface_flush(tex.get());
     unsigned char* data = cairo_image_surface_get_data(tex.get());
     const int stride = cairo_image_surface_get_stride(tex.get());
-    const Noise mottle(6061), grain(77);
+    const Noise mottle(6061);
     for (int y = 0; y < ph; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < pw; ++x) {
@@ -228,10 +229,9 @@ void slate(cairo_t* cr, double w, double h) {
             const double v = mottle.fractal(ux / 420 + 40 + 0.8 * m, uy / 420 + 9 - 0.6 * m, 5);
             const double strength = mottle.fractal(ux / 300 + 3, uy / 300 + 71, 2);
             const double vein = std::exp(-std::pow((v - 0.5) * 70, 2)) * std::clamp(strength * 2 - 0.5, 0.0, 1.0);
-            const double g = grain.at(x * 0.9, y * 0.9) - 0.5;  // per device pixel
             // Light from the upper left.
             const double light = 1.0 - 0.45 * (ux / w * 0.4 + uy / h * 0.6);
-            double base = (0.06 + 0.12 * m * m + 0.09 * vein + 0.016 * g) * light;
+            double base = (0.06 + 0.12 * m * m + 0.09 * vein) * light;
             const double r = base * 1.02, gg = base * 1.0, b = base * 1.1;
             auto byte = [](double c) { return static_cast<uint32_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
             row[x] = 0xFF000000u | byte(r) << 16 | byte(gg) << 8 | byte(b);

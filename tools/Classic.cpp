@@ -181,7 +181,8 @@ void howTo(cairo_t* cr, double w, double h) {
     const Line lines[4] = {{"TAP TO PLACE A BAR", kWhite},
                            {"BOUNCE THE BALL OFF IT", kWhite},
                            {"HIT THE SIDES TO SCORE", kUiGold},
-                           {"AVOID THE SPIKES!", kUiRed}};
+                           // Lighter than the UI red: that one reads at only 4:1 on the panel.
+                           {"AVOID THE SPIKES!", {1.0, 0.47, 0.47}}};
     const double top = 52, step = (h * 0.95 - 2 * top) / 3;
     for (int i = 0; i < 4; ++i) howLine(cr, i, top + i * step, 48, lines[i].text, lines[i].c);
 }

@@ -4,6 +4,9 @@
 //
 //   fw_assetgen --out DIR --wav-dir DIR
 //   fw_assetgen --contact-sheet FILE --out DIR
+//   fw_assetgen --icons DIR        (the web page's app icons, 192 and 512 px)
+//   fw_assetgen --package-list N   (what a package for screen size class N
+//                                   holds: "package NAME" or "later NAME" lines)
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -35,6 +38,8 @@ struct Options {
     fs::path out;
     fs::path wavDir;
     fs::path contactSheet;
+    fs::path icons;
+    int packageClass = -1;
 };
 
 Options parse(int argc, char** argv) {
@@ -47,10 +52,14 @@ Options parse(int argc, char** argv) {
             o.wavDir = argv[i + 1];
         else if (key == "--contact-sheet")
             o.contactSheet = argv[i + 1];
+        else if (key == "--icons")
+            o.icons = argv[i + 1];
+        else if (key == "--package-list")
+            o.packageClass = std::stoi(argv[i + 1]);
         else
             throw std::invalid_argument("unknown option " + key);
     }
-    if (o.out.empty()) throw std::invalid_argument("--out DIR is required");
+    if (o.out.empty() && o.icons.empty() && o.packageClass < 0) throw std::invalid_argument("--out DIR is required");
     if (o.wavDir.empty()) o.wavDir = o.out;
     return o;
 }
@@ -125,6 +134,56 @@ void generate(const Options& o) {
     const std::string main = mainShapes(), classic = classicShapes();
     writeFile(o.out / "shapedefs.plist", main.data(), main.size());
     writeFile(o.out / "shapedefs2.plist", classic.data(), classic.size());
+}
+
+// --- app icons ----------------------------------------------------------------
+
+// The installed game's icon: the play-field in small, four glowing walls
+// around a dark field and a red ball lit from the upper left. Drawn on a
+// 100-unit square at each size, with the wall band and ball kept inside the
+// middle 80 % that launchers may mask to a circle.
+void icon(cairo_t* cr, double size) {
+    cairo_scale(cr, size / 100, size / 100);
+    setColour(cr, {0.07, 0.07, 0.1});
+    cairo_paint(cr);
+    const double in = 14, band = 7, span = 100 - 2 * in;
+    const Rgb sides[4] = {kRed, kBlue, kGreen, kPurple};
+    const double bands[4][4] = {{in, in, span, band},
+                                {100 - in - band, in, band, span},
+                                {in, 100 - in - band, span, band},
+                                {in, in, band, span}};
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, bands[i][0], bands[i][1], bands[i][2], bands[i][3]);
+        setColour(cr, sides[i]);
+        cairo_fill(cr);
+    }
+    glow(cr, 50, 50, 6, 24, kRed, 0.45);
+    shadedBall(cr, 50, 50, 13, kRed);
+}
+
+void writeIcons(const fs::path& dir) {
+    fs::create_directories(dir);
+    for (int size : {192, 512}) {
+        Surface surface = makeSurface(size, size);
+        Context cr = makeContext(surface.get());
+        icon(cr.get(), size);
+        writePng(surface.get(), (dir / ("icon-" + std::to_string(size) + ".png")).string());
+    }
+}
+
+// --- one density's package ----------------------------------------------------
+
+// Every file a screen of one size class reads, with the backgrounds it
+// fetches when a player picks them marked "later".
+void packageList(int screenClass) {
+    if (screenClass < 0 || screenClass > 2) throw std::invalid_argument("--package-list takes 0, 1 or 2");
+    for (const auto& picture : assets::pictureFiles())
+        if (assets::drawnOnScreen(picture, screenClass))
+            std::cout << (assets::pickedBackground(picture) ? "later " : "package ") << picture.file << "\n";
+    for (const auto& sound : assets::wavSounds()) std::cout << "package " << sound << "\n";
+    for (const auto& sound : assets::mp3Sounds()) std::cout << "package " << sound << "\n";
+    for (const auto& font : assets::fontFiles()) std::cout << "package " << font.file << "\n";
+    for (const auto& shapes : assets::shapeFiles()) std::cout << "package " << shapes.file << "\n";
 }
 
 // --- contact sheet ---------------------------------------------------------
@@ -277,7 +336,11 @@ void contactSheet(const Options& o) {
 int main(int argc, char** argv) {
     try {
         Options o = parse(argc, argv);
-        if (!o.contactSheet.empty())
+        if (o.packageClass >= 0)
+            packageList(o.packageClass);
+        else if (!o.icons.empty())
+            writeIcons(o.icons);
+        else if (!o.contactSheet.empty())
             contactSheet(o);
         else
             generate(o);

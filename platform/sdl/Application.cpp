@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Ads.h"
+#include "platform/Controls.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -162,7 +163,8 @@ struct Application::Run {
     int stopSignal = 0;  // the SIGINT or SIGTERM that ended the run
     Uint64 ticksPerSecond = 1;
     std::unique_ptr<StopSignals> signals;
-    std::vector<Image> shots;  // kept for the contact sheet
+    std::vector<Image> shots;       // kept for the contact sheet
+    std::vector<Image> shotLabels;  // their file names, written under them
     Uint64 lastTick = 0;
     double nextFrameAt = 0;  // seconds on the performance clock (window pacing)
 
@@ -170,6 +172,7 @@ struct Application::Run {
     void handle(const SDL_Event& e, bool& quit);
     void enterBackground();
     void enterForeground();
+    void key(const SDL_KeyboardEvent& k, bool& quit);
 };
 
 Application::Application() = default;
@@ -240,7 +243,9 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
 
     // The engine's ad plugin is as fresh as the engine; a configuration that
     // cannot be used is reported by the plugin and the game runs with its
-    // defaults.
+    // defaults. The asset folders first: the configuration's privacy page is
+    // looked up in them.
+    FileUtils::instance().setSearchPaths(assetFolders);
     if (!options.adConfig.empty()) AdPlugin::instance().loadConfig(options.adConfig);
 
     SdlBackend::Config config;
@@ -269,7 +274,6 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     Director& director = Director::instance();
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
     Device::setDPI(device.dpi);
-    FileUtils::instance().setSearchPaths(assetFolders);
     R.signals = std::make_unique<StopSignals>();
 
     KeyValueStore& store = KeyValueStore::instance();
@@ -312,14 +316,32 @@ void Application::Run::enterForeground() {
     R.nextFrameAt = 0;
 }
 
+// The keys a player expects of a desktop or browser game. Escape (the phone's
+// back key) means back: the game takes it where there is somewhere to go
+// back to; where there is not (the title), the app ends.
+void Application::Run::key(const SDL_KeyboardEvent& k, bool& quit) {
+    Controls& controls = Controls::instance();
+    const SDL_Keycode sym = k.keysym.sym;
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        if (background || !controls.press(Control::Back)) quit = true;
+        return;
+    }
+    if (k.repeat) return;  // a held key acts once
+    if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
+        backend->toggleFullscreen();
+    } else if (sym == SDLK_p || sym == SDLK_SPACE) {
+        controls.press(Control::Pause);
+    } else if (sym == SDLK_m) {
+        controls.press(Control::Mute);
+    }
+}
+
 void Application::Run::handle(const SDL_Event& e, bool& quit) {
     Run& R = *this;
     const bool headless = R.headless;
     switch (e.type) {
         case SDL_QUIT: quit = true; break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
-            break;
+        case SDL_KEYDOWN: key(e.key, quit); break;
         case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
         case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
         // The system is short of memory (a phone): pictures not on screen go,
@@ -332,6 +354,11 @@ void Application::Run::handle(const SDL_Event& e, bool& quit) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
                 case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                // Another window took the keyboard: the game waits, paused, as
+                // it does in the background.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!headless) Controls::instance().press(Control::FocusLost);
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (!R.background && !Director::instance().isAnimating()) R.backend->presentAgain();
@@ -388,7 +415,17 @@ bool Application::step() {
     ++R.frame;
     while (R.nextScripted < R.script.size() && R.script[R.nextScripted].frame <= static_cast<long>(R.frame)) {
         const ScriptedTouch& s = R.script[R.nextScripted++];
-        R.touches.change(s.phase, s.id, s.point);
+        if (s.key.empty()) {
+            R.touches.change(s.phase, s.id, s.point);
+            continue;
+        }
+        R.touches.flush();  // the touches before it reach the game first
+        Controls& controls = Controls::instance();
+        if (s.key == "back") {
+            if (!controls.press(Control::Back)) m_quit = true;
+        } else {
+            controls.press(s.key == "pause" ? Control::Pause : s.key == "mute" ? Control::Mute : Control::FocusLost);
+        }
     }
     R.touches.flush();
 
@@ -429,7 +466,17 @@ bool Application::step() {
         Image image;
         if (R.backend->readPixels(image) && savePNG(image, path)) {
             std::cerr << "fourwalls: frame " << shotFrame << " written to " << path << "\n";
-            if (!options.contactSheet.empty()) R.shots.push_back(shrunk(image, 240));
+            if (!options.contactSheet.empty()) {
+                R.shots.push_back(shrunk(image, 240));
+                // Each frame named under it, as in the gallery's sheets; a
+                // font that cannot be found leaves the frame unnamed.
+                Image label;
+                const std::string font = FileUtils::instance().fullPathForFilename("fonts/arial.ttf");
+                if (font.empty() ||
+                    !R.backend->renderText(font, 12, false, std::filesystem::path(path).filename().string(), label))
+                    label = Image{};
+                R.shotLabels.push_back(std::move(label));
+            }
         } else {
             R.status = 1;
         }
@@ -475,11 +522,14 @@ int Application::finish() {
         hook();
     }
     if (!m_options.contactSheet.empty() && !m_run->shots.empty()) {
-        const Image sheet = contactSheet(m_run->shots);
+        // The frames taken, which a run ended early has fewer of than asked.
+        const size_t taken = m_run->shots.size();
+        const Image sheet = contactSheet(m_run->shots, m_run->shotLabels);
         m_run->shots.clear();
+        m_run->shotLabels.clear();
         if (savePNG(sheet, m_options.contactSheet))
-            std::cerr << "fourwalls: contact sheet of " << m_options.screenshotFrames.size() << " frames written to "
-                      << m_options.contactSheet << "\n";
+            std::cerr << "fourwalls: contact sheet of " << taken << (taken == 1 ? " frame" : " frames")
+                      << " written to " << m_options.contactSheet << "\n";
         else
             m_run->status = 1;
     }

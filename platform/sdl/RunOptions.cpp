@@ -145,7 +145,15 @@ std::string runEpilogue() {
     for (const DeviceProfile& p : deviceProfiles())
         u << "  " << p.name << std::string(12 - p.name.size(), ' ') << p.width << " x " << p.height << " at " << p.dpi
           << " dpi\n";
-    u << "\nWindow: Escape or closing the window quits; minimising it sends the game to the background.\n"
+    u << "\nKeys (window and browser):\n"
+      << "  Escape      back: pauses a game, answers No or closes a dialog (the consent\n"
+      << "              prompt waits for an answer), leaves the unlock screen, game over\n"
+      << "              and classic mode for the title; on the title it quits\n"
+      << "  P, Space    pause and resume\n"
+      << "  M           sound off and on\n"
+      << "  F11, Alt+Enter  full screen and back\n"
+      << "\nWindow: closing it quits; minimising it, or another window taking the focus, pauses a game\n"
+      << "(minimised, the game is in the background and its frames stop).\n"
       << "Ctrl-C (SIGINT) or SIGTERM ends any run, its progress kept.\n";
     return u.str();
 }
@@ -277,32 +285,44 @@ Image shrunk(const Image& picture, int maxWidth) {
     return out;
 }
 
-Image contactSheet(const std::vector<Image>& pictures, int columns, int cellWidth) {
+Image contactSheet(const std::vector<Image>& pictures, const std::vector<Image>& labels, int columns, int cellWidth) {
     Image sheet;
     if (pictures.empty() || columns < 1 || cellWidth < 1) return sheet;
     constexpr int kGap = 8;
     std::vector<Image> cells;
-    int cellW = 0, cellH = 0;
+    int cellW = 0, cellH = 0, labelH = 0;
     for (const Image& p : pictures) {
         cells.push_back(p.width > cellWidth ? shrunk(p, cellWidth) : p);
         cellW = std::max(cellW, cells.back().width);
         cellH = std::max(cellH, cells.back().height);
     }
+    for (size_t n = 0; n < labels.size() && n < cells.size(); ++n) labelH = std::max(labelH, labels[n].height);
+    const int strip = labelH > 0 ? labelH + kGap / 2 : 0;  // room for the names under the pictures
     const int count = static_cast<int>(cells.size());
     const int cols = std::min(columns, count), rows = (count + cols - 1) / cols;
     sheet.width = cols * (cellW + kGap) + kGap;
-    sheet.height = rows * (cellH + kGap) + kGap;
+    sheet.height = rows * (cellH + strip + kGap) + kGap;
     sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
     for (size_t i = 0; i < sheet.rgba.size(); i += 4)
         sheet.rgba[i] = 34, sheet.rgba[i + 1] = 36, sheet.rgba[i + 2] = 42;
     for (int n = 0; n < count; ++n) {
         const Image& c = cells[n];
-        const int ox = kGap + (n % cols) * (cellW + kGap), oy = kGap + (n / cols) * (cellH + kGap);
+        const int ox = kGap + (n % cols) * (cellW + kGap), oy = kGap + (n / cols) * (cellH + strip + kGap);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 const uint8_t* from = &c.rgba[(static_cast<size_t>(y) * c.width + x) * 4];
                 uint8_t* to = &sheet.rgba[(static_cast<size_t>(oy + y) * sheet.width + ox + x) * 4];
                 to[0] = from[0], to[1] = from[1], to[2] = from[2];
+            }
+        if (static_cast<size_t>(n) >= labels.size()) continue;
+        const Image& text = labels[n];
+        const int tx = ox + std::max(0, (cellW - text.width) / 2), ty = oy + cellH + kGap / 2;
+        for (int y = 0; y < text.height; ++y)
+            for (int x = 0; x < text.width && tx + x < ox + cellW; ++x) {
+                const uint8_t* from = &text.rgba[(static_cast<size_t>(y) * text.width + x) * 4];
+                uint8_t* to = &sheet.rgba[(static_cast<size_t>(ty + y) * sheet.width + tx + x) * 4];
+                const int a = from[3];
+                for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>((from[k] * a + to[k] * (255 - a)) / 255);
             }
     }
     return sheet;

@@ -23,8 +23,11 @@ struct Image;
 // `maxWidth` pixels wide (each pixel the mean of the pixels it covers).
 Image shrunk(const Image& picture, int maxWidth);
 // The pictures in reading order, each shrunk to at most `cellWidth` pixels
-// wide, in rows of `columns` on a dark ground.
-Image contactSheet(const std::vector<Image>& pictures, int columns = 6, int cellWidth = 240);
+// wide, in rows of `columns` on a dark ground. `labels`, when given, holds one
+// picture of text for each (an empty one for none), written under its cell,
+// centred and cut to the cell's width.
+Image contactSheet(const std::vector<Image>& pictures, const std::vector<Image>& labels = {}, int columns = 6,
+                   int cellWidth = 240);
 
 // The file name for a frame; the pattern must be valid (else it is returned as is).
 std::string screenshotFileName(const std::string& pattern, long frame);

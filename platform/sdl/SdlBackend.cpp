@@ -877,6 +877,16 @@ void SdlBackend::setWindowTitle(const std::string& title) {
     if (m_impl->window) SDL_SetWindowTitle(m_impl->window, title.c_str());
 }
 
+void SdlBackend::toggleFullscreen() {
+    if (!m_impl->window) return;
+    const bool full = isFullscreen();
+    SDL_SetWindowFullscreen(m_impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlBackend::isFullscreen() const {
+    return m_impl->window && (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlBackend::windowToTarget(float wx, float wy, float& tx, float& ty, bool* inside) const {
     const Impl& I = *m_impl;
     if (!I.window || I.letterbox.w <= 0) {
@@ -956,6 +966,26 @@ void SdlBackend::post(SyntheticInput what, float wx, float wy, long finger) {
             e.key.state = SDL_PRESSED;
             e.key.keysym.sym = SDLK_ESCAPE;
             e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            break;
+        case SyntheticInput::KeyP:
+        case SyntheticInput::KeySpace:
+        case SyntheticInput::KeyM:
+        case SyntheticInput::KeyF11:
+        case SyntheticInput::AltEnter:
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = what == SyntheticInput::KeyP       ? SDLK_p
+                               : what == SyntheticInput::KeySpace ? SDLK_SPACE
+                               : what == SyntheticInput::KeyM     ? SDLK_m
+                               : what == SyntheticInput::KeyF11   ? SDLK_F11
+                                                                  : SDLK_RETURN;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            if (what == SyntheticInput::AltEnter) e.key.keysym.mod = KMOD_LALT;
+            break;
+        case SyntheticInput::FocusLost:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = windowId;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
             break;
         case SyntheticInput::Close: e.type = SDL_QUIT; break;
     }

@@ -84,10 +84,22 @@ TEST(ConsentFlow, TheAnswerIsStoredAndReachesThePluginOnceFlagFirst) {
             EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), 0);
 
             Tap(run, ButtonCentre(c.yes ? dialog->GetYesMenu() : dialog->GetNoMenu()));
-            EXPECT_EQ(eng::Director::instance().getRunningScene(), gameScene);
             EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), c.stored);
             EXPECT_EQ(PluginSetup(), (std::vector<std::string>{c.flag, "init"}));
             EXPECT_TRUE(eng::AdPlugin::instance().isInitialised());
+
+            // Then, once, the colour assist: its answer is the stored setting.
+            MenuScene* assist = RunningDialog();
+            ASSERT_NE(assist, nullptr) << "the colour assist question after the consent answer";
+            EXPECT_EQ(assist->GetMainLabel()->getString(), "Play with shapes as well as colours?");
+            EXPECT_EQ(progress::Get(progress::WhatToUnlock), MenuScene::ColourAssistRequest);
+            EXPECT_TRUE(Shown(assist->GetYesMenu()));
+            EXPECT_TRUE(Shown(assist->GetNoMenu()));
+            EXPECT_FALSE(Shown(assist->GetPrivacyMenu()));
+            Tap(run, ButtonCentre(c.yes ? assist->GetYesMenu() : assist->GetNoMenu()));
+            EXPECT_EQ(eng::Director::instance().getRunningScene(), gameScene);
+            EXPECT_EQ(progress::Get(progress::ColourAssist), c.yes);
+            EXPECT_EQ(run.game().GetColourAssist(), c.yes);
             run.step(20);
             EXPECT_EQ(RunningDialog(), nullptr);
             GameHooks::Install(nullptr);

@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{&FirstGDPRPrompt, "2", 2}, StoredCase{&FirstGDPRPrompt, "yes", 0},
         // The dialog's request: its codes only.
         StoredCase{&WhatToUnlock, "3030303", 3030303}, StoredCase{&WhatToUnlock, "2030303", 2030303},
-        StoredCase{&WhatToUnlock, "-1", -1}, StoredCase{&WhatToUnlock, "22", 22}, StoredCase{&WhatToUnlock, "23", 0},
-        StoredCase{&WhatToUnlock, "-2", 0}, StoredCase{&WhatToUnlock, "3030304", 0},
+        StoredCase{&WhatToUnlock, "-1", -1}, StoredCase{&WhatToUnlock, "22", 22}, StoredCase{&WhatToUnlock, "23", 23},
+        StoredCase{&WhatToUnlock, "24", 0}, StoredCase{&WhatToUnlock, "-2", 0}, StoredCase{&WhatToUnlock, "3030304", 0},
         StoredCase{&UnlockCostNext, "-300", 0}, StoredCase{&UnlockCostNext, "99999999999", 0},
         StoredCase{&UnlockCostNext, "1500", 1500}, StoredCase{&BallPotentialSelected, "21", 0},
         StoredCase{&BallPotentialSelected, "-4", 0}, StoredCase{&BarPotentialSelected, "5", 0},

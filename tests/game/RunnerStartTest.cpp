@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/sdl/Application.h"
 #include "progress/Keys.h"
+#include "tools/AssetNames.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -139,11 +141,69 @@ TEST(RunnerStart, AFolderWithOnePictureMissingNamesExactlyThatPicture) {
               (std::vector<std::string>{"Restart_Selected2x.png", "boom.wav", "fonts/arial.ttf", "shapedefs2.plist"}));
 }
 
+// A package for one screen size class: that class's pictures (the dialog's
+// background among them, the picked ones left out) and the sounds in either
+// form are all it needs.
+TEST(RunnerStart, AScreenPackageNeedsOnlyItsOwnPicturesAndSoundsInEitherForm) {
+    fwtest::TempDir temp("package");
+    const fs::path normal = temp.path() / "normal";
+    fs::copy(FW_ASSET_DIR, normal, fs::copy_options::recursive);
+    for (const auto& picture : fw::assets::pictureFiles())
+        if (!fw::assets::drawnOnScreen(picture, SCREEN_NORMAL) || fw::assets::pickedBackground(picture))
+            fs::remove(normal / picture.file);
+    fs::rename(normal / "boom.wav", normal / "boom.mp3");
+
+    EXPECT_TRUE(MissingScreenAssets({normal.string()}, SCREEN_NORMAL).empty());
+    EXPECT_FALSE(fs::exists(normal / "bg4.png"));
+    EXPECT_FALSE(fs::exists(normal / "Play_Default2x.png"));
+    EXPECT_FALSE(fs::exists(normal / "Play_Default2s.png"));
+    // The selector's paddles are one size up; the large class needs its own set.
+    EXPECT_TRUE(fs::exists(normal / "Wood_Paddle2x.png"));
+    const auto forLarge = MissingScreenAssets({normal.string()}, SCREEN_LARGE);
+    EXPECT_NE(std::find(forLarge.begin(), forLarge.end(), "Play_Default2x.png"), forLarge.end());
+    EXPECT_NE(std::find(forLarge.begin(), forLarge.end(), "bg32x.png"), forLarge.end());
+    EXPECT_EQ(std::find(forLarge.begin(), forLarge.end(), "bg42x.png"), forLarge.end());
+    // The whole check still wants every variant.
+    EXPECT_FALSE(MissingAssets({normal.string()}).empty());
+
+    struct Case {
+        const char* removed;
+        const char* missing;
+    };
+    for (const Case& c : {Case{"bg3.png", "bg3.png"}, Case{"boom.mp3", "boom.wav"},
+                          Case{"fonts/Courier New.ttf", "fonts/Courier New.ttf"}}) {
+        fs::copy_file(normal / c.removed, temp.file("kept"), fs::copy_options::overwrite_existing);
+        fs::remove(normal / c.removed);
+        EXPECT_EQ(MissingScreenAssets({normal.string()}, SCREEN_NORMAL), std::vector<std::string>{c.missing})
+            << c.removed;
+        fs::copy_file(temp.file("kept"), normal / c.removed);
+    }
+}
+
 TEST(RunnerStart, AMissingAssetFolderStopsTheRunWithOneLine) {
     fwtest::TempDir temp("noassets");
     std::string said;
     EXPECT_EQ(RunGame(HeadlessOptions(temp.file("store.db"), temp.file("nowhere"), 5), said), 2);
     EXPECT_EQ(said, "fourwalls: no asset folder at " + temp.file("nowhere") + " (--assets DIR names one)\n");
+}
+
+// The ad configuration is read with the run's asset folders in place: a page
+// among them is taken, one only beside the configuration is refused.
+TEST(RunnerStart, TheAdConfigurationsPrivacyPageIsLookedUpInTheRunsAssets) {
+    fwtest::TempDir temp("adconfig");
+    std::ofstream(temp.file("README.md")) << "not a page of the game";
+    const struct {
+        const char* page;
+        bool refused;
+    } cases[] = {{"privacy.html", false}, {"README.md", true}};
+    for (const auto& c : cases) {
+        std::ofstream(temp.file("ads.conf")) << "privacy_page = " << c.page << "\n";
+        eng::RunOptions o = HeadlessOptions(temp.file(std::string(c.page) + ".db"), FW_ASSET_DIR, 2);
+        o.adConfig = temp.file("ads.conf");
+        std::string said;
+        EXPECT_EQ(RunGame(o, said), 0) << said;
+        EXPECT_EQ(said.find("privacy_page") != std::string::npos, c.refused) << c.page << ": " << said;
+    }
 }
 
 // The same autoplayed run, once rasterising only what it must (nothing here)

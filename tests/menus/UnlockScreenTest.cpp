@@ -123,7 +123,7 @@ TEST_F(SmallScreen, TheLeftArrowReachesTheLastBall) {
     const float last = ButtonCentre(m->GetBallButtons()[20].get()).x;
     EXPECT_GT(last, 0);
     EXPECT_LE(last, 160 + 64);
-    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1536);  // 150 + 20 x 75 = 1650; -1472 is still above -(1650 - 160)
+    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1480);  // the last ball (1650) stops at 320 - 150
 }
 
 // ---------------------------------------------------------------------------
@@ -305,16 +305,24 @@ TEST_F(UnlockScreenTest, ArrowsScrollBothRowsToTheirLimitsAndTheMarkersFollow) {
     EXPECT_FLOAT_EQ(ButtonCentre(m->GetBallButtons()[5].get()).x, ball5 + 192);
     EXPECT_FLOAT_EQ(ButtonCentre(m->GetBarButton(2)).x, bar2 + 96);
 
-    // Left while the scroll is above -2.5 W: on 720 points the last step is from -1792 to -1856.
+    // Left until the last ball (1650) stands at 720 - 150: the last step is
+    // the 56 points left over. The paddle row (75 to 475) fits the screen, so
+    // it goes no further left than where it started.
+    EXPECT_EQ(m->GetLeftArrowButton()->getOpacity(), 255);
+    EXPECT_LT(m->GetRightArrowButton()->getOpacity(), 255);  // at its limit: dimmed
     int presses = 0;
-    while (m->GetBallScroll() > -1856 && presses < 100) {
+    while (m->GetBallScroll() > -1080 && presses < 100) {
         tap(m->GetLeftArrowButton());
         ++presses;
     }
-    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1856);
+    EXPECT_EQ(presses, 20);
+    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1080);
     tap(m->GetLeftArrowButton());
-    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1856);
-    EXPECT_FLOAT_EQ(m->GetBarScroll(), -928);
+    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1080);
+    EXPECT_FLOAT_EQ(m->GetBarScroll(), 0);
+    EXPECT_FLOAT_EQ(ButtonCentre(m->GetBallButtons()[20].get()).x, 720 - 150);
+    EXPECT_LT(m->GetLeftArrowButton()->getOpacity(), 255);
+    EXPECT_EQ(m->GetRightArrowButton()->getOpacity(), 255);
 
     // Selecting after the scroll puts each marker on the moved button.
     m->menuRightArrowBallSelect(nullptr);
@@ -328,7 +336,7 @@ TEST_F(UnlockScreenTest, ArrowsScrollBothRowsToTheirLimitsAndTheMarkersFollow) {
     // The scroll is kept when the screen is left and opened again.
     back();
     tap(m->GetUnlockablesButton());
-    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1792);
+    EXPECT_FLOAT_EQ(m->GetBallScroll(), -1016);
     EXPECT_FLOAT_EQ(m->GetBallMarker()->getPositionX(), ButtonCentre(m->GetBallButtons()[1].get()).x);
 }
 

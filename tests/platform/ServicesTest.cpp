@@ -1,5 +1,7 @@
 // Ad simulation, audio, device and web pages.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "platform/Device.h"
 #include "platform/Director.h"
 #include "platform/Renderer.h"
+#include "tests/support/TempDir.h"
 
 using namespace eng;
 
@@ -74,6 +77,7 @@ TEST_F(ServicesTest, AMissingOrMalformedAdConfigurationIsSaidInOneLineAndTheDefa
 TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     testing::internal::CaptureStderr();
     ads.init();
     ads.init();
@@ -105,6 +109,7 @@ TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
 TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.5f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     RecordingListener listener;
     ads.setListener(&listener);
     EXPECT_FALSE(ads.isAvailable("interstitial"));  // before init
@@ -148,6 +153,7 @@ TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
 TEST_F(ServicesTest, ShowWhenNotReadyDoesNothingButIsRecorded) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 10.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     ads.show("interstitial");
@@ -192,6 +198,27 @@ TEST_F(ServicesTest, AudioForwardsToTheBackendAndCounts) {
     EXPECT_EQ(Audio::instance().playCount("HitWallSound1.wav"), 3);
 }
 
+// A folder may hold a sound compressed under its stem: the WAV name still
+// finds it, a WAV file of that name comes first, and other names are as given.
+TEST_F(ServicesTest, AudioFindsASoundShippedCompressed) {
+    engine.assets.write("HitWallSound2.mp3", "ID3");
+    engine.assets.write("boom.wav", "RIFF");
+    engine.assets.write("boom.mp3", "ID3");
+    engine.assets.write("points1.mp3", "ID3");
+    Audio::instance().play("HitWallSound2.wav");
+    Audio::instance().play("boom.wav");
+    Audio::instance().play("points1.mp3");
+    Audio::instance().play("points1.wav");  // a stem without its own WAV file
+    Audio::instance().play("music.wav.mp3");
+    ASSERT_EQ(engine.backend.played.size(), 5u);
+    EXPECT_EQ(engine.backend.played[0], engine.assets.file("HitWallSound2.mp3"));
+    EXPECT_EQ(engine.backend.played[1], engine.assets.file("boom.wav"));
+    EXPECT_EQ(engine.backend.played[2], engine.assets.file("points1.mp3"));
+    EXPECT_EQ(engine.backend.played[3], engine.assets.file("points1.mp3"));
+    EXPECT_EQ(engine.backend.played[4], "music.wav.mp3");  // not found: passed on as asked
+    EXPECT_EQ(Audio::instance().playCount("HitWallSound2.wav"), 1);
+}
+
 TEST_F(ServicesTest, DpiAndWebPages) {
     Device::setDPI(320);
     EXPECT_EQ(Device::getDPI(), 320);
@@ -229,6 +256,85 @@ TEST_F(ServicesTest, APageIsAWebAddressOrAPageShippedAmongTheAssets) {
     EXPECT_EQ(fileURL("/a b/c\"d;e$(f).html"), "file:///a%20b/c%22d%3Be%24%28f%29.html");
 }
 
+namespace {
+
+// Runs the test from a folder of its own, as the game may be started from
+// anywhere, and goes back when done.
+class WorkingFolder {
+public:
+    WorkingFolder() : m_before(std::filesystem::current_path()) { std::filesystem::current_path(m_dir.path()); }
+    ~WorkingFolder() { std::filesystem::current_path(m_before); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(m_dir.file(name)) << text; }
+
+private:
+    fwtest::TempDir m_dir{"working-folder"};
+    std::filesystem::path m_before;
+};
+
+}  // namespace
+
+TEST_F(ServicesTest, ThePrivacyPageIsAWebAddressOrAPageAmongTheAssetsAndNothingElse) {
+    AdPlugin& ads = AdPlugin::instance();
+    const WorkingFolder here;
+    here.write("README.md", "a file of the folder the game was started from");
+    here.write("notes.html", "<html></html>");
+    engine.assets.write("privacy.html", "<html>the default</html>");
+    engine.assets.write("policy.html", "<html></html>");
+    std::filesystem::create_directory(engine.assets.file("pages"));
+    engine.assets.write("pages/terms.html", "<html></html>");
+    const std::string assetFolder = std::filesystem::absolute(engine.assets.path()).lexically_normal().string();
+    const std::string defaultPage = fileURL(assetFolder + "/privacy.html");
+
+    const struct {
+        std::string page;
+        std::string opened;  // empty: refused, and the default page opens
+    } cases[] = {
+        {"policy.html", fileURL(assetFolder + "/policy.html")},
+        {"pages/terms.html", fileURL(assetFolder + "/pages/terms.html")},
+        {"https://example.org/privacy", "https://example.org/privacy"},
+        {"HTTP://example.org/p?x=1", "HTTP://example.org/p?x=1"},
+        // Files of the working folder, present there but not among the assets.
+        {"README.md", ""},
+        {"notes.html", ""},
+        // An asset reached by a way round, or by its full path.
+        {"pages/../policy.html", ""},
+        {"../" + std::filesystem::path(assetFolder).filename().string() + "/policy.html", ""},
+        {assetFolder + "/policy.html", ""},
+        {"missing.html", ""},
+        {"file://" + assetFolder + "/policy.html", ""},
+        {"file:policy.html", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.org/privacy", ""},
+        {"https://example.org/a b", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        engine.assets.write("ads.conf", "app_id = ca-app-1\nprivacy_page = " + c.page + "\n");
+        testing::internal::CaptureStderr();
+        const bool loaded = ads.loadConfig(engine.assets.file("ads.conf"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.opened.empty()) {
+            EXPECT_FALSE(loaded) << c.page;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("privacy_page"), std::string::npos) << said;
+            EXPECT_EQ(ads.config().privacyPage, AdConfig{}.privacyPage) << c.page;
+        } else {
+            EXPECT_TRUE(loaded) << c.page;
+            EXPECT_EQ(said, "") << c.page;
+            EXPECT_EQ(ads.config().privacyPage, c.page);
+        }
+        const size_t before = engine.backend.urls.size();
+        EXPECT_TRUE(Device::openPage(ads.config().privacyPage)) << c.page;
+        ASSERT_EQ(engine.backend.urls.size(), before + 1) << c.page;
+        EXPECT_EQ(engine.backend.urls.back(), c.opened.empty() ? defaultPage : c.opened) << c.page;
+        // Asked for directly, a refused page opens nothing either.
+        if (c.opened.empty()) {
+            EXPECT_FALSE(Device::openPage(c.page)) << c.page;
+            EXPECT_EQ(engine.backend.urls.size(), before + 1) << c.page;
+        }
+    }
+}
+
 TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     Director& d = Director::instance();
     d.setFrameSize(Size(720, 1280));
@@ -237,6 +343,7 @@ TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     d.runWithScene(scene.get());
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     Renderer list;
@@ -257,4 +364,56 @@ TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     ads.closeShownAd();
     d.mainLoop(1 / 60.f, &list);
     EXPECT_EQ(list.quadCount(), 0u);
+}
+
+// Like a real network, the simulation serves by play time: nothing before the
+// first span, then at most one per span after each show; 0 and 0 serve one
+// whenever it has loaded.
+TEST(AdCaps, InterstitialsAreCappedByPlayTime) {
+    const struct {
+        float first, between;
+        std::vector<std::pair<float, bool>> steps;  // play time advanced, then: may one show?
+    } cases[] = {
+        {120, 60, {{10, false}, {109, false}, {1.5f, true}, {30, false}, {29, false}, {1.5f, true}}},
+        {0, 0, {{0.1f, true}, {0.1f, true}, {0.1f, true}}},
+        {5, 0, {{4, false}, {1.5f, true}, {0.1f, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        fwtest::EngineFixtureState engine;  // a fresh plugin for each case
+        AdPlugin& ads = AdPlugin::instance();
+        AdConfig config;
+        config.secondsUntilReady = 0;
+        config.firstShowAfterSeconds = c.first;
+        config.minSecondsBetweenShows = c.between;
+        ads.setConfig(config);
+        ads.setGDPR(false);
+        ads.init();
+        for (const auto& [seconds, shows] : c.steps) {
+            ads.update(seconds);
+            EXPECT_EQ(ads.isAvailable("interstitial"), shows) << "at " << ads.playTime();
+            ads.show("interstitial");
+            EXPECT_EQ(ads.isShowing(), shows);
+            ads.closeShownAd();
+        }
+    }
+}
+
+TEST_F(ServicesTest, TheCapsAreReadFromTheConfigurationWithTheirDefaults) {
+    EXPECT_EQ(AdConfig{}.firstShowAfterSeconds, 120.0f);
+    EXPECT_EQ(AdConfig{}.minSecondsBetweenShows, 60.0f);
+    AdPlugin& ads = AdPlugin::instance();
+    engine.assets.write("caps.conf",
+                        "first_show_after_seconds = 30\nmin_seconds_between_shows = 0  # every game over after that\n");
+    EXPECT_TRUE(ads.loadConfig(engine.assets.file("caps.conf")));
+    EXPECT_TRUE(ads.configLoaded());
+    EXPECT_EQ(ads.config().firstShowAfterSeconds, 30.0f);
+    EXPECT_EQ(ads.config().minSecondsBetweenShows, 0.0f);
+    for (const char* bad : {"first_show_after_seconds = -1\n", "min_seconds_between_shows = soon\n"}) {
+        engine.assets.write("caps.conf", bad);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ads.loadConfig(engine.assets.file("caps.conf"))) << bad;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a number of seconds"), std::string::npos);
+        EXPECT_EQ(ads.config().firstShowAfterSeconds, 120.0f);  // the defaults
+    }
 }

@@ -161,6 +161,7 @@ TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGa
     AdConfig config;
     config.secondsUntilReady = 0;
     ads.setConfig(config);
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     // The cover's texts use the game's font from the asset folder.

@@ -139,6 +139,53 @@ TEST_F(Runner, HeadlessRunReplaysTheScriptWritesShotsAndKeepsTheStore) {
     store.openInMemory();
 }
 
+// The sheet holds the frames the run took, each named under it, and says how
+// many in words that fit the number: a run stopped early took fewer than it
+// asked for.
+TEST_F(Runner, TheContactSheetNamesEachFrameAndCountsTheFramesTaken) {
+    std::filesystem::create_directories(dir + "fonts");
+    std::filesystem::copy_file(FW_TEST_FONT, dir + "fonts/arial.ttf");
+    const struct {
+        std::string shots;
+        long stopAt;  // 0: runs to the end
+        std::string said;
+        int cells;
+    } cases[] = {
+        {"3", 0, "contact sheet of 1 frame written", 1},
+        {"3,6", 0, "contact sheet of 2 frames written", 2},
+        {"3,30", 4, "contact sheet of 1 frame written", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shots);
+        const std::string sheetPath = dir + "sheet-" + c.shots + ".png";
+        const RunOptions o = options({"--headless", "--profile", "small", "--frames", "40", "--screenshot", c.shots,
+                                      "--screenshot-pattern", dir + "shot-%02d.png", "--contact-sheet", sheetPath,
+                                      "--store", dir + "sheet.db", "--assets", dir});
+        ShowcaseApp app(dir);
+        Application::instance().afterFrame = [&](unsigned long frame) {
+            if (c.stopAt != 0 && frame == static_cast<unsigned long>(c.stopAt)) std::raise(SIGTERM);
+        };
+        testing::internal::CaptureStderr();
+        Application::instance().run(app, o);
+        const std::string err = testing::internal::GetCapturedStderr();
+        Application::instance().afterFrame = nullptr;
+        EXPECT_NE(err.find(c.said + " to " + sheetPath + "\n"), std::string::npos) << err;
+
+        // 320 x 480 frames shrink to 160 x 240 cells, 8 pixels apart; under
+        // each, its file name in light type on the dark ground.
+        Image sheet;
+        ASSERT_TRUE(loadImageFile(sheetPath, sheet));
+        EXPECT_EQ(sheet.width, c.cells * (160 + 8) + 8);
+        ASSERT_GT(sheet.height, 8 + 240 + 8 + 8);
+        for (int cell = 0; cell < c.cells; ++cell) {
+            int light = 0;
+            for (int y = 8 + 240; y < sheet.height; ++y)
+                for (int x = 8 + cell * 168; x < 8 + cell * 168 + 160; ++x) light += pixel(sheet, x, y).r > 128;
+            EXPECT_GT(light, 20) << "cell " << cell;
+        }
+    }
+}
+
 // Each run in a fresh process, as the runner is used (per-process counters,
 // such as the particle systems' seeds, start over).
 TEST_F(Runner, HeadlessRunsAreDeterministic) {

@@ -42,6 +42,7 @@
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Texture.h"
+#include "platform/sdl/OptionTable.h"
 #include "progress/Keys.h"
 #include "tests/support/TempDir.h"
 
@@ -149,32 +150,25 @@ int main(int argc, char** argv) {
     int renderEvery = 300;
     int unlocksEvery = 3;
     std::string assetDir = FW_ASSET_DIR;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--games" && v)
-            games = std::atoi(argv[++i]);
-        else if (a == "--minutes" && v)
-            minutes = std::atof(argv[++i]);
-        else if (a == "--profile" && v)
-            profile = argv[++i];
-        else if (a == "--seed" && v)
-            seed = static_cast<unsigned>(std::atol(argv[++i]));
-        else if (a == "--render-every" && v)
-            renderEvery = std::max(0, std::atoi(argv[++i]));
-        else if (a == "--unlocks-every" && v)
-            unlocksEvery = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--store" && v)
-            storePath = argv[++i];
-        else if (a == "--assets" && v)
-            assetDir = argv[++i];
-        else {
-            std::fprintf(stderr,
-                         "usage: fw_soak [--games N | --minutes M] [--profile NAME] [--seed N] "
-                         "[--render-every N] [--unlocks-every N] [--store NEW_PATH] [--assets DIR]\n");
-            return 2;
-        }
-    }
+    eng::OptionTable table;
+    table.whole("--games", "N", "games to play (default 40)", games, 1);
+    table.add({"--minutes", "M", "play for M minutes of wall time instead of a number of games", false, false,
+               [&minutes](const std::string& v) -> std::string {
+                   char* end = nullptr;
+                   const double m = std::strtod(v.c_str(), &end);
+                   if (v.empty() || *end != '\0' || !(m > 0) || m > 1e6)
+                       return "--minutes wants a number of minutes above 0, not \"" + v + "\"";
+                   minutes = m;
+                   return {};
+               }});
+    table.text("--profile", "NAME", "the device profile (default phone)", profile);
+    table.whole("--seed", "N", "game i is played with seed N + i (default 1)", seed);
+    table.whole("--render-every", "N", "draw every Nth frame, 0 none (default 300)", renderEvery, 0);
+    table.whole("--unlocks-every", "N", "open the unlock screen every Nth game (default 3)", unlocksEvery, 1);
+    table.text("--store", "NEW_PATH", "a store file that does not exist yet (default: a temporary one)", storePath);
+    table.text("--assets", "DIR", "the asset folder (default: the build's)", assetDir);
+    int exitCode = 0;
+    if (!table.parse(argc, argv, exitCode)) return exitCode;
     const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) {
         std::fprintf(stderr, "fw_soak: unknown profile %s\n", profile.c_str());
