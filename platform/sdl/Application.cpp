@@ -344,6 +344,9 @@ void Application::Run::handle(const SDL_Event& e, bool& quit) {
         case SDL_KEYDOWN: key(e.key, quit); break;
         case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
         case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        // The system is short of memory (a phone): pictures not on screen go,
+        // to be decoded again when shown.
+        case SDL_APP_LOWMEMORY: TextureCache::instance().releaseUnused(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 // Not SHOWN / HIDDEN: SDL sends those while it sets a window up.

@@ -41,9 +41,12 @@ public:
 
     // Backend.
     std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) override;
+    bool pictureSize(const std::string& fullPath, int& width, int& height) override;
     std::shared_ptr<void> createTexture(const Image& image) override;
     bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
                     Image& out) override;
+    bool measureText(const std::string& fontPath, float pointSize, bool bold, const std::string& text, int& width,
+                     int& height) override;
     bool preloadSound(const std::string& fullPath) override;
     void playSound(const std::string& fullPath, float volume0to100) override;
     void drawFrame(const Renderer& list, const Affine& glToPixels) override;
