@@ -81,11 +81,16 @@ bool parseDouble(const std::string& s, double& out) {
 
 bool parsePhase(const std::string& s, eng::TouchEvent::Phase& out) {
     using P = eng::TouchEvent::Phase;
-    if (s == "began") out = P::Began;
-    else if (s == "moved") out = P::Moved;
-    else if (s == "ended") out = P::Ended;
-    else if (s == "cancelled") out = P::Cancelled;
-    else return false;
+    if (s == "began")
+        out = P::Began;
+    else if (s == "moved")
+        out = P::Moved;
+    else if (s == "ended")
+        out = P::Ended;
+    else if (s == "cancelled")
+        out = P::Cancelled;
+    else
+        return false;
     return true;
 }
 
@@ -180,7 +185,8 @@ Replay Parse(const std::string& text, const std::string& fileName) {
         std::vector<std::string> f;
         for (std::string w; fields >> w;) f.push_back(w);
         if (!header) {
-            if (f.size() != 2 || f[0] != Magic) fail(std::string("not a Four Walls replay (it starts \"") + Magic + " 1\")");
+            if (f.size() != 2 || f[0] != Magic)
+                fail(std::string("not a Four Walls replay (it starts \"") + Magic + " 1\")");
             if (f[1] != std::to_string(FormatVersion))
                 fail("replay format " + f[1] + " is not one this game reads (it reads " +
                      std::to_string(FormatVersion) + ")");
@@ -247,8 +253,8 @@ Replay Parse(const std::string& text, const std::string& fileName) {
             for (const Setting& s : r.settings)
                 if (s.name == f[1]) fail("setting " + f[1] + " given twice");
             int value = 0;
-            const bool valid = parseInt(f[2], value) &&
-                               (key->intKey ? key->intKey->IsValid(value) : (value == 0 || value == 1));
+            const bool valid =
+                parseInt(f[2], value) && (key->intKey ? key->intKey->IsValid(value) : (value == 0 || value == 1));
             if (!valid) fail("setting " + f[1] + " cannot be " + f[2]);
             r.settings.push_back({f[1], value});
         } else if (word == "dt") {
@@ -264,7 +270,8 @@ Replay Parse(const std::string& text, const std::string& fileName) {
             if (f.size() != 3 && !(f.size() == 4 && f[3] == "unfinished"))
                 fail("the end is end FRAMES SCORE [unfinished]");
             r.finished = f.size() == 3;
-            if (!parseInt(f[1], r.frames) || r.frames < (r.finished ? 1 : 0) || r.frames > MaxFrames || r.frames < lastFrame)
+            if (!parseInt(f[1], r.frames) || r.frames < (r.finished ? 1 : 0) || r.frames > MaxFrames ||
+                r.frames < lastFrame)
                 fail("the end's frames must be whole, >= 1 and not before the last line's frame");
             if (!parseInt(f[2], r.score) || r.score < 0) fail("the score must be a whole number >= 0");
             if (static_cast<size_t>(r.score) != r.bounces.size())

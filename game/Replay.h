@@ -72,8 +72,8 @@ struct Replay {
     uint64_t draws = 0;
     double clock = 0;
     bool touching = false;
-    int ballColour = 0;                       // 0 to 3, or -1
-    std::array<bool, 4> wallMatch{};          // top, bottom, right, left
+    int ballColour = 0;               // 0 to 3, or -1
+    std::array<bool, 4> wallMatch{};  // top, bottom, right, left
     std::array<int, 4> wallColour{-1, -1, -1, -1};
     std::vector<Setting> settings;
     std::vector<FrameTime> frameTimes;
