@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The arm64 build (the phones' processor), tested under emulation:
 #  - installs the cross toolchain, qemu and the arm64 libraries (once);
-#  - builds the asset generator for this machine (the native build in build/),
-#    and Box2D for arm64 from Debian's source package (once, into the cache);
+#  - builds the asset generator for this machine (the native build in build/);
 #  - cross-builds everything else into build-arm64/ and runs every test there
 #    under qemu-aarch64, each with a time limit;
 #  - checks that a seed plays the same game on both processors: autoplay
@@ -31,13 +30,9 @@ cmake --build --preset default -j "$jobs" --target fw_assetgen fw_autoplay fourw
 assetgen=$root/$native/tools/fw_assetgen
 [ -x "$assetgen" ] || { echo "no native asset generator at $assetgen" >&2; exit 1; }
 
-step "Box2D for arm64 from Debian's source package"
-box2d_dir=$(bash scripts/build-box2d.sh "$toolchain" aarch64)
-echo "$box2d_dir"
-
 step "cross build"
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -Dbox2d_DIR="$box2d_dir" -DFW_HOST_ASSETGEN="$assetgen" >/dev/null
+      -DFW_HOST_ASSETGEN="$assetgen" >/dev/null
 cmake --build "$cross" -j "$jobs"
 if ! readelf -h "$cross/app/fourwalls" | grep -q "Machine: *AArch64"; then
   echo "$cross/app/fourwalls is not an arm64 program" >&2
