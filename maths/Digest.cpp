@@ -1,10 +1,10 @@
 // Prints a digest of each maths function's results over a fixed sweep of
 // arguments. The cross-processor check runs it on every target and compares
 // the lines: the same bits everywhere, or a seeded game can part.
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 
+#include "maths/Kernels.h"
 #include "maths/Maths.h"
 
 namespace {
@@ -13,7 +13,7 @@ struct Digest {
     uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
     uint64_t count = 0;
     void add(float v) {
-        uint32_t bits = std::bit_cast<uint32_t>(v);
+        uint32_t bits = maths::detail::bitCast<uint32_t>(v);
         // Every NaN counts as one: their payloads are not promised anywhere.
         if ((bits & 0x7FFFFFFFu) > 0x7F800000u) bits = 0x7FC00000u;
         for (int i = 0; i < 4; ++i) {
@@ -43,7 +43,7 @@ void unary(const char* name, float lo, float hi, F f) {
     Digest d;
     for (int i = 0; i <= Steps; ++i) f(d, lo + (hi - lo) * (static_cast<float>(i) / Steps));
     Patterns p;
-    for (int i = 0; i < Steps; ++i) f(d, std::bit_cast<float>(p.next()));
+    for (int i = 0; i < Steps; ++i) f(d, maths::detail::bitCast<float>(p.next()));
     std::printf("%-6s %llu %016llx\n", name, static_cast<unsigned long long>(d.count),
                 static_cast<unsigned long long>(d.hash));
 }
@@ -58,7 +58,7 @@ void binary(const char* name, float lo, float hi, F f) {
         d.add(f(a, b));
     }
     for (int i = 0; i < Steps; ++i) {
-        const float a = std::bit_cast<float>(p.next()), b = std::bit_cast<float>(p.next());
+        const float a = maths::detail::bitCast<float>(p.next()), b = maths::detail::bitCast<float>(p.next());
         d.add(f(a, b));
     }
     std::printf("%-6s %llu %016llx\n", name, static_cast<unsigned long long>(d.count),

@@ -1,5 +1,5 @@
-#include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "maths/Kernels.h"
 #include "maths/Maths.h"
@@ -31,11 +31,10 @@ double expKernel(double x) {
                   r * (1.0 / 120 +
                        r * (1.0 / 720 +
                             r * (1.0 / 5040 +
-                                 r * (1.0 / 40320 +
-                                      r * (1.0 / 362880 +
-                                           r * (1.0 / 3628800 +
-                                                r * (1.0 / 39916800 +
-                                                     r * (1.0 / 479001600 + r * (1.0 / 6227020800)))))))))));
+                                 r * (1.0 / 40320 + r * (1.0 / 362880 + r * (1.0 / 3628800 +
+                                                                             r * (1.0 / 39916800 +
+                                                                                  r * (1.0 / 479001600 +
+                                                                                       r * (1.0 / 6227020800)))))))))));
     const double er = 1.0 + (r + r * r * p);
     // k is within [-1010, 1010]: 2^k in two halves keeps each a normal double.
     const int kk = static_cast<int>(k);
@@ -46,14 +45,14 @@ double expKernel(double x) {
 // x = 2^e * m with sqrt(1/2) <= m < sqrt 2; ln m = 2 atanh(f), f = (m-1)/(m+1),
 // |f| < 0.172, whose odd series to f^21 leaves out less than 1e-18.
 double logKernel(float x) {
-    uint32_t bits = std::bit_cast<uint32_t>(x);
+    uint32_t bits = detail::bitCast<uint32_t>(x);
     int e = 0;
     if (bits < 0x00800000u) {  // subnormal: scale into the normal range first
-        bits = std::bit_cast<uint32_t>(x * 0x1p24f);
+        bits = detail::bitCast<uint32_t>(x * 0x1p24f);
         e = -24;
     }
     e += static_cast<int>(bits >> 23) - 127;
-    double m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    double m = detail::bitCast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
     if (m > Sqrt2) {
         m *= 0.5;
         e += 1;
@@ -79,7 +78,7 @@ using detail::isInfinite;
 using detail::isNaN;
 using detail::signBit;
 
-constexpr float Infinity = std::bit_cast<float>(0x7F800000u);
+constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 // e^t beyond these rounds to infinity or to zero as a float; inside them the
 // double result is far from a double's limits.

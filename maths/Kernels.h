@@ -1,12 +1,23 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // Shared pieces of the single-precision functions. Each works in double
 // precision: a float result rounded from a double that is good to about 1e-15
 // is within one unit in the last place (and almost always the nearest float).
 namespace maths::detail {
+
+// The bits of a value as another type of the same size (std::bit_cast, which
+// the web build's C++ library does not have yet).
+template <typename To, typename From>
+inline To bitCast(From from) {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<From>);
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // Round to the nearest integer, ties to even, for |x| < 2^51: adding and
 // taking away 1.5 * 2^52 leaves no fraction bits. Plain additions, so every
@@ -17,12 +28,12 @@ inline double nearestInteger(double x) {
 }
 
 // 2^k as a double, for -1022 <= k <= 1023.
-inline double twoToThe(int k) { return std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52); }
+inline double twoToThe(int k) { return bitCast<double>(static_cast<uint64_t>(k + 1023) << 52); }
 
-inline bool isNaN(float x) { return (std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu) > 0x7F800000u; }
-inline bool isInfinite(float x) { return (std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu) == 0x7F800000u; }
-inline bool isFinite(float x) { return (std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu) < 0x7F800000u; }
-inline bool signBit(float x) { return (std::bit_cast<uint32_t>(x) >> 31) != 0; }
+inline bool isNaN(float x) { return (bitCast<uint32_t>(x) & 0x7FFFFFFFu) > 0x7F800000u; }
+inline bool isInfinite(float x) { return (bitCast<uint32_t>(x) & 0x7FFFFFFFu) == 0x7F800000u; }
+inline bool isFinite(float x) { return (bitCast<uint32_t>(x) & 0x7FFFFFFFu) < 0x7F800000u; }
+inline bool signBit(float x) { return (bitCast<uint32_t>(x) >> 31) != 0; }
 
 // e^x for |x| <= 700, relative error about 2e-16.
 double expKernel(double x);

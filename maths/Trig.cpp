@@ -1,6 +1,6 @@
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "maths/Kernels.h"
 #include "maths/Maths.h"
@@ -50,7 +50,7 @@ struct Reduced {
 // ones give multiples of 4). 96 of them give the fraction to far more than
 // double precision, even for the floats closest to a multiple of pi/2.
 Reduced reduceLarge(float x) {
-    const uint32_t bits = std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu;
+    const uint32_t bits = detail::bitCast<uint32_t>(x) & 0x7FFFFFFFu;
     const uint64_t m = (bits & 0x007FFFFFu) | 0x00800000u;
     const int e = static_cast<int>(bits >> 23) - 150;  // 1 to 104 here
     const int start = e - 1 + 31;                      // bit e - 1, counting the leading zero word
@@ -101,9 +101,8 @@ double cosKernel(double r) {
     const double z = r * r;
     const double p =
         -1.0 / 2 +
-        z * (1.0 / 24 +
-             z * (-1.0 / 720 +
-                  z * (1.0 / 40320 + z * (-1.0 / 3628800 + z * (1.0 / 479001600 + z * (-1.0 / 87178291200))))));
+        z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 +
+                                                                  z * (1.0 / 479001600 + z * (-1.0 / 87178291200))))));
     return 1.0 + z * p;
 }
 
@@ -186,7 +185,7 @@ float atan2(float y, float x) {
 }
 
 float hypot(float x, float y) {
-    if (detail::isInfinite(x) || detail::isInfinite(y)) return std::bit_cast<float>(0x7F800000u);
+    if (detail::isInfinite(x) || detail::isInfinite(y)) return std::numeric_limits<float>::infinity();
     if (detail::isNaN(x) || detail::isNaN(y)) return x + y;
     // Squares of floats are exact in a double and cannot overflow there; the
     // square root is IEEE's own correctly rounded operation.
