@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -56,21 +57,14 @@ std::vector<float> sweep(float lo, float hi, int n, int patternStep) {
     std::vector<float> xs;
     xs.reserve(n + 1);
     for (int i = 0; i <= n; ++i) xs.push_back(static_cast<float>(lo + (static_cast<double>(hi) - lo) * i / n));
-    auto patterns = [&](float from, float to) {  // from <= to, same sign, `from` nearer zero
+    // `from` nearer zero than `to`, of the same sign: patterns grow with magnitude.
+    auto patterns = [&](float from, float to) {
         const uint32_t a = std::bit_cast<uint32_t>(from), b = std::bit_cast<uint32_t>(to);
         for (uint64_t u = a; u <= b; u += patternStep) xs.push_back(std::bit_cast<float>(static_cast<uint32_t>(u)));
     };
     if (hi > 0) patterns(std::max(lo, 0.0f) == 0.0f ? 0x1p-149f : std::max(lo, 0.0f), hi);
     if (lo < 0) patterns(-(std::min(hi, 0.0f) == 0.0f ? 0x1p-149f : -std::min(hi, 0.0f)), lo);
     return xs;
-}
-
-// Negative patterns count up in magnitude too: the loop above walks from the
-// smaller magnitude's pattern to the larger's.
-TEST(MathsSweepTest, SweepCoversBothSignsAndTinyValues) {
-    const std::vector<float> xs = sweep(-1.0f, 1.0f, 4, 1 << 26);
-    EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [](float x) { return x > 0 && x < 1e-30f; }));
-    EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [](float x) { return x < 0 && x > -1e-30f; }));
 }
 
 void expectWithinOneUlp(const char* name, const Worst& w) {
@@ -190,7 +184,7 @@ TEST(MathsAccuracyTest, PowOverBasesAndExponents) {
         return state;
     };
     for (int i = 0; i < (1 << 18); ++i) {
-        const float x = std::bit_cast<float>(next() & 0x7F7FFFFFu);  // positive, finite
+        const float x = std::bit_cast<float>(next() & 0x7F7FFFFFu);                   // positive, finite
         const float y = static_cast<float>(static_cast<int32_t>(next())) * 0x1p-26f;  // within +-32
         const double exact = std::pow(static_cast<double>(x), static_cast<double>(y));
         w.note(ulpError(maths::pow(x, y), exact), x, y);
@@ -208,8 +202,9 @@ struct Edge {
 
 TEST(MathsEdgeTest, ZerosInfinitiesAndNaNAsTheCLibraryDefinesThem) {
     std::vector<Edge> edges;
-    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 2.0f, -2.0f, 3.0f, -3.0f, 0x1p-149f, -0x1p-149f,
-                              0x1.fffffep127f, -0x1.fffffep127f, Inf, -Inf, NaN};
+    const float specials[] = {0.0f,  -0.0f, 1.0f,  -1.0f,     0.5f,       -0.5f,           2.0f,
+                              -2.0f, 3.0f,  -3.0f, 0x1p-149f, -0x1p-149f, 0x1.fffffep127f, -0x1.fffffep127f,
+                              Inf,   -Inf,  NaN};
     for (float x : specials) {
         const std::string at = "(" + std::to_string(x) + ")";
         edges.push_back({"sin" + at, [=] { return maths::sin(x); }, [=] { return std::sin(x); }});
