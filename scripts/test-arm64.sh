@@ -5,7 +5,8 @@
 #  - cross-builds everything else into build-arm64/ and runs every test there
 #    under qemu-aarch64, each with a time limit;
 #  - checks that a seed plays the same game on both processors: autoplay
-#    reports byte for byte, and a screenshot of a late frame.
+#    reports byte for byte, and a screenshot of a late frame; then the long
+#    runs of scripts/cross-check.sh.
 #
 # FW_JOBS sets the build and test parallelism (default: every core).
 set -euo pipefail
@@ -26,7 +27,7 @@ bash scripts/install-deps.sh --arm64
 
 step "native build: asset generator and the reference programs"
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target fw_assetgen fw_autoplay fourwalls
+cmake --build --preset default -j "$jobs" --target fw_assetgen fw_autoplay fourwalls fw_maths_digest
 assetgen=$root/$native/tools/fw_assetgen
 [ -x "$assetgen" ] || { echo "no native asset generator at $assetgen" >&2; exit 1; }
 
@@ -91,5 +92,7 @@ else
   echo "screenshot of frame $shot_frame: the two differ (or one is missing), see $out" >&2
   failed=1
 fi
+step "long runs: the same games on both processors"
+bash scripts/cross-check.sh arm64 || failed=1
 [ "$failed" -eq 0 ] || exit 1
 printf '\narm64: build, tests and identity checks passed in %ds\n' "$SECONDS"
