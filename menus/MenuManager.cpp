@@ -130,6 +130,7 @@ void MenuManager::Start() {
     AddSkinRows();
     AddUpgrades();
     AddLabels();
+    AddPriceTags();
 
     // Saved progress.
     ShowTotalsAndLevels();
@@ -180,8 +181,7 @@ void MenuManager::AddButtons() {
     addMenuButton("ColourAssistOff_Default", "ColourAssistOff_Selected", 20,
                   l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)), m_colourAssistMenu, false,
                   true, -1);
-    m_colourAssistLabel =
-        makeLabel(l.ColourAssistFontSize(), l.ColourAssistLabel(GetConentSizeOfTexture("ButtonRightArrow", true)));
+    m_colourAssistLabel = makeLabel(l.ColourAssistFontSize(), l.ColourAssistButton({}));
     if (Game* layer = game()) layer->addChild(m_colourAssistLabel.get(), ButtonZOrder);
     m_colourAssistLabel->setVisible(false);
     ShowColourAssistState();
@@ -206,7 +206,9 @@ void MenuManager::AddLabels() {
     m_totalScoreExtremeLabel->setVisible(false);
     m_creditsLabel->setString(CreditsText);
 
-    m_ballNameLabel = makeLabel(l.BallNameFontSize(), l.BallNameLabel());
+    m_ballNameLabel = makeLabel(
+        l.BallNameFontSize(), l.BallNameLabel(GetConentSizeOfTexture(
+                                  m_screenProportion == SCREEN_LARGE ? "BallSelect2x.png" : "BallSelect.png", false)));
     m_gameOverLabel = makeLabel(l.GameOverFontSize(), l.GameOverLabel());
     m_gameOverLabel->setString("Game Over");
     m_gameOverLabel->setBold(true);
