@@ -604,12 +604,13 @@ TEST_P(ScreensOnDevice, PriceTagsKeepOffOtherButtons) {
                 const Box mine = boxOf("tag", part);
                 EXPECT_GE(mine.rect.origin.x, 0);
                 EXPECT_LE(mine.rect.origin.x + mine.rect.size.width, win().width);
-                for (eng::Node* other : buttons)
-                    if (other != o.own && other != nullptr && other->isVisible())
-                        EXPECT_FALSE(intersects(mine.rect, boxOf("other", other).rect))
-                            << "a tag of " << o.tag->amount->getString() << " at " << mine.rect.origin.x << ","
-                            << mine.rect.origin.y << " meets a node at " << boxOf("other", other).rect.origin.x << ","
-                            << boxOf("other", other).rect.origin.y;
+                for (eng::Node* other : buttons) {
+                    if (other == o.own || other == nullptr || !other->isVisible()) continue;
+                    EXPECT_FALSE(intersects(mine.rect, boxOf("other", other).rect))
+                        << "a tag of " << o.tag->amount->getString() << " at " << mine.rect.origin.x << ","
+                        << mine.rect.origin.y << " meets a node at " << boxOf("other", other).rect.origin.x << ","
+                        << boxOf("other", other).rect.origin.y;
+                }
             }
         }
     }
