@@ -127,6 +127,7 @@ void MenuManager::Start() {
     AddTitle();
     AddTutorialHand();
     AddButtons();
+    EnlargeTitlePictures();
     AddSkinRows();
     AddUpgrades();
     AddLabels();
@@ -240,6 +241,35 @@ void MenuManager::FitTappableAreas() {
     const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
     eng::FitTouchPadding(layer, eng::access::MinTargetDp * pointsPerDp, eng::access::MinTargetGapDp * pointsPerDp,
                          eng::Rect{eng::Vec2(0, 0), m_winSize});
+}
+
+void MenuManager::EnlargeTitlePictures() {
+    // The Parts' spacing leaves the title's buttons less than 48 dp and the
+    // 8 dp between them on small and normal screens: there the touch area
+    // stops short of 48 dp, and the picture grows to fill it, so the player
+    // sees the whole target. Never past 48 dp, nor wider than the field
+    // between the walls (they show behind the title after a game).
+    const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
+    const float gap = eng::access::MinTargetGapDp * pointsPerDp;
+    const float tallest = eng::access::MinTargetDp * pointsPerDp;
+    const float field = m_winSize.width - 2 * (m_winSize.width / WALL_WIDTH) - 2 * gap;
+    eng::Menu* column[] = {m_playMenu.get(), m_extremeMenu.get(), m_classicMenu.get(), m_unlockablesMenu.get()};
+    auto itemOf = [](eng::Menu* menu) -> eng::Node* {
+        return menu != nullptr && !menu->getChildren().empty() ? menu->getChildren().front().get() : nullptr;
+    };
+    for (eng::Menu* menu : column) {
+        eng::Node* item = itemOf(menu);
+        if (item == nullptr) continue;
+        const eng::Size size = item->getContentSize();
+        float nearest = m_winSize.height;
+        for (eng::Menu* other : column)
+            if (other != menu && itemOf(other) != nullptr)
+                nearest = std::min(nearest, std::abs(itemOf(other)->getPositionY() - item->getPositionY()));
+        const float room = std::min(nearest - gap, tallest);
+        if (size.height <= 0 || size.width <= 0 || size.height >= room) continue;
+        const float scale = std::min(room / size.height, field / size.width);
+        if (scale > 1) item->setScale(scale);
+    }
 }
 
 // ---------------------------------------------------------------------------

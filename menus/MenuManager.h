@@ -225,6 +225,8 @@ private:
     void ShowPriceTags();
     void PlaceTotalCurrencies();
     void FitTappableAreas();
+    // The title's buttons grow towards the tallest target their spacing allows.
+    void EnlargeTitlePictures();
     static float OutlineWidth(float fontSize);
     float BallScrollLimit() const;
     float BarScrollLimit() const;
