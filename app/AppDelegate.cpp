@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "game/GameHooks.h"
 #include "menus/MenuManager.h"
+#include "platform/Controls.h"
 #include "platform/Director.h"
 
 namespace {
@@ -39,7 +40,8 @@ void scheduleClassicStart(Game* game) {
 
 AppDelegate::AppDelegate(GameRunOptions options) : m_options(std::move(options)) {}
 
-AppDelegate::~AppDelegate() = default;
+// The keys' handler reaches the menus, which go with the engine.
+AppDelegate::~AppDelegate() { eng::Controls::instance().setHandler(nullptr); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();
@@ -56,7 +58,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // The menus are the Game's hooks in every run: window, headless and tests.
     GameHooks::Install(MenuManager::Instance());
+    eng::Controls::instance().setHandler([](eng::Control c) { return MenuManager::Instance()->OnControl(c); });
     eng::Ref<eng::Scene> scene = Game::scene();
+    if (m_options.mute) MenuManager::Instance()->SetSoundOn(false, false);
+    MenuManager::Instance()->SetShowKeys(m_options.showKeys);
     if (auto* game = dynamic_cast<Game*>(scene->getChildByTag(0))) {
         if (m_options.colourAssist) game->SetColourAssist(true, Game::Remember::No);
         if (m_options.startExtreme)
@@ -68,6 +73,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { eng::Director::instance().stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    // A game waits, paused, for the player to come back.
+    MenuManager::Instance()->PauseIfPlaying();
+    eng::Director::instance().stopAnimation();
+}
 
 void AppDelegate::applicationWillEnterForeground() { eng::Director::instance().startAnimation(); }

@@ -12,7 +12,11 @@
 //                           game seeds from the clock;
 //   --verbose               the paddle's debug line on standard output;
 //   --colour-assist         shapes on walls and balls for this run, whatever
-//                           the stored setting (which it leaves as it is).
+//                           the stored setting (which it leaves as it is);
+//   --mute                  no sound for this run, the stored setting kept.
+//
+// The runners with a keyboard (desktop, browser) also set `showKeys`: the
+// title lists the keys.
 #include <optional>
 
 #include "platform/Application.h"
@@ -23,6 +27,8 @@ struct GameRunOptions {
     std::optional<unsigned> seed;      // as given (0 plays as GDRandom::DefaultSeed)
     bool verbose = false;
     bool colourAssist = false;  // the colour assist on for this run
+    bool mute = false;          // no sound for this run
+    bool showKeys = false;      // the title lists the keys
 };
 
 class AppDelegate : public eng::AppDelegate {

@@ -32,6 +32,7 @@ void AddGameOptions(eng::OptionTable& table, GameRunOptions& game) {
     table.flag("--verbose", "the paddle's debug line on standard output, as the phone prints it", game.verbose);
     table.flag("--colour-assist", "shapes on walls and balls for this run, the stored setting left as it is",
                game.colourAssist);
+    table.flag("--mute", "no sound for this run, the stored sound setting left as it is", game.mute);
 }
 
 eng::OptionTable AppOptionTable(AppOptions& options) {

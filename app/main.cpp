@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
 
     eng::Application::instance().missingAssets = MissingAssets;
+    options.game.showKeys = true;  // a desktop has a keyboard
     AppDelegate app(options.game);
     return eng::Application::instance().run(app, options.run);
 }

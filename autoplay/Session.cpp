@@ -48,7 +48,12 @@ Session::Session(Game& game, SessionOptions options)
     : m_game(game),
       m_options(options),
       m_player(game),
-      m_viaScreens(dynamic_cast<MenuManager*>(&GameHooks::Installed()) != nullptr) {}
+      m_viaScreens(dynamic_cast<MenuManager*>(&GameHooks::Installed()) != nullptr) {
+    // The player in code meets an interstitial at every game over, as it
+    // always has, unless a configuration file says how the network caps them.
+    eng::AdPlugin& ads = eng::AdPlugin::instance();
+    if (!ads.configLoaded()) ads.uncap();
+}
 
 void Session::StartGame() {
     const int index = static_cast<int>(m_results.size());

@@ -6,6 +6,9 @@
 #include "game/Game.h"
 #include "game/Constants.h"
 #include "game/GameData.h"
+#include "game/GameHooks.h"
+#include "menus/MenuManager.h"
+#include "progress/Keys.h"
 #include "objects/Ball.h"
 #include "objects/BallGhost.h"
 #include "objects/PowerUp.h"
@@ -15,7 +18,7 @@
 namespace bench {
 
 std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames, unsigned seed,
-                                            bool render, bool colourAssist) {
+                                            bool render, bool colourAssist, int background) {
     const eng::DeviceProfile* device = harness::ProfileNamed(profile);
     if (!device) throw std::runtime_error("no device profile " + profile);
     harness::HeadlessOptions options;
@@ -25,6 +28,7 @@ std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool ext
     options.debugLines = false;  // only the programs' own lines
     auto played = std::make_unique<PlayedGame>();
     played->headless = std::make_unique<harness::HeadlessGame>(options);
+    if (background != 0) progress::Set(progress::BackgroundSelected, background);
     Game& game = played->headless->CreateGame();
     if (colourAssist) game.SetColourAssist(true, Game::Remember::No);
     if (!GameData::Instance()->ParticlesEnabled()) throw std::runtime_error("particles are off");
@@ -36,6 +40,28 @@ std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool ext
     while (game.GetSplashFrames() <= Game::SplashFrameCount) played->Frame(render);  // it stops counting at 151
     for (int i = 0; i < warmFrames; ++i) played->Frame(render);
     return played;
+}
+
+std::unique_ptr<harness::HeadlessGame> StartOnScreen(const std::string& profile, bool consent, int frames,
+                                                     int background, int splashFrames) {
+    const eng::DeviceProfile* device = harness::ProfileNamed(profile);
+    if (!device) throw std::runtime_error("no device profile " + profile);
+    harness::HeadlessOptions options;
+    options.device = *device;
+    options.assetDir = FW_ASSET_DIR;
+    options.debugLines = false;
+    auto headless = std::make_unique<harness::HeadlessGame>(options);
+    if (!consent) progress::Set(progress::FirstGDPRPrompt, 1);
+    if (background != 0) progress::Set(progress::BackgroundSelected, background);
+    GameHooks::Install(MenuManager::Instance());
+    Game& game = headless->CreateGame();
+    if (splashFrames > 0) {
+        headless->Frames(splashFrames, true);
+        return headless;
+    }
+    while (game.GetSplashFrames() <= Game::SplashFrameCount) headless->Frame(true);
+    headless->Frames(frames, true);
+    return headless;
 }
 
 void LaunchWhiteBall(Game& game) {

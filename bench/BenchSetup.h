@@ -27,8 +27,18 @@ struct PlayedGame {
 // the mode (extreme or normal) with particles on; `warmFrames` frames of play
 // follow so the field is in a typical state. `colourAssist` plays with the
 // shapes drawn over the colours, for the frame cost of the assist.
+// `background` selects a background picture (1 to 4; 0 none) as the stored
+// choice the game starts with.
 std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool extreme, int warmFrames, unsigned seed = 1,
-                                            bool render = false, bool colourAssist = false);
+                                            bool render = false, bool colourAssist = false, int background = 0);
+
+// The game with the menus installed, as the runner starts it, on a fresh
+// store: `consent` leaves the data-use question unanswered, so its dialog
+// shows; otherwise it is answered and the title screen shows. Runs the splash
+// and `frames` more frames, drawn; `splashFrames` (when positive) stops
+// after that many frames of the splash instead.
+std::unique_ptr<harness::HeadlessGame> StartOnScreen(const std::string& profile, bool consent, int frames,
+                                                     int background = 0, int splashFrames = 0);
 
 // Puts the white ball in play from the pick-up's place, as when the ball
 // takes the pick-up (the white ball then enters about a second later).

@@ -4,7 +4,19 @@
 // count Game::tick alone.
 //
 //   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--list]
-//             [--white-ball] [--colour-assist] [--draw game|floor|per-batch --repeat N]
+//             [--white-ball] [--colour-assist] [--background N] [--draw game|floor|per-batch --repeat N]
+//   fw_frames --profile tablet-xl --screen title|consent [--background N] [--draw ... --repeat N]
+//   fw_frames --profile phone --first-frame | --first-frame-pictures
+//
+// --background N plays with background picture N (1 to 4) selected. --screen
+// shows a screen of the menus instead of play, as the runner starts on a fresh
+// store: the title (the data-use question answered) or the consent dialog;
+// --frames then counts the frames drawn after the splash.
+// --first-frame starts the game as the runner does (the menus installed, a
+// fresh store), draws its first frame and exits: start-up under callgrind.
+// --first-frame-pictures prints the profile's pixel size, then the picture
+// files the runner's first frame draws, one full path a line, for the
+// start-up floor (fw_startup_floor).
 //
 // --list prints the last frame's draw list (one line per batch), to see what
 // a frame costs the backend. --white-ball then plays on, with the white ball
@@ -25,6 +37,7 @@
 #include "game/GameData.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/Texture.h"
 
 namespace {
@@ -53,8 +66,10 @@ void PrintDrawList(const eng::Renderer& list) {
 int main(int argc, char** argv) {
     std::string profile = "phone";
     bool extreme = false, render = false, list = false, whiteBall = false, colourAssist = false;
+    bool firstFramePictures = false, firstFrame = false;
     long frames = 1000, warm = 600, repeat = 0;
-    std::string draw;
+    int background = 0;
+    std::string draw, screen;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
@@ -78,29 +93,66 @@ int main(int argc, char** argv) {
             draw = next();
         else if (a == "--repeat")
             repeat = std::atol(next());
+        else if (a == "--background")
+            background = std::atoi(next());
+        else if (a == "--screen")
+            screen = next();
+        else if (a == "--first-frame-pictures")
+            firstFramePictures = true;
+        else if (a == "--first-frame")
+            firstFrame = true;
         else {
             std::fprintf(stderr,
                          "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
-                         "[--warm N] [--render] [--list] [--white-ball] [--colour-assist] "
+                         "[--warm N] [--render] [--list] [--white-ball] [--colour-assist] [--background N] "
+                         "[--screen title|consent] [--first-frame] [--first-frame-pictures] "
                          "[--draw game|floor|per-batch --repeat N]\n");
             return 2;
         }
     }
-    auto played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false,
-                                         colourAssist);  // only the counted frames are drawn
     if (!draw.empty() && draw != "game" && draw != "floor" && draw != "per-batch") {
         std::fprintf(stderr, "fw_frames: --draw takes game, floor or per-batch\n");
         return 2;
     }
-    for (long i = 0; i < frames; ++i) played->Frame(render);
-    if (whiteBall && !bench::PlayWithWhiteBall(*played, 60)) {
-        std::fprintf(stderr, "fw_frames: the white ball never stayed in play\n");
-        return 1;
+    if (!screen.empty() && screen != "title" && screen != "consent") {
+        std::fprintf(stderr, "fw_frames: --screen takes title or consent\n");
+        return 2;
     }
+    if (firstFrame) {
+        // Start-up to the first frame drawn, as the runner starts: the menus
+        // installed, a fresh store.
+        bench::StartOnScreen(profile, true, 0, 0, 1);
+        return 0;
+    }
+    if (firstFramePictures) {
+        auto first = bench::StartOnScreen(profile, true, 0, 0, 1);
+        std::printf("%d %d\n", first->options().device.width, first->options().device.height);
+        for (const eng::Batch& b : first->drawList().batches())
+            if (b.texture && b.texture->isFromFile())
+                std::printf("%s\n", eng::FileUtils::instance().fullPathForFilename(b.texture->name()).c_str());
+            else  // text or a picture made in code: the floor has no file for it
+                std::fprintf(stderr, "fw_frames: the first frame also draws %s\n",
+                             b.texture ? b.texture->name().c_str() : "(solid)");
+        return 0;
+    }
+    std::unique_ptr<bench::PlayedGame> played;
+    std::unique_ptr<harness::HeadlessGame> onScreen;
+    if (screen.empty()) {
+        played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false, colourAssist,
+                                        background);  // only the counted frames are drawn
+        for (long i = 0; i < frames; ++i) played->Frame(render);
+        if (whiteBall && !bench::PlayWithWhiteBall(*played, 60)) {
+            std::fprintf(stderr, "fw_frames: the white ball never stayed in play\n");
+            return 1;
+        }
+    } else {
+        onScreen = bench::StartOnScreen(profile, screen == "consent", static_cast<int>(frames), background);
+    }
+    harness::HeadlessGame& headless = played ? *played->headless : *onScreen;
     if (!draw.empty()) {
-        played->headless->RenderOnly();
-        const eng::Renderer captured = played->headless->drawList();
-        eng::SdlBackend& backend = *played->headless->backend();
+        headless.RenderOnly();
+        const eng::Renderer captured = headless.drawList();
+        eng::SdlBackend& backend = *headless.backend();
         const eng::Affine toPixels = eng::Director::instance().glToFramePixels();
         if (draw == "game") {
             for (long i = 0; i < repeat; ++i) backend.drawFrame(captured, toPixels);
@@ -126,10 +178,13 @@ int main(int argc, char** argv) {
         }
     }
     if (list) {
-        played->headless->RenderOnly();
-        PrintDrawList(played->headless->drawList());
+        headless.RenderOnly();
+        PrintDrawList(headless.drawList());
     }
-    std::printf("%ld frames on %s (%s), %zu games finished\n", frames, profile.c_str(), extreme ? "extreme" : "normal",
-                played->session->results().size());
+    if (played)
+        std::printf("%ld frames on %s (%s), %zu games finished\n", frames, profile.c_str(),
+                    extreme ? "extreme" : "normal", played->session->results().size());
+    else
+        std::printf("the %s screen on %s, %ld frames after the splash\n", screen.c_str(), profile.c_str(), frames);
     return 0;
 }

@@ -80,6 +80,24 @@ void CTClassic::EnterClassicMode() {
     director.pushScene(classic.get());
 }
 
+void CTClassic::LeaveClassicMode() {
+    eng::Director& director = eng::Director::instance();
+    eng::Scene* top = director.getRunningScene();
+    if (top == nullptr || director.sceneCount() < 2) return;
+    bool classic = false;
+    for (const auto& child : top->getChildren()) classic = classic || dynamic_cast<CTClassic*>(child.get()) != nullptr;
+    if (!classic) return;
+    director.popScene();
+    // The game beneath lays itself out in frame pixels.
+    director.clearDesignResolution();
+    director.setContentScaleFactor(1.0f);
+}
+
+void CTClassic::menuBack(eng::MenuItemImage*) {
+    PlaySoundEffect("ButtonPressed.wav");
+    LeaveClassicMode();
+}
+
 CTClassic::CTClassic() = default;
 
 CTClassic::~CTClassic() {
@@ -171,6 +189,18 @@ bool CTClassic::init() {
         m_scoreLabel->setPosition(w / 2, h / 2);
         addChild(m_scoreLabel.get());
     }
+
+    // The way back to the title: in the bottom-left corner, where game-over
+    // taps are ignored, over the first spikes of the bottom row.
+    m_backMenu = eng::Menu::create();
+    m_backMenu->setPosition(0, 0);
+    if (auto back = eng::MenuItemImage::create("BackClassic_Default.png", "BackClassic_Selected.png",
+                                               [this](eng::MenuItemImage* b) { menuBack(b); })) {
+        const eng::Size s = back->getContentSize();
+        back->setPosition(m_visibleOrigin.x + s.width / 2, m_visibleOrigin.y + s.height / 2);
+        m_backMenu->addItem(back.get());
+    }
+    addChild(m_backMenu.get(), 2);
 
     // 8.
     m_touchListener = eng::TouchListenerAllAtOnce::create();

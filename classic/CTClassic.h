@@ -16,6 +16,7 @@
 
 #include "platform/DrawNode.h"
 #include "platform/Label.h"
+#include "platform/Menu.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 #include "platform/Touch.h"
@@ -27,9 +28,14 @@ public:
 
     // What the title's Classic button does: make sure there is a view, switch
     // to the 320 x 480 no-border design resolution at content scale 2, and
-    // push scene() above the running scene. The view settings stay for the
-    // rest of the run; nothing leads back.
+    // push scene() above the running scene.
     static void EnterClassicMode();
+    // Its Back button and the back key: the classic scene goes (its world and
+    // nodes with it) and the view settings of the game beneath come back
+    // (no design resolution, content scale 1). Nothing when classic mode is
+    // not the running scene.
+    static void LeaveClassicMode();
+    void menuBack(eng::MenuItemImage* sender);
 
     CTClassic();
     ~CTClassic() override;
@@ -66,6 +72,7 @@ public:
     eng::Sprite* getHowToSprite() const { return m_howToSprite.get(); }
     eng::Sprite* getLeaderboardSprite() const { return m_leaderboardSprite.get(); }
     eng::Sprite* getBallSprite() const { return m_ballSprite.get(); }
+    eng::Menu* getBackButton() const { return m_backMenu.get(); }
     eng::Label* getScoreLabel() const { return m_scoreLabel.get(); }
     eng::DrawNode* getBackgroundNode() const { return m_backgroundNode.get(); }
     bool getGameOver() const { return m_gameOver; }
@@ -119,6 +126,8 @@ private:
     std::vector<b2Body*> m_spikeBodies;
     eng::Ref<eng::DrawNode> m_sideLineMarks;
     eng::Ref<eng::TouchListenerAllAtOnce> m_touchListener;
+    // Back to the title, in the bottom-left corner that game-over taps leave alone.
+    eng::Ref<eng::Menu> m_backMenu;
     eng::Vec2 m_visibleOrigin;
     eng::Size m_visibleSize;
 };

@@ -24,7 +24,13 @@ constexpr float LabelHeightDivisor = 35.0f;
 constexpr float LargeBackgroundScale = 1.35f;
 constexpr float LargeBackgroundMinWidth = 1668.0f;
 constexpr float LargeBackgroundMinHeight = 2224.0f;
-const char* const PauseText = "PAUSED";
+const char* const PauseText = MenuScene::PauseText;
+
+// The pictures of the OK, Restart and Title buttons exist in each size class's
+// variant, like the menus' own.
+std::string SizeClassSuffix(int proportion) {
+    return proportion == SCREEN_SMALL ? "2s.png" : proportion == SCREEN_NORMAL ? ".png" : "2x.png";
+}
 
 // A menu at (0, 0) holding one button, so the button's position is its screen position.
 eng::Ref<eng::Menu> buttonMenu(const std::string& normal, const std::string& pressed,
@@ -94,7 +100,25 @@ bool MenuScene::init() {
     m_privacyMenu = buttonMenu("ButtonPrivacy" + suffix, "ButtonPrivacy_Selected" + suffix,
                                [this](eng::MenuItemImage* b) { menuButtonPrivacy(b); }, {0.5f * W, 0.5f * H - H / 3});
     addChild(m_privacyMenu.get(), ButtonZOrder);
-    if (progress::Get(progress::FirstGDPRPrompt) != 0) m_privacyMenu->setVisible(false);
+    const int code = progress::Get(progress::WhatToUnlock);
+    // The player may read the policy whenever asked about consent.
+    if (progress::Get(progress::FirstGDPRPrompt) != 0 && code != ConsentRequest) m_privacyMenu->setVisible(false);
+
+    // The notices' OK in the middle; the pause dialog's Restart and Title where
+    // Yes and No stand on the other dialogs. Shown below as the dialog needs them.
+    const std::string own = SizeClassSuffix(proportion);
+    m_okMenu = buttonMenu("ButtonOK" + own, "ButtonOK_Selected" + own,
+                          [this](eng::MenuItemImage* b) { menuButtonOK(b); }, {0.5f * W, 0.5f * H - H / 5});
+    m_restartMenu =
+        buttonMenu("ButtonRestartGame" + own, "ButtonRestartGame_Selected" + own,
+                   [this](eng::MenuItemImage* b) { menuButtonRestart(b); }, {0.5f * W - W / 5, 0.5f * H - H / 5});
+    m_titleMenu =
+        buttonMenu("ButtonTitle" + own, "ButtonTitle_Selected" + own,
+                   [this](eng::MenuItemImage* b) { menuButtonTitle(b); }, {0.5f * W + W / 5, 0.5f * H - H / 5});
+    for (eng::Menu* menu : {m_okMenu.get(), m_restartMenu.get(), m_titleMenu.get()}) {
+        addChild(menu, ButtonZOrder);
+        menu->setVisible(false);
+    }
 
     // 5. The text.
     const std::string text = GameHooks::Installed().GetMenuSceneMainText();
@@ -106,21 +130,37 @@ bool MenuScene::init() {
     }
 
     // 6. The pause screen has only the play arrow; every other dialog hides it.
-    if (text == PauseText) {
+    m_isPause = text == PauseText;
+    if (m_isPause) {
         m_yesMenu->setVisible(false);
         m_noMenu->setVisible(false);
+        m_restartMenu->setVisible(true);
+        m_titleMenu->setVisible(true);
+        // Clear of the play arrow in its corner, which on small screens
+        // reaches up to where they stand.
+        if (!arrow->getChildren().empty()) {
+            const float arrowTop = origin.y + arrow->getChildren().front()->getContentSize().height;
+            const float gap = eng::access::MinTargetGapDp * 2 * static_cast<float>(eng::Device::getDPI()) / 160.0f;
+            for (eng::Menu* menu : {m_restartMenu.get(), m_titleMenu.get()}) {
+                if (menu->getChildren().empty()) continue;
+                eng::Node* item = menu->getChildren().front().get();
+                const float lowest = arrowTop + gap + item->getContentSize().height / 2;
+                if (item->getPositionY() < lowest) item->setPositionY(lowest);
+            }
+        }
     } else {
         arrow->setVisible(false);
     }
 
     // 7. The notices.
-    const int code = progress::Get(progress::WhatToUnlock);
     if (code == ExtremeNoticeRequest) {
         m_noMenu->setVisible(false);
         m_yesMenu->setPositionX(m_yesMenu->getPositionX() + W / 5);
     } else if (code == RestartNoticeRequest) {
         m_noMenu->setVisible(false);
         m_yesMenu->setVisible(false);
+        // A notice the player can close; a stale code under the pause changes nothing.
+        if (!m_isPause) m_okMenu->setVisible(true);
     }
 
     // 8. The background picture over the whole visible area.
@@ -158,18 +198,9 @@ void MenuScene::close() {
 void MenuScene::menuCloseCallback(eng::MenuItemImage*) { close(); }
 
 namespace {
-// The answer to the consent prompt: stored first, then the ad plugin hears it
-// (the flag always before its initialisation).
-void answerConsent(bool agreed) {
-    progress::Set(progress::FirstGDPRPrompt, agreed ? 1 : 2);
-    eng::AdPlugin& ads = eng::AdPlugin::instance();
-    ads.setGDPR(!agreed);
-    ads.init();
-}
-
-// The consent prompt only shows at the first start, so the question that
-// follows it is asked once; the answer is the setting the unlock screen's
-// switch shows.
+// The consent prompt of the first start is followed by the colour assist's
+// question, asked once; the answer is the setting the unlock screen's switch
+// shows.
 void askColourAssist() {
     GameHooks& menus = GameHooks::Installed();
     menus.SetMenuSceneMainText(MenuScene::ColourAssistQuestion);
@@ -184,6 +215,27 @@ void answerColourAssist(bool on) {
         progress::Set(progress::ColourAssist, on);
 }
 }  // namespace
+
+void MenuScene::AnswerConsent(bool agreed) {
+    // Stored first, always the player's last answer.
+    progress::Set(progress::FirstGDPRPrompt, agreed ? 1 : 2);
+    eng::AdPlugin& ads = eng::AdPlugin::instance();
+    if (!ads.isInitialised()) {
+        // The flag always before the initialisation.
+        ads.setGDPR(!agreed);
+        ads.init();
+        close();
+        askColourAssist();
+        return;
+    }
+    // The plugin runs with the answer it was started with until the next start.
+    close();
+    if (ads.initialisedWithRefusal() == !agreed) return;
+    GameHooks& hooks = GameHooks::Installed();
+    hooks.SetMenuSceneMainText(RestartNoticeText);
+    progress::Set(progress::WhatToUnlock, RestartNoticeRequest);
+    hooks.PushPromptDialog();
+}
 
 bool MenuScene::Refused(purchases::Outcome outcome) {
     switch (outcome) {
@@ -245,11 +297,7 @@ bool MenuScene::Buy(const progress::PurchaseRequest& request) {
 void MenuScene::menuButtonYes(eng::MenuItemImage*) {
     GameHooks& menus = GameHooks::Installed();
     switch (progress::Get(progress::WhatToUnlock)) {
-        case ConsentRequest:
-            answerConsent(true);
-            close();
-            askColourAssist();
-            return;
+        case ConsentRequest: AnswerConsent(true); return;
         case ColourAssistRequest: answerColourAssist(true); break;
         case TutorialRequest:
             menus.SetShowTutorial(true);
@@ -269,11 +317,7 @@ void MenuScene::menuButtonYes(eng::MenuItemImage*) {
 void MenuScene::menuButtonNo(eng::MenuItemImage*) {
     switch (progress::Get(progress::WhatToUnlock)) {
         case TutorialRequest: progress::Set(progress::ShownTutorial, true); break;
-        case ConsentRequest:
-            answerConsent(false);
-            close();
-            askColourAssist();
-            return;
+        case ConsentRequest: AnswerConsent(false); return;
         case ColourAssistRequest: answerColourAssist(false); break;
         default: break;
     }
@@ -283,4 +327,28 @@ void MenuScene::menuButtonNo(eng::MenuItemImage*) {
 void MenuScene::menuButtonPrivacy(eng::MenuItemImage*) {
     // The dialog stays open: the player still has to answer.
     eng::Device::openPage(eng::AdPlugin::instance().config().privacyPage);
+}
+
+void MenuScene::menuButtonOK(eng::MenuItemImage*) { close(); }
+
+void MenuScene::menuButtonRestart(eng::MenuItemImage*) {
+    close();
+    GameHooks::Installed().RestartFromPause();
+}
+
+void MenuScene::menuButtonTitle(eng::MenuItemImage*) {
+    close();
+    GameHooks::Installed().TitleFromPause();
+}
+
+bool MenuScene::Back() {
+    auto shown = [](eng::Menu* m) { return m != nullptr && m->isVisible() && !m->getChildren().empty(); };
+    if (!m_isPause && progress::Get(progress::WhatToUnlock) == ConsentRequest) return false;
+    if (shown(m_noMenu.get()))
+        menuButtonNo(nullptr);
+    else if (m_isPause)
+        menuCloseCallback(nullptr);
+    else
+        close();  // a notice: its one button (OK, or the extreme notice's Yes) only closes it
+    return true;
 }

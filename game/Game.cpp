@@ -354,6 +354,8 @@ void Game::BallHitsWall(GameObject* wallObject) {
     }
 
     if (m_wrongWallGrace > WrongWallGraceLimit) return;
+    // The ball bounces off it like any wall while a beginner learns to aim.
+    if (m_gameHooks->TutorialForgivesWrongWalls()) return;
     m_ball->ExplodeBall(true);
     PlayRandomSound(1);
     if (!m_gameOver) InitGameOver();
@@ -501,7 +503,9 @@ void Game::Restart() {
 
 void Game::InitGameOver() {
     GameHooks& hooks = *m_gameHooks;
-    if (hooks.GetTutorialIndex() == -1) setShown(hooks.GetHighScoreLabel(), true);
+    // The tutorial's hint leaves the screen, so the best score always shows.
+    hooks.HideTutorialHint();
+    setShown(hooks.GetHighScoreLabel(), true);
 
     setShown(hooks.GetGameOverLabel(), true);
     setShown(hooks.GetPauseButton(), false);
@@ -524,6 +528,15 @@ void Game::InitGameOver() {
     setShown(hooks.GetTotalScoreExtremeLabel(), true);
 
     hooks.ShowAd("");
+}
+
+void Game::AbandonGame() {
+    if (m_gameOver || !m_gameStartedAtLeastOnce) return;
+    m_gameOver = true;
+    m_ball->setSpeed(0);
+    m_ball->ExplodeBall(true);
+    m_bankedScore = m_score;
+    BankFinishedGame(m_extreme, m_score);
 }
 
 Game::Banked Game::BankFinishedGame(bool extreme, int score) {

@@ -61,6 +61,10 @@ public:
     void BeginGame(bool extreme);
     void Restart();
     void InitGameOver();
+    // The player leaves a running game for the title (the pause dialog's
+    // Title): the bounces scored so far are banked as at a game over, but no
+    // game-over screen and no interstitial follow. Nothing while no game runs.
+    void AbandonGame();
 
     // Game over's bookkeeping: one more game counted, its score added to the
     // mode's lifetime total and kept as the best when it beats it, all in one

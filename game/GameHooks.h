@@ -22,6 +22,11 @@ public:
     virtual void SetShowTutorial(bool /*show*/) {}
     virtual int GetTutorialIndex() { return -1; }
     virtual void Tutorial(int /*step*/) {}
+    // A wrong wall does not end the game while this holds (the tutorial's
+    // first lesson).
+    virtual bool TutorialForgivesWrongWalls() { return false; }
+    // Game over: the tutorial's hint and hand leave the screen.
+    virtual void HideTutorialHint() {}
     // HUD nodes; null while no menu exists.
     virtual eng::Label* GetHighScoreLabel() { return nullptr; }
     virtual eng::Label* GetGameOverLabel() { return nullptr; }
@@ -37,6 +42,9 @@ public:
     // Prompt dialog: push it above the game scene (it reads "WhatToUnlock").
     // Returns false when there is no dialog to show.
     virtual bool PushPromptDialog() { return false; }
+    // The pause dialog's Restart and Title, after it closed.
+    virtual void RestartFromPause() {}
+    virtual void TitleFromPause() {}
 
     // Starts a game the way a player does from the menus (Back from game over,
     // then Play or Extreme), for players in code. False when no menus are

@@ -92,6 +92,21 @@ MenuLayout::TextPlace MenuLayout::ColourAssistLabel(eng::Size arrow, eng::Size a
 
 float MenuLayout::ColourAssistFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
 
+eng::Vec2 MenuLayout::SoundButton(eng::Size p) const {
+    const float margin = p.width * 0.15f;
+    // Small screens have no room above the title: the bottom-right corner, beside Unlockables.
+    if (S == 0) return {W - margin - p.width / 2, margin + p.height / 2};
+    return {W - margin - p.width / 2, H - margin - p.height / 2};
+}
+
+eng::Vec2 MenuLayout::SoundLabel(eng::Size p) const {
+    const eng::Vec2 button = SoundButton(p);
+    const float font = ColourAssistFontSize();
+    const float halfWidth = font * 0.6f * 10 / 2;  // "Sound: off" in the label font
+    if (S == 0) return {std::min(button.x, W - halfWidth - 2), button.y + p.height / 2 + font * 0.75f};
+    return {button.x - p.width / 2 - p.width * 0.15f - halfWidth, button.y};
+}
+
 eng::Vec2 MenuLayout::LeftArrow() const { return {W / 2 - ballRowX / 2 - 2 * largeStep, arrowY(*this)}; }
 eng::Vec2 MenuLayout::RightArrow() const { return {W / 2 + ballRowX / 2 + 2 * largeStep, arrowY(*this)}; }
 

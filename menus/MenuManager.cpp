@@ -12,7 +12,9 @@
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "menus/MenuManagerShared.h"
+#include "objects/Ball.h"
 #include "platform/Accessibility.h"
+#include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -28,12 +30,30 @@ const char* const FontFile = "fonts/Courier New.ttf";
 
 const char* const TutorialQuestionText = "Turn on tutorial?";
 const char* const ExtremeNoticeText = "Advantageous unlocks\n can't be used in\n extreme mode";
-const char* const RestartNoticeText = "Please restart the app\nnow to update settings.";
-const char* const PausedText = "PAUSED";
+const char* const ConsentText = "Can we use your data to tailor\nads for you? (Age 16+ required)";
+const char* const PausedText = MenuScene::PauseText;
+
+// The dialog on top of the running scene, or null.
+MenuScene* runningDialog() {
+    eng::Scene* top = eng::Director::instance().getRunningScene();
+    if (top == nullptr) return nullptr;
+    for (const auto& child : top->getChildren())
+        if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
+    return nullptr;
+}
+
+CTClassic* runningClassic() {
+    eng::Scene* top = eng::Director::instance().getRunningScene();
+    if (top == nullptr) return nullptr;
+    for (const auto& child : top->getChildren())
+        if (auto* classic = dynamic_cast<CTClassic*>(child.get())) return classic;
+    return nullptr;
+}
 
 }  // namespace
 
 const char* const MenuManager::CreditsText = "Four Walls\nby the Four Walls team";
+const char* const MenuManager::KeysText = "Esc back, P pause,\nM sound, F11 full screen";
 
 MenuManager* MenuManager::Instance() { return &eng::Engine::current().single<MenuManager>(); }
 
@@ -65,6 +85,7 @@ eng::MenuItemImage::Handler MenuManager::handlerFor(int kind) {
         case 18: member = &MenuManager::menuUnlockDisadvantageLessOften; break;
         case 19: member = &MenuManager::menuOG; break;
         case 20: member = &MenuManager::menuColourAssist; break;
+        case 21: member = &MenuManager::menuSound; break;
         default: return {};
     }
     return [this, member](eng::MenuItemImage* sender) { (this->*member)(sender); };
@@ -186,6 +207,45 @@ void MenuManager::AddButtons() {
     if (Game* layer = game()) layer->addChild(m_colourAssistLabel.get(), ButtonZOrder);
     m_colourAssistLabel->setVisible(false);
     ShowColourAssistState();
+
+    // The sound switch belongs to the title screen, read from the store at start.
+    const eng::Size soundPicture = GetConentSizeOfTexture("SoundOn_Default", true);
+    addMenuButton("SoundOn_Default", "SoundOn_Selected", 21, l.SoundButton(soundPicture), m_soundMenu, true, true, -1);
+    m_soundLabel = makeLabel(l.ColourAssistFontSize(), l.SoundLabel(soundPicture));
+    if (Game* layer = game()) layer->addChild(m_soundLabel.get(), ButtonZOrder);
+    SetSoundOn(progress::Get(progress::SoundEnabled), false);
+}
+
+void MenuManager::ShowSoundState() {
+    if (m_soundLabel) m_soundLabel->setString(m_soundOn ? "Sound: on" : "Sound: off");
+    eng::Menu* menu = m_soundMenu.get();
+    if (menu == nullptr || menu->getChildren().empty()) return;
+    auto* item = dynamic_cast<eng::MenuItemImage*>(menu->getChildren().front().get());
+    if (item == nullptr) return;
+    const std::string state = m_soundOn ? "SoundOn" : "SoundOff";
+    item->setNormalImage(state + "_Default" + m_layout.assetSuffix);
+    item->setPressedImage(state + "_Selected" + m_layout.assetSuffix);
+}
+
+void MenuManager::SetSoundOn(bool on, bool remember) {
+    m_soundOn = on;
+    eng::Audio::instance().setMuted(!on);
+    if (remember) progress::Set(progress::SoundEnabled, on);
+    ShowSoundState();
+}
+
+void MenuManager::menuSound(eng::MenuItemImage*) {
+    SetSoundOn(!m_soundOn);
+    buttonSound();  // heard only when the sound just came on
+}
+
+void MenuManager::SetShowKeys(bool show) {
+    m_showKeys = show;
+    if (m_creditsLabel) m_creditsLabel->setString(Credits());
+}
+
+std::string MenuManager::Credits() const {
+    return m_showKeys ? std::string(CreditsText) + "\n" + KeysText : std::string(CreditsText);
 }
 
 void MenuManager::AddLabels() {
@@ -205,7 +265,7 @@ void MenuManager::AddLabels() {
     m_scoreLabel->setVisible(false);  // until a game starts
     m_totalScoreLabel->setVisible(false);
     m_totalScoreExtremeLabel->setVisible(false);
-    m_creditsLabel->setString(CreditsText);
+    m_creditsLabel->setString(Credits());
 
     m_ballNameLabel = makeLabel(
         l.BallNameFontSize(), l.BallNameLabel(GetConentSizeOfTexture(
@@ -267,7 +327,19 @@ void MenuManager::EnlargeTitlePictures() {
                 nearest = std::min(nearest, std::abs(itemOf(other)->getPositionY() - item->getPositionY()));
         const float room = std::min(nearest - gap, tallest);
         if (size.height <= 0 || size.width <= 0 || size.height >= room) continue;
-        const float scale = std::min(room / size.height, field / size.width);
+        float scale = std::min(room / size.height, field / size.width);
+        // Other title nodes beside the column (the sound switch and its words)
+        // keep their 8 dp too.
+        const eng::Vec2 c = item->getPosition();
+        for (eng::Node* other : {itemOf(m_soundMenu.get()), static_cast<eng::Node*>(m_soundLabel.get())}) {
+            if (other == nullptr) continue;
+            eng::Rect b = other->getBoundingBox();
+            if (other != m_soundLabel.get() && m_soundMenu) b.origin = b.origin + m_soundMenu->getPosition();
+            const float halfH = size.height * scale / 2;
+            if (b.origin.y > c.y + halfH + gap || b.origin.y + b.size.height < c.y - halfH - gap) continue;
+            const float edge = b.origin.x >= c.x ? b.origin.x - c.x : c.x - (b.origin.x + b.size.width);
+            scale = std::min(scale, std::max(1.0f, 2 * (edge - gap) / size.width));
+        }
         if (scale > 1) item->setScale(scale);
     }
 }
@@ -282,11 +354,13 @@ void MenuManager::setMenuShown(eng::Menu* menu, bool show) {
 }
 
 void MenuManager::ShowStartMenu(bool show) {
-    for (eng::Menu* menu : {m_playMenu.get(), m_extremeMenu.get(), m_classicMenu.get(), m_unlockablesMenu.get()})
+    for (eng::Menu* menu :
+         {m_playMenu.get(), m_extremeMenu.get(), m_classicMenu.get(), m_unlockablesMenu.get(), m_soundMenu.get()})
         setMenuShown(menu, show);
     const uint8_t opacity = show ? 255 : 0;
     if (m_titleSprite) m_titleSprite->setOpacity(opacity);
     if (m_creditsLabel) m_creditsLabel->setOpacity(opacity);
+    if (m_soundLabel) m_soundLabel->setOpacity(opacity);
 }
 
 void MenuManager::menuStartGame(eng::MenuItemImage*) {
@@ -319,7 +393,8 @@ void MenuManager::StartGame(bool extreme) {
     for (eng::Node* node :
          {static_cast<eng::Node*>(m_titleSprite.get()), static_cast<eng::Node*>(m_playMenu.get()),
           static_cast<eng::Node*>(m_extremeMenu.get()), static_cast<eng::Node*>(m_unlockablesMenu.get()),
-          static_cast<eng::Node*>(m_classicMenu.get())})
+          static_cast<eng::Node*>(m_classicMenu.get()), static_cast<eng::Node*>(m_soundMenu.get()),
+          static_cast<eng::Node*>(m_soundLabel.get())})
         setShown(node, false);
     m_scoreLabel->setVisible(true);
     m_creditsLabel->setVisible(false);
@@ -362,23 +437,99 @@ void MenuManager::menuBack(eng::MenuItemImage*) {
     setShown(m_tutorialLabel.get(), false);
     setShown(m_highScoreLabel.get(), false);
     m_creditsLabel->setVisible(true);
-    m_creditsLabel->setString(CreditsText);
+    m_creditsLabel->setString(Credits());
     m_onUnlockScreen = false;
 }
 
 void MenuManager::menuOG(eng::MenuItemImage*) {
-    // Its own view settings, then its scene above this one; nothing leads back.
+    // Its own view settings, then its scene above this one; its Back button
+    // and the back key lead here again (LeaveClassicMode).
     CTClassic::EnterClassicMode();
 }
 
+void MenuManager::LeaveClassicMode() { CTClassic::LeaveClassicMode(); }
+
 void MenuManager::menuParticlesEnabled(eng::MenuItemImage*) {
+    buttonSound();
+    // The consent question itself, never an answer taken for the player: the
+    // dialog stores what is pressed, as at the first start.
     const int answer = progress::Get(progress::FirstGDPRPrompt);
-    // Rides on the flush of the request below.
-    if (answer == 1)
-        progress::Set(progress::FirstGDPRPrompt, 2, progress::Flush::Later);
-    else if (answer == 2)
-        progress::Set(progress::FirstGDPRPrompt, 1, progress::Flush::Later);
-    RequestDialog(RestartNoticeText, MenuScene::RestartNoticeRequest);
+    std::string text = ConsentText;
+    if (answer == 1) text += "\n\nYour answer now: Yes";
+    if (answer == 2) text += "\n\nYour answer now: No";
+    RequestDialog(text, MenuScene::ConsentRequest);
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the window
+
+bool MenuManager::IsPlaying() const {
+    const Game* g = game();
+    return g != nullptr && g->GetGameStartedAtLeastOnce() && !g->GetOnTitleScreen() && !g->getGameOver() &&
+           !m_onUnlockScreen;
+}
+
+bool MenuManager::PauseIfPlaying() {
+    Game* g = game();
+    if (g == nullptr || !IsPlaying() || eng::AdPlugin::instance().isShowing()) return false;
+    // Only the game's own scene can be paused: a dialog or classic mode on top keeps it still already.
+    if (eng::Director::instance().getRunningScene() != g->getScene()) return false;
+    menuPauseGame(nullptr);
+    return true;
+}
+
+bool MenuManager::OnControl(eng::Control control) {
+    eng::AdPlugin& ads = eng::AdPlugin::instance();
+    if (control == eng::Control::Mute) {
+        SetSoundOn(!m_soundOn);
+        return true;
+    }
+    if (control == eng::Control::FocusLost) return PauseIfPlaying();
+    if (ads.isShowing()) {
+        // The back key closes an interstitial, as the phone's does.
+        if (control == eng::Control::Back) ads.closeShownAd();
+        return true;
+    }
+    if (MenuScene* dialog = runningDialog()) {
+        if (control == eng::Control::Back) {
+            dialog->Back();
+            return true;  // the consent prompt stays until answered
+        }
+        if (dialog->IsPause()) dialog->menuCloseCallback(nullptr);  // P and Space resume
+        return true;
+    }
+    if (runningClassic() != nullptr) {
+        if (control == eng::Control::Back) LeaveClassicMode();
+        return true;
+    }
+    Game* g = game();
+    if (g == nullptr) return false;
+    if (control == eng::Control::Pause) {
+        PauseIfPlaying();
+        return true;
+    }
+    // Back: a game pauses; game over and the unlock screen go to the title;
+    // on the title there is nowhere further back.
+    if (IsPlaying()) return PauseIfPlaying() || true;
+    if (m_onUnlockScreen || (g->GetGameStartedAtLeastOnce() && !g->GetOnTitleScreen())) {
+        menuBack(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void MenuManager::RestartFromPause() { menuRestartGame(nullptr); }
+
+void MenuManager::TitleFromPause() {
+    Game* g = game();
+    if (g == nullptr) return;
+    // The bounces scored so far are kept, as at a game over; no ad for leaving.
+    g->AbandonGame();
+    setShown(m_pauseMenu.get(), false);
+    setShown(m_backMenu.get(), false);
+    setShown(m_totalScoreLabel.get(), false);
+    setShown(m_totalScoreExtremeLabel.get(), false);
+    menuBack(nullptr);
 }
 
 void MenuManager::SetScoreLabel(const std::string& text) {

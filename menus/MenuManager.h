@@ -16,6 +16,7 @@
 
 #include "game/GameHooks.h"
 #include "menus/MenuLayout.h"
+#include "platform/Controls.h"
 #include "platform/Label.h"
 #include "platform/Menu.h"
 #include "platform/Node.h"
@@ -50,8 +51,30 @@ public:
     void menuPauseGame(eng::MenuItemImage* sender);
     void menuBack(eng::MenuItemImage* sender);
     void menuOG(eng::MenuItemImage* sender);
-    // Swaps the stored consent answer (1 and 2); takes effect at the next start.
+    // Asks the consent question again (Yes, No, Privacy), naming the answer
+    // now stored; the dialog stores the new one and says when a restart is
+    // needed to apply it.
     void menuParticlesEnabled(eng::MenuItemImage* sender);
+    // The title's sound switch: sound off or on, stored at once.
+    void menuSound(eng::MenuItemImage* sender);
+    // Sound on or off; `remember` stores it (a run's --mute does not).
+    void SetSoundOn(bool on, bool remember = true);
+    bool GetSoundOn() const { return m_soundOn; }
+    // The keys and window events of eng::Controls on the screen shown now;
+    // false for Back on the title (the app may end).
+    bool OnControl(eng::Control control);
+    // A game is running on the Game layer (not over, not behind the title or
+    // the unlock screen); dialogs and classic mode may cover it.
+    bool IsPlaying() const;
+    // Pauses a running game (the pause dialog), unless a dialog, an
+    // interstitial or classic mode is on top. True when it paused.
+    bool PauseIfPlaying();
+    // Leaves classic mode: its scene and view settings go, the title is back.
+    void LeaveClassicMode();
+    void RestartFromPause() override;
+    void TitleFromPause() override;
+    // Desktop and browser: the keys, in the credits of the title.
+    void SetShowKeys(bool show);
     void SetScoreLabel(const std::string& text) override;
     void SetMenuSceneMainText(const std::string& text) override;
     std::string GetMenuSceneMainText() override;
@@ -62,6 +85,8 @@ public:
     void SetShowTutorial(bool on) override;
     bool GetShowTutorial() override { return m_showTutorial; }
     int GetTutorialIndex() override { return m_tutorialIndex; }
+    bool TutorialForgivesWrongWalls() override;
+    void HideTutorialHint() override;
 
     // ---- Dialog and ads ----
     // Pushes the prompt dialog above the running scene; false when none can be shown.
@@ -168,6 +193,8 @@ public:
     eng::Menu* GetBackgroundButton() const { return m_backgroundMenu.get(); }
     eng::Menu* GetColourAssistButton() const { return m_colourAssistMenu.get(); }
     eng::Label* GetColourAssistLabel() const { return m_colourAssistLabel.get(); }
+    eng::Menu* GetSoundButton() const { return m_soundMenu.get(); }
+    eng::Label* GetSoundLabel() const { return m_soundLabel.get(); }
     eng::Menu* GetLeftArrowButton() const { return m_leftArrowMenu.get(); }
     eng::Menu* GetRightArrowButton() const { return m_rightArrowMenu.get(); }
     eng::Menu* GetUpgradeButton(int i) const { return inRange(i, 4) ? m_upgradeMenus[i].get() : nullptr; }
@@ -187,8 +214,10 @@ public:
     float GetTutorialTimer() const { return m_tutorialTimer; }
     const MenuLayout& GetLayout() const { return m_layout; }
 
-    // The two-line credits of the title screen.
+    // The two-line credits of the title screen, and the keys shown under them
+    // where there is a keyboard.
     static const char* const CreditsText;
+    static const char* const KeysText;
 
 private:
     MenuManager();
@@ -224,6 +253,9 @@ private:
     // (the rows scroll), and hides the rest.
     void ShowPriceTags();
     void PlaceTotalCurrencies();
+    // The sound switch's picture and words follow the sound.
+    void ShowSoundState();
+    std::string Credits() const;
     void FitTappableAreas();
     // The title's buttons grow towards the tallest target their spacing allows.
     void EnlargeTitlePictures();
@@ -256,6 +288,10 @@ private:
     PriceTag m_upgradeTags[4];
     eng::Ref<eng::Sprite> m_totalCurrency[2];
     bool m_unlockScreenShown = false;  // its nodes are shown (set before m_onUnlockScreen on the way back)
+    eng::Ref<eng::Menu> m_soundMenu;
+    eng::Ref<eng::Label> m_soundLabel;
+    bool m_soundOn = true;
+    bool m_showKeys = false;
     eng::Ref<eng::Label> m_scoreLabel;
     eng::Ref<eng::Label> m_totalScoreLabel;
     eng::Ref<eng::Label> m_totalScoreExtremeLabel;

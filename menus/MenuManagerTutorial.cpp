@@ -1,12 +1,19 @@
 // The tutorial: eight steps shown in the tutorial label while a normal game
 // runs. Step 0 freezes the ball and moves the hand until the first swipe;
 // steps 1 to 6 show a hint each for 750 frames; step 7 ends it.
+#include <algorithm>
+
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
 
 #include "game/Game.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuManagerShared.h"
+#include "game/GameObject.h"
 #include "objects/Ball.h"
+#include "platform/Director.h"
 
 using namespace menus;
 
@@ -32,6 +39,47 @@ b2Body* ballBody() {
     Game* g = game();
     if (g == nullptr || g->GetBallObject() == nullptr) return nullptr;
     return g->GetBallObject()->getBody();
+}
+
+// The nearest solid part of the paddle along a ray, as a fraction of it.
+class PaddleRay : public b2RayCastCallback {
+public:
+    float nearest = 2.0f;
+    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override {
+        if (fixture->IsSensor()) return -1.0f;  // segments the swipe did not reach
+        GameObject* object = GameObject::FromBody(fixture->GetBody());
+        if (object == nullptr || !GameObject::IsType(object->getType(), "Paddle")) return -1.0f;
+        nearest = std::min(nearest, fraction);
+        return fraction;
+    }
+};
+
+// The diagonal (x and y signs) on which the ball, leaving its place, meets the
+// paddle the player has just drawn soonest; lower left when none does. Three
+// rays a ball's width apart stand for the ball.
+b2Vec2 DiagonalTowardPaddle(b2Body& ball) {
+    b2World* world = ball.GetWorld();
+    const eng::Size win = eng::Director::instance().getWinSize();
+    const float reach = (win.width + win.height) / PTM_RATIO;
+    float radius = 0;
+    for (b2Fixture* f = ball.GetFixtureList(); f != nullptr; f = f->GetNext())
+        radius = std::max(radius, f->GetAABB(0).GetExtents().x);
+    const b2Vec2 from = ball.GetPosition();
+    b2Vec2 best(-1, -1);
+    float bestFraction = 2.0f;
+    for (const b2Vec2 d : {b2Vec2(-1, -1), b2Vec2(1, -1), b2Vec2(-1, 1), b2Vec2(1, 1)}) {
+        const b2Vec2 across(-d.y * 0.7071f * radius, d.x * 0.7071f * radius);
+        for (const float side : {-0.8f, 0.0f, 0.8f}) {
+            PaddleRay ray;
+            const b2Vec2 start = from + side * across;
+            world->RayCast(&ray, start, start + reach * d);
+            if (ray.nearest < bestFraction) {
+                bestFraction = ray.nearest;
+                best = d;
+            }
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -72,7 +120,10 @@ void MenuManager::Tutorial(int step) {
             body->SetAwake(true);
             body->SetEnabled(true);
             const float s = game()->GetBallObject()->GetSpeed();
-            body->SetLinearVelocity(b2Vec2(-s, -s));
+            // Off toward the paddle just drawn, so the first lesson's bounce
+            // happens; lower left when the paddle lies on no diagonal.
+            const b2Vec2 d = DiagonalTowardPaddle(*body);
+            body->SetLinearVelocity(b2Vec2(d.x * s, d.y * s));
         }
     } else {
         m_tutorialTimer = 0;
@@ -83,6 +134,19 @@ void MenuManager::Tutorial(int step) {
         }
     }
     if (m_tutorialLabel) m_tutorialLabel->setString(TutorialTexts[step]);
+}
+
+bool MenuManager::TutorialForgivesWrongWalls() {
+    // While the first two hints show, a beginner learns to aim: a wrong wall
+    // sends the ball back instead of ending the game.
+    return m_showTutorial && (m_tutorialIndex == 0 || m_tutorialIndex == 1);
+}
+
+void MenuManager::HideTutorialHint() {
+    // Game over shows the best score where the hint stood; the next game
+    // brings the hint back if the tutorial goes on (Tutorial(0)).
+    setShown(m_tutorialLabel.get(), false);
+    setShown(m_handSprite.get(), false);
 }
 
 void MenuManager::TutorialTick() {

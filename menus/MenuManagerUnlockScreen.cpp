@@ -431,6 +431,8 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     setShown(m_gameOverLabel.get(), false);
     setShown(m_restartMenu.get(), false);
     setShown(m_titleSprite.get(), !show);
+    setShown(m_soundMenu.get(), !show);
+    setShown(m_soundLabel.get(), !show);
 }
 
 void MenuManager::SetTotalScoreLabel(float total) {

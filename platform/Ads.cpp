@@ -46,6 +46,12 @@ std::optional<std::string> parseConfig(std::istream& in, AdConfig& out) {
             if (value.empty() || *end != '\0' || !std::isfinite(s) || s < 0)
                 return at + "seconds_until_ready is not a number of seconds";
             out.secondsUntilReady = s;
+        } else if (key == "first_show_after_seconds" || key == "min_seconds_between_shows") {
+            char* end = nullptr;
+            const float s = std::strtof(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(s) || s < 0)
+                return at + key + " is not a number of seconds";
+            (key == "first_show_after_seconds" ? out.firstShowAfterSeconds : out.minSecondsBetweenShows) = s;
         } else if (key == "privacy_page") {
             if (value.empty()) return at + "privacy_page is empty";
             // Refused here rather than when the player presses Privacy, so a
@@ -67,6 +73,7 @@ AdPlugin& AdPlugin::instance() { return Engine::current().ads(); }
 
 bool AdPlugin::loadConfig(const std::string& path) {
     m_config = AdConfig{};
+    m_configLoaded = false;
     std::ifstream in(path);
     if (!in) {
         std::cerr << "fourwalls: the ad configuration " << path << " cannot be read; using the defaults\n";
@@ -78,7 +85,18 @@ bool AdPlugin::loadConfig(const std::string& path) {
         return false;
     }
     m_config = c;
+    m_configLoaded = true;
     return true;
+}
+
+void AdPlugin::uncap() {
+    m_config.firstShowAfterSeconds = 0;
+    m_config.minSecondsBetweenShows = 0;
+}
+
+bool AdPlugin::capsAllowShow() const {
+    if (m_playTime < m_config.firstShowAfterSeconds) return false;
+    return m_lastShownAt < 0 || m_playTime - m_lastShownAt >= m_config.minSecondsBetweenShows;
 }
 
 // The record keeps the latest calls only: a long session asks for thousands
@@ -91,6 +109,7 @@ void AdPlugin::record(std::string call) const {
 void AdPlugin::setGDPR(bool personalisedAdsRefused) {
     record(std::string("setGDPR(") + (personalisedAdsRefused ? "true" : "false") + ")");
     m_gdprSet = true;
+    m_gdpr = personalisedAdsRefused;
 }
 
 void AdPlugin::init() {
@@ -109,6 +128,7 @@ void AdPlugin::init() {
     }
     record("init");
     m_initialised = true;
+    m_gdprAtInit = m_gdpr;
     m_readyIn = m_config.secondsUntilReady;
     if (m_readyIn <= 0) {
         m_readyIn = 0;
@@ -129,13 +149,15 @@ bool isInterstitial(const std::string& placement, const AdConfig& c) {
 
 bool AdPlugin::isAvailable(const std::string& placement) const {
     record("isAvailable(" + placement + ")");
-    return m_initialised && !m_showing && m_readyIn == 0 && isInterstitial(placement, m_config);
+    return m_initialised && !m_showing && m_readyIn == 0 && capsAllowShow() && isInterstitial(placement, m_config);
 }
 
 void AdPlugin::show(const std::string& placement) {
     record("show(" + placement + ")");
-    if (!m_initialised || m_showing || m_readyIn != 0 || !isInterstitial(placement, m_config)) return;
+    if (!m_initialised || m_showing || m_readyIn != 0 || !capsAllowShow() || !isInterstitial(placement, m_config))
+        return;
     m_showing = true;
+    m_lastShownAt = m_playTime;
     m_shownPlacement = placement;
     // The next interstitial starts loading now; it can be shown once this one is closed.
     m_readyIn = m_config.secondsUntilReady > 0 ? m_config.secondsUntilReady : -1;
@@ -143,6 +165,7 @@ void AdPlugin::show(const std::string& placement) {
 }
 
 void AdPlugin::update(float dt) {
+    m_playTime += dt;
     if (!m_initialised || m_readyIn <= 0) return;
     m_readyIn -= dt;
     if (m_readyIn <= 0) {

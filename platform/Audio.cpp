@@ -35,10 +35,14 @@ void Audio::preload(const std::string& fileName) {
 }
 
 void Audio::play(const std::string& fileName, float volume) {
+    if (m_muted) return;
     ++m_plays[fileName];
     ++m_total;
     if (Backend* b = backend()) b->playSound(resolve(fileName), volume);
 }
+
+void Audio::setMuted(bool muted) { m_muted = muted; }
+bool Audio::isMuted() const { return m_muted; }
 
 int Audio::playCount(const std::string& fileName) const {
     auto it = m_plays.find(fileName);
@@ -53,6 +57,7 @@ void Audio::resetCounters() {
     m_preloaded.clear();
     m_paths.clear();
     m_total = 0;
+    m_muted = false;
 }
 
 std::vector<std::string> Audio::fileNamesFor(const std::string& fileName) {

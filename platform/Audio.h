@@ -16,7 +16,10 @@ class Audio {
 public:
     static Audio& instance();
     void preload(const std::string& fileName);
+    // Nothing plays, nor is counted, while muted.
     void play(const std::string& fileName, float volume = 100.0f);
+    void setMuted(bool muted);
+    bool isMuted() const;
     // Diagnostics for tests.
     int playCount(const std::string& fileName) const;
     int totalPlays() const;
@@ -33,6 +36,7 @@ private:
     std::map<std::string, std::string> m_paths;  // name -> full path, found once
     unsigned m_pathsGeneration = 0;              // of the search path they were found in
     int m_total = 0;
+    bool m_muted = false;
 };
 
 }  // namespace eng

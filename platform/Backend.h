@@ -22,10 +22,19 @@ public:
 
     // Pictures. Null handle when the file cannot be decoded.
     virtual std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) = 0;
+    // A picture's size without decoding it (from the file's header); false
+    // when the backend cannot tell, and the picture is then decoded at once.
+    virtual bool pictureSize(const std::string& /*fullPath*/, int& /*width*/, int& /*height*/) { return false; }
     virtual std::shared_ptr<void> createTexture(const Image& image) = 0;
     // Renders text (lines separated by '\n', left-aligned) to an image.
     virtual bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
                             Image& out) = 0;
+    // The size renderText's image would have, without rasterising; false when
+    // the backend cannot tell (the text is then rendered at once).
+    virtual bool measureText(const std::string& /*fontPath*/, float /*pointSize*/, bool /*bold*/,
+                             const std::string& /*text*/, int& /*width*/, int& /*height*/) {
+        return false;
+    }
 
     // Sound.
     virtual bool preloadSound(const std::string& fullPath) = 0;

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
 #include "platform/Scheduler.h"
+#include "platform/Texture.h"
 #include "platform/Touch.h"
 
 namespace eng {
@@ -109,6 +110,7 @@ void Director::mainLoop(float dt, Renderer* renderer) {
     Scheduler::instance().tick(dt, getRunningScene());
     AdPlugin::instance().update(dt);
     if (renderer) {
+        TextureCache::instance().beginFrame();  // uses are dated by drawn frames
         renderer->clear();
         if (Scene* s = getRunningScene()) s->visit(*renderer, Affine::identity(), 0);
         if (AdPlugin::instance().isShowing())

@@ -56,6 +56,8 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Back to no design resolution: points are frame pixels again.
+    void clearDesignResolution() { m_hasDesign = false; }
     float getContentScaleFactor() const { return m_contentScale; }
     void setContentScaleFactor(float f) { m_contentScale = f; }
     // View coordinates (top-left origin, frame pixels) to GL points.

@@ -31,7 +31,7 @@ Ref<Label> Label::createWithTTF(const std::string& text, const std::string& font
 }
 
 void Label::setString(const std::string& text) {
-    if (text == m_text && !m_dirty) return;
+    if (text == m_text && (!m_dirty || m_measured)) return;
     m_text = text;
     m_dirty = true;
     rebuild();
@@ -92,12 +92,13 @@ Image grownCoverage(const Image& glyphs, int radius) {
 
 }  // namespace
 
-void Label::rebuild() {
+void Label::rebuild(bool rasterise) {
     m_outlineTexture.reset();
     if (m_text.empty()) {
         m_texture.reset();
         setContentSize({});
         m_dirty = false;
+        m_measured = false;
         return;
     }
     Backend* b = backend();
@@ -121,6 +122,16 @@ void Label::rebuild() {
     // its size (and stays sharp) when pictures are drawn at 2x.
     const float contentScale = Director::instance().getContentScaleFactor();
     const float pixelSize = m_fontSize * (contentScale > 0 ? contentScale : 1.0f);
+    int w = 0, h = 0;
+    if (!rasterise && b->measureText(m_fontPath, pixelSize, m_bold, m_text, w, h) && w > 0 && h > 0) {
+        // Layout needs the size alone; the text is rasterised when first
+        // drawn (many labels wait on screens not shown yet).
+        m_texture.reset();
+        const float k = contentScale > 0 ? contentScale : 1.0f;
+        setContentSize({w / k, h / k});
+        m_measured = true;
+        return;
+    }
     Image image;
     if (!b->renderText(m_fontPath, pixelSize, m_bold, m_text, image) || image.width <= 0 || image.height <= 0) {
         std::cerr << "fourwalls: font \"" << m_fontFile << "\" could not render text\n";
@@ -138,12 +149,14 @@ void Label::rebuild() {
     m_madeBy = b;
     setContentSize(m_texture->contentSize());
     m_dirty = false;
+    m_measured = false;
 }
 
 void Label::draw(Renderer& renderer, const Affine& transform, uint32_t) {
     // Rasterise again when the text changed or the backend did (its textures
     // belong to it).
-    if (m_dirty || (m_texture && m_madeBy != backend())) rebuild();
+    if (getDisplayedOpacity() == 0) return;  // shows nothing: not worth rasterising
+    if (m_dirty || (m_texture && m_madeBy != backend())) rebuild(true);
     if (!m_texture) return;
     const Size s = getContentSize();
     const uint8_t opacity = getDisplayedOpacity();

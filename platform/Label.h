@@ -41,12 +41,15 @@ public:
     Label();
 
 private:
-    void rebuild();
+    // Measures the text (layout needs its size) and leaves the rasterising
+    // to the first draw; `rasterise` renders it now.
+    void rebuild(bool rasterise = false);
     std::string m_text, m_fontFile;
     std::string m_fontPath;  // m_fontFile found through the search path
     float m_fontSize = 12;
     bool m_bold = false;
-    bool m_dirty = true;
+    bool m_dirty = true;      // the texture does not show the text yet
+    bool m_measured = false;  // the content size is measured, not rasterised
     Ref<Texture> m_texture;
     Ref<Texture> m_outlineTexture;  // m_texture's glyphs grown by the outline width
     float m_outlineWidth = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Director.h"
@@ -70,6 +71,43 @@ Texture::Texture(std::shared_ptr<void> handle, int pixelWidth, int pixelHeight, 
       m_name(std::move(name)),
       m_id(g_nextTextureId++) {}
 
+Texture::Texture(std::string fullPath, int pixelWidth, int pixelHeight, std::string name)
+    : m_w(pixelWidth),
+      m_h(pixelHeight),
+      m_name(std::move(name)),
+      m_path(std::move(fullPath)),
+      m_id(g_nextTextureId++) {}
+
+Texture::~Texture() {
+    if (auto registry = m_registry.lock()) registry->erase(this);
+}
+
+void* Texture::handle() const {
+    auto registry = m_registry.lock();
+    TextureCache* cache = registry ? m_cache : nullptr;
+    if (cache) m_lastUse = cache->frame();
+    if (m_handle || m_path.empty() || m_failed || !cache) return m_handle.get();
+    Backend* b = backend();
+    if (!b) return nullptr;
+    if (cache) cache->makeRoom(byteSize());
+    int w = 0, h = 0;
+    std::shared_ptr<void> decoded = b->loadTexture(m_path, w, h);
+    if (!decoded || w != m_w || h != m_h) {
+        // Laid out at the header's size; pixels of another size would not fit it.
+        std::cerr << "fourwalls: picture \"" << m_name << "\" (" << m_path << ") could not be decoded\n";
+        m_failed = true;
+        return nullptr;
+    }
+    m_handle = std::move(decoded);
+    return m_handle.get();
+}
+
+bool Texture::releasePixels() {
+    if (m_path.empty() || !m_handle) return false;
+    m_handle.reset();
+    return true;
+}
+
 Size Texture::contentSize() const {
     const float f = Director::instance().getContentScaleFactor();
     const float k = f > 0 ? f : 1.0f;
@@ -91,14 +129,63 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     int w = 0, h = 0;
-    std::shared_ptr<void> handle = b->loadTexture(full, w, h);
-    if (!handle || w <= 0 || h <= 0) {
-        std::cerr << "fourwalls: picture \"" << fileName << "\" (" << full << ") could not be decoded\n";
-        return nullptr;
+    Ref<Texture> tex;
+    if (b->pictureSize(full, w, h) && w > 0 && h > 0) {
+        tex = make<Texture>(full, w, h, fileName);
+    } else {
+        // A format whose size cannot be read without decoding: decoded now.
+        std::shared_ptr<void> handle = b->loadTexture(full, w, h);
+        if (!handle || w <= 0 || h <= 0) {
+            std::cerr << "fourwalls: picture \"" << fileName << "\" (" << full << ") could not be decoded\n";
+            return nullptr;
+        }
+        tex = make<Texture>(std::move(handle), w, h, fileName);
+        tex->m_path = full;
     }
-    auto tex = make<Texture>(std::move(handle), w, h, fileName);
+    tex->m_registry = m_fileTextures;
+    tex->m_cache = this;
+    tex->m_lastUse = m_frame;
+    m_fileTextures->insert(tex.get());
     m_textures[fileName] = tex;
     return tex.get();
+}
+
+size_t TextureCache::decodedBytes() const {
+    size_t bytes = 0;
+    for (const Texture* t : *m_fileTextures)
+        if (t->isDecoded()) bytes += t->byteSize();
+    return bytes;
+}
+
+size_t TextureCache::releaseUnused() {
+    size_t freed = 0;
+    for (const Texture* t : *m_fileTextures) {
+        if (!t->isDecoded() || t->m_lastUse + 1 >= m_frame) continue;
+        freed += t->byteSize();
+        const_cast<Texture*>(t)->releasePixels();
+    }
+    return freed;
+}
+
+void TextureCache::makeRoom(size_t bytes) {
+    if (m_budget == 0) {
+        const Size frame = Director::instance().getFrameSize();
+        const size_t screen = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4;
+        m_budget = std::max<size_t>(16u << 20, 2 * screen);
+    }
+    size_t held = decodedBytes();
+    if (held + bytes <= m_budget) return;
+    // The longest unused first; nothing used in this frame or the last one
+    // (it is on screen, or about to be drawn again).
+    std::vector<const Texture*> idle;
+    for (const Texture* t : *m_fileTextures)
+        if (t->isDecoded() && t->m_lastUse + 1 < m_frame) idle.push_back(t);
+    std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->m_lastUse < b->m_lastUse; });
+    for (const Texture* t : idle) {
+        if (held + bytes <= m_budget) break;
+        held -= t->byteSize();
+        const_cast<Texture*>(t)->releasePixels();
+    }
 }
 
 Texture* TextureCache::find(const std::string& fileName) const {

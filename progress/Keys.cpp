@@ -18,7 +18,7 @@ constexpr KeyInfo info(const StringKey& k) { return {k.name, KeyType::String}; }
 
 }  // namespace
 
-const std::array<KeyInfo, 47> Catalogue{info(NotTheFirstTimeGameRan),
+const std::array<KeyInfo, 48> Catalogue{info(NotTheFirstTimeGameRan),
                                         info(GameRanAtleastOnce),
                                         info(ParticlesEnabled),
                                         info(BackgroundSelected),
@@ -64,11 +64,12 @@ const std::array<KeyInfo, 47> Catalogue{info(NotTheFirstTimeGameRan),
                                         info(WhichKeyString),
                                         info(BallPotentialSelected),
                                         info(BarPotentialSelected),
-                                        info(ColourAssist)};
+                                        info(ColourAssist),
+                                        info(SoundEnabled)};
 
 const BoolKey* FindBoolKey(std::string_view name) {
-    static constexpr BoolKey others[] = {NotTheFirstTimeGameRan, GameRanAtleastOnce,     ParticlesEnabled,
-                                         ShownTutorial,          WarnedExtremeNoUnlocks, ColourAssist};
+    static constexpr BoolKey others[] = {NotTheFirstTimeGameRan, GameRanAtleastOnce, ParticlesEnabled, ShownTutorial,
+                                         WarnedExtremeNoUnlocks, ColourAssist,       SoundEnabled};
     for (const BoolKey& k : BallUnlockKeys)
         if (k.name == name) return &k;
     for (const BoolKey& k : BarUnlockKeys)

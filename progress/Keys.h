@@ -88,6 +88,8 @@ inline constexpr BoolKey ParticlesEnabled{"ParticlesEnabled", false};
 inline constexpr IntKey BackgroundSelected{"BackgroundSelected", 0, 0, 4};
 // Walls and balls also show their colour as a shape (objects/ColourAssist.h).
 inline constexpr BoolKey ColourAssist{"ColourAssist", false};
+// The sound switch: off plays no sound at all.
+inline constexpr BoolKey SoundEnabled{"SoundEnabled", true};
 
 // Consent: 0 never answered, 1 agreed to tailored ads, 2 declined.
 inline constexpr IntKey FirstGDPRPrompt{"FirstGDPRPrompt", 0, 0, 2};
@@ -168,7 +170,7 @@ struct KeyInfo {
     KeyType type;
     const IntKey* intKey = nullptr;  // the entry of an int key, with its range
 };
-extern const std::array<KeyInfo, 47> Catalogue;
+extern const std::array<KeyInfo, 48> Catalogue;
 // The catalogued bool key of that name, or null.
 const BoolKey* FindBoolKey(std::string_view name);
 

@@ -6,7 +6,18 @@
 #
 #   bash scripts/callgrind.sh [--profile phone] [--mode extreme] [--frames 600] [--render]
 #   bash scripts/callgrind.sh --draw [--profile phone-hd] [--mode extreme] [--white-ball] [--repeat 10]
+#   bash scripts/callgrind.sh --draw --profile tablet-xl --background 1 | --screen title|consent
+#   bash scripts/callgrind.sh --startup [--profile phone]
 #   --colour-assist (either form) plays with the colour assist's shapes on.
+#
+# --background N plays with background picture N selected; --screen draws a
+# screen of the menus instead of play (the title, or the consent dialog).
+#
+# With --startup it counts start-up to the first frame drawn (`fw_frames
+# --first-frame`: the game started as the runner starts it, with the menus, on
+# a fresh store, and its first frame rasterised) against its floor,
+# bench/startup_floor_main.cpp: the same libraries started the same way plus
+# decoding exactly the pictures that frame draws.
 #
 # With --draw it counts the drawing of one frame alone instead: the draw list
 # of one moment of play is captured and drawn --repeat more times by the
@@ -23,6 +34,9 @@ draw=
 white=
 assist=
 repeat=10
+background=
+screen=
+startup=
 while [ $# -gt 0 ]; do
   case "$1" in
     --draw) draw=1; shift ;;
@@ -33,13 +47,16 @@ while [ $# -gt 0 ]; do
     --mode) mode="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --render) render=--render; shift ;;
-    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] [--colour-assist] | --draw [--white-ball] [--colour-assist] [--repeat N]" >&2; exit 2 ;;
+    --background) background="--background $2"; shift 2 ;;
+    --screen) screen="--screen $2"; shift 2 ;;
+    --startup) startup=1; shift ;;
+    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] [--colour-assist] | --draw [--white-ball] [--colour-assist] [--background N | --screen title|consent] [--repeat N] | --startup" >&2; exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j 4 --target fw_frames
+cmake --build --preset bench -j 4 --target fw_frames fw_startup_floor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,11 +70,27 @@ run() {  # $1: frames, $2: output file, rest: extra valgrind options
     build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames "$n" --warm 300 $render $assist >/dev/null 2>&1
 }
 
+if [ -n "$startup" ]; then
+  mapfile -t first < <(build-bench/bench/fw_frames --profile "$profile" --first-frame-pictures 2>/dev/null)
+  read -r width height <<<"${first[0]}"
+  pictures=("${first[@]:1}")
+  valgrind --tool=callgrind --callgrind-out-file="$work/game.out" \
+    build-bench/bench/fw_frames --profile "$profile" --first-frame >/dev/null 2>&1
+  valgrind --tool=callgrind --callgrind-out-file="$work/floor.out" \
+    build-bench/bench/fw_startup_floor "$width" "$height" "${pictures[@]}" >/dev/null 2>&1
+  g=$(total "$work/game.out")
+  f=$(total "$work/floor.out")
+  echo "profile $profile: start-up to the first frame $g instructions; floor $f (SDL and its companions started," \
+       "${#pictures[@]} picture(s) decoded: ${pictures[*]##*/}); game / floor" \
+       "$(awk -v g="$g" -v f="$f" 'BEGIN { printf "%.2f", g / f }')"
+  exit 0
+fi
+
 if [ -n "$draw" ]; then
   count() {  # $1: game|floor|per-batch, $2: draws; prints the total
     valgrind --tool=callgrind --callgrind-out-file="$work/$1-$2.out" \
       build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames 60 --warm 300 $white $assist \
-      --draw "$1" --repeat "$2" >/dev/null 2>&1
+      $background $screen --draw "$1" --repeat "$2" >/dev/null 2>&1
     total "$work/$1-$2.out"
   }
   declare -A per
@@ -66,7 +99,9 @@ if [ -n "$draw" ]; then
     b=$(count "$kind" $((repeat * 2)))
     per[$kind]=$(( (b - a) / repeat ))
   done
-  echo "profile $profile, $mode mode${white:+, white ball}${assist:+, colour assist}: instructions to draw one captured frame:" \
+  what="$mode mode"
+  [ -z "$screen" ] || what="the ${screen#--screen } screen"
+  echo "profile $profile, $what${white:+, white ball}${assist:+, colour assist}${background:+, background ${background#--background }}: instructions to draw one captured frame:" \
        "game ${per[game]}, floor ${per[floor]}, per-batch loop ${per[per-batch]};" \
        "game / floor $(awk -v g="${per[game]}" -v f="${per[floor]}" 'BEGIN { printf "%.3f", g / f }')," \
        "game / per-batch $(awk -v g="${per[game]}" -v f="${per[per-batch]}" 'BEGIN { printf "%.3f", g / f }')"

@@ -94,10 +94,13 @@ for profile in $profiles; do
   shot 3090 14-extreme-game
 
   frames=$(IFS=,; echo "${shots[*]}")
+  # Both game overs come within the network's first two minutes: the caps are
+  # lifted so that the interstitial's screens are seen too.
+  printf 'first_show_after_seconds = 0\nmin_seconds_between_shows = 0\n' > "$dir/ads.conf"
   # The runner's notes name the numbered files renamed below: they go to the
   # log, and the names kept are printed instead.
   status=0
-  build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" \
+  build/app/fourwalls --headless --profile "$profile" --seed "$seed" --store "$dir/progress.db" --ad-config "$dir/ads.conf" \
     --touch-script "$script" --frames 3140 --screenshot "$frames" \
     --screenshot-pattern "$dir/frame-%05ld.png" 2>"$dir/run.log" || status=$?
   if [ "$status" -ne 0 ]; then

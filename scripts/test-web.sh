@@ -108,11 +108,13 @@ done
 
 step "the page in headless Chromium"
 # Native pictures of the screens the browser should show: the title after
-# the consent prompt's Yes, the first second of a game (seed 4), and the
+# the consent prompt's Yes and the colour-assist question's No, the first second of a game (seed 4), and the
 # game-over screen once the interstitial after it is closed.
 cat >"$out/reference.touch" <<'TOUCH'
 40 began 1 216 896
 42 ended 1 216 896
+80 began 1 504 896
+82 ended 1 504 896
 240 began 1 360 640
 242 ended 1 360 640
 270 began 1 504 896

@@ -441,7 +441,9 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         check(True, "after the first click the sound runs")
 
         chromium.click(*at(0.3, 0.3))  # the consent prompt's Yes, with the mouse
-        time.sleep(1.5)
+        time.sleep(0.8)
+        chromium.click(*at(0.7, 0.3))  # the colour-assist question that follows: No
+        time.sleep(1.0)
 
         # The splash comes first; the title is waited for.
         seen = wait_for_screen(os.path.join(out, "browser-title.png"), title, 20)
@@ -501,11 +503,15 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
         chromium.wait_for("!Module.fwSyncPending()", 10, "the store was not written when the page hid")
         check(running == 0 and still == 0, f"a hidden page pauses the game ({still} pixels changed in 0.5 s; "
                                            f"frames running: {running}) and writes the store")
+        # Shown again, the game waits under the pause dialog, as after any
+        # trip to the background; its play arrow goes on.
         visibility("visible")
-        time.sleep(0.3)
+        time.sleep(0.5)
+        chromium.tap(*at(0.917, 0.05))  # the pause dialog's play arrow, bottom right
+        time.sleep(0.5)
         _, moved = moving("browser-shown")
         running = chromium.evaluate("Module.ccall('fw_running', 'number', [], [])")
-        check(running == 1 and moved > 50, f"shown again, the game goes on ({moved} pixels changed in 0.3 s)")
+        check(running == 1 and moved > 50, f"shown again and resumed, the game goes on ({moved} pixels changed in 0.3 s)")
 
         chromium.send("Page.reload")
         time.sleep(0.5)
@@ -596,6 +602,8 @@ def browser(site, out, title_ref, game_ref, over_ref, hd_title_ref):
               f"for {backing[2]:.0f} x {backing[3]:.0f} device pixels")
         time.sleep(1.5)
         chromium.click(*at(0.3, 0.3))  # the consent prompt's Yes
+        time.sleep(0.8)
+        chromium.click(*at(0.7, 0.3))  # the colour-assist question's No
         seen = wait_for_screen(os.path.join(out, "browser-hd-title.png"), hd_title, 20, scale=2)
         check(distance(seen, hd_title) < likeness, f"the title shows at device scale factor 2 "
                                                    f"(likeness to the native phone-hd title "

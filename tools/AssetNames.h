@@ -111,6 +111,12 @@ inline std::vector<PictureKind> pictureKinds() {
         add(std::string(b) + "_Default", V::Usual, 56, 56);
         add(std::string(b) + "_Selected", V::Usual, 56, 56);
     }
+    // The sound switch of the title screen, one pair per state; a thumb's size
+    // (48 dp on every profile's variant).
+    for (const char* b : {"SoundOn", "SoundOff"}) {
+        add(std::string(b) + "_Default", V::Usual, 96, 96);
+        add(std::string(b) + "_Selected", V::Usual, 96, 96);
+    }
     add("RestartSelected", V::Usual, 320, 48);
     for (const char* b : {"Back", "ParticlesButton"}) {
         add(std::string(b) + "_Default", V::Usual, 160, 48);
@@ -139,6 +145,12 @@ inline std::vector<PictureKind> pictureKinds() {
         add(b, V::Usual, 200, 80);
         add(std::string(b) + "_Selected", V::Usual, 200, 80);
     }
+    // The notices' OK and the pause dialog's Restart and Title: in every size
+    // class's variant, so they stay a thumb's size on dense screens too.
+    for (const char* b : {"ButtonOK", "ButtonRestartGame", "ButtonTitle"}) {
+        add(b, V::Usual, 200, 96);
+        add(std::string(b) + "_Selected", V::Usual, 200, 96);
+    }
 
     // The colour assist's marks, one per game colour and a star for the white ball.
     for (const char* m : {"AssistTriangle", "AssistCircle", "AssistSquare", "AssistDiamond", "AssistStar"})
@@ -152,6 +164,9 @@ inline std::vector<PictureKind> pictureKinds() {
     add("tittle.png", V::Single, 560, 240);
     add("how.png", V::Single, 560, 320);
     add("Button_Leaderboard.png", V::Single, 120, 100);
+    // Classic mode's way back to the title, in its bottom-left corner.
+    add("BackClassic_Default.png", V::Single, 96, 96);
+    add("BackClassic_Selected.png", V::Single, 96, 96);
     return s;
 }
 

@@ -163,6 +163,55 @@ void restartIcon(cairo_t* cr, double cx, double cy, double s, Rgb c) {
     cairo_fill(cr);
 }
 
+// A loudspeaker; on, with two sound waves, off, crossed out.
+void speakerIcon(cairo_t* cr, double cx, double cy, double s, Rgb c, bool on) {
+    const double x = cx - s * 0.18;
+    cairo_move_to(cr, x - s * 0.3, cy - s * 0.14);
+    cairo_line_to(cr, x - s * 0.12, cy - s * 0.14);
+    cairo_line_to(cr, x + s * 0.1, cy - s * 0.36);
+    cairo_line_to(cr, x + s * 0.1, cy + s * 0.36);
+    cairo_line_to(cr, x - s * 0.12, cy + s * 0.14);
+    cairo_line_to(cr, x - s * 0.3, cy + s * 0.14);
+    cairo_close_path(cr);
+    setColour(cr, c);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, s * 0.09);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (on) {
+        for (double r : {0.2, 0.36}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + s * 0.1, cy, s * r, -0.3 * M_PI, 0.3 * M_PI);
+        }
+        cairo_stroke(cr);
+    } else {
+        const double mx = cx + s * 0.26;
+        cairo_move_to(cr, mx - s * 0.14, cy - s * 0.14);
+        cairo_line_to(cr, mx + s * 0.14, cy + s * 0.14);
+        cairo_move_to(cr, mx + s * 0.14, cy - s * 0.14);
+        cairo_line_to(cr, mx - s * 0.14, cy + s * 0.14);
+        setColour(cr, kUiRed);
+        cairo_stroke(cr);
+    }
+}
+
+// A house: back to the title.
+void homeIcon(cairo_t* cr, double cx, double cy, double s, Rgb c) {
+    cairo_move_to(cr, cx, cy - s * 0.45);
+    cairo_line_to(cr, cx + s * 0.45, cy - s * 0.02);
+    cairo_line_to(cr, cx + s * 0.3, cy - s * 0.02);
+    cairo_line_to(cr, cx + s * 0.3, cy + s * 0.4);
+    cairo_line_to(cr, cx + s * 0.08, cy + s * 0.4);
+    cairo_line_to(cr, cx + s * 0.08, cy + s * 0.14);
+    cairo_line_to(cr, cx - s * 0.08, cy + s * 0.14);
+    cairo_line_to(cr, cx - s * 0.08, cy + s * 0.4);
+    cairo_line_to(cr, cx - s * 0.3, cy + s * 0.4);
+    cairo_line_to(cr, cx - s * 0.3, cy - s * 0.02);
+    cairo_line_to(cr, cx - s * 0.45, cy - s * 0.02);
+    cairo_close_path(cr);
+    setColour(cr, c);
+    cairo_fill(cr);
+}
+
 Icon triangle(int direction) {
     return
         [direction](cairo_t* cr, double cx, double cy, double s, Rgb c) { triangleIcon(cr, cx, cy, s, c, direction); };
@@ -427,6 +476,16 @@ void addMenuPainters(PainterTable& t) {
     addPill(t, "ButtonYes", "ButtonYes_Selected", "YES", kUiGreen);
     addPill(t, "ButtonNo", "ButtonNo_Selected", "NO", kUiRed);
     addPill(t, "ButtonPrivacy", "ButtonPrivacy_Selected", "PRIVACY", kUiBlue);
+
+    addPill(t, "ButtonOK", "ButtonOK_Selected", "OK", kUiGreen);
+    addPill(t, "ButtonRestartGame", "ButtonRestartGame_Selected", "RESTART", kUiGreen);
+    addPill(t, "ButtonTitle", "ButtonTitle_Selected", "TITLE", kUiRed, homeIcon);
+    addRound(t, "BackClassic_Default.png", "BackClassic_Selected.png", kUiRed, chevronIcon);
+    auto speaker = [](bool on) {
+        return [on](cairo_t* cr, double cx, double cy, double s, Rgb c) { speakerIcon(cr, cx, cy, s, c, on); };
+    };
+    addRound(t, "SoundOn_Default", "SoundOn_Selected", kUiGreen, speaker(true));
+    addRound(t, "SoundOff_Default", "SoundOff_Selected", kUiGrey, speaker(false));
 
     addRound(t, "Pause_Default", "Pause_Selected", kUiGrey, pauseIcon);
     addRound(t, "ButtonLeftArrow", "ButtonLeftArrow_Selected", kUiGrey, triangle(-1));

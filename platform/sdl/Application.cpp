@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Ads.h"
+#include "platform/Controls.h"
 #include "platform/Device.h"
 #include "platform/Director.h"
 #include "platform/FileUtils.h"
@@ -171,6 +172,7 @@ struct Application::Run {
     void handle(const SDL_Event& e, bool& quit);
     void enterBackground();
     void enterForeground();
+    void key(const SDL_KeyboardEvent& k, bool& quit);
 };
 
 Application::Application() = default;
@@ -314,16 +316,37 @@ void Application::Run::enterForeground() {
     R.nextFrameAt = 0;
 }
 
+// The keys a player expects of a desktop or browser game. Escape (the phone's
+// back key) means back: the game takes it where there is somewhere to go
+// back to; where there is not (the title), the app ends.
+void Application::Run::key(const SDL_KeyboardEvent& k, bool& quit) {
+    Controls& controls = Controls::instance();
+    const SDL_Keycode sym = k.keysym.sym;
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+        if (background || !controls.press(Control::Back)) quit = true;
+        return;
+    }
+    if (k.repeat) return;  // a held key acts once
+    if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT))) {
+        backend->toggleFullscreen();
+    } else if (sym == SDLK_p || sym == SDLK_SPACE) {
+        controls.press(Control::Pause);
+    } else if (sym == SDLK_m) {
+        controls.press(Control::Mute);
+    }
+}
+
 void Application::Run::handle(const SDL_Event& e, bool& quit) {
     Run& R = *this;
     const bool headless = R.headless;
     switch (e.type) {
         case SDL_QUIT: quit = true; break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
-            break;
+        case SDL_KEYDOWN: key(e.key, quit); break;
         case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
         case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        // The system is short of memory (a phone): pictures not on screen go,
+        // to be decoded again when shown.
+        case SDL_APP_LOWMEMORY: TextureCache::instance().releaseUnused(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 // Not SHOWN / HIDDEN: SDL sends those while it sets a window up.
@@ -331,6 +354,11 @@ void Application::Run::handle(const SDL_Event& e, bool& quit) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
                 case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                // Another window took the keyboard: the game waits, paused, as
+                // it does in the background.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!headless) Controls::instance().press(Control::FocusLost);
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (!R.background && !Director::instance().isAnimating()) R.backend->presentAgain();
@@ -387,7 +415,17 @@ bool Application::step() {
     ++R.frame;
     while (R.nextScripted < R.script.size() && R.script[R.nextScripted].frame <= static_cast<long>(R.frame)) {
         const ScriptedTouch& s = R.script[R.nextScripted++];
-        R.touches.change(s.phase, s.id, s.point);
+        if (s.key.empty()) {
+            R.touches.change(s.phase, s.id, s.point);
+            continue;
+        }
+        R.touches.flush();  // the touches before it reach the game first
+        Controls& controls = Controls::instance();
+        if (s.key == "back") {
+            if (!controls.press(Control::Back)) m_quit = true;
+        } else {
+            controls.press(s.key == "pause" ? Control::Pause : s.key == "mute" ? Control::Mute : Control::FocusLost);
+        }
     }
     R.touches.flush();
 

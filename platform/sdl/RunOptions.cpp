@@ -145,7 +145,15 @@ std::string runEpilogue() {
     for (const DeviceProfile& p : deviceProfiles())
         u << "  " << p.name << std::string(12 - p.name.size(), ' ') << p.width << " x " << p.height << " at " << p.dpi
           << " dpi\n";
-    u << "\nWindow: Escape or closing the window quits; minimising it sends the game to the background.\n"
+    u << "\nKeys (window and browser):\n"
+      << "  Escape      back: pauses a game, answers No or closes a dialog (the consent\n"
+      << "              prompt waits for an answer), leaves the unlock screen, game over\n"
+      << "              and classic mode for the title; on the title it quits\n"
+      << "  P, Space    pause and resume\n"
+      << "  M           sound off and on\n"
+      << "  F11, Alt+Enter  full screen and back\n"
+      << "\nWindow: closing it quits; minimising it, or another window taking the focus, pauses a game\n"
+      << "(minimised, the game is in the background and its frames stop).\n"
       << "Ctrl-C (SIGINT) or SIGTERM ends any run, its progress kept.\n";
     return u.str();
 }

@@ -28,9 +28,31 @@ namespace {
 // What Texture::handle() points at for textures made here. The owner id lets
 // drawFrame refuse a texture of an earlier backend (its renderer is gone).
 struct TextureHandle {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // null while only the scaled copy is kept
     unsigned owner = 0;
-    bool opaque = false;  // every texel has alpha 255: drawn without blending
+    bool opaque = false;        // every texel has alpha 255: drawn without blending
+    std::string path;           // the picture file, to decode again; empty for pixels made in code
+    int width = 0, height = 0;  // of the picture
+    // A large picture drawn at another size than its own is scaled once, into
+    // a copy at the size it is drawn (cut to the target), and that copy is
+    // what later frames draw: SDL's software renderer would otherwise scale
+    // every pixel of it on every frame. Made when the same geometry comes a
+    // second time in a row, so a picture whose size animates never pays for it.
+    struct Placement {
+        SDL_FRect dst{0, 0, 0, 0};  // the quad on the target, whole pixels
+        SDL_FPoint uv[4]{};         // its corners' texture coordinates
+        SDL_Rect cut{0, 0, 0, 0};   // the part of the target it covers
+        bool operator==(const Placement& o) const {
+            for (int i = 0; i < 4; ++i)
+                if (uv[i].x != o.uv[i].x || uv[i].y != o.uv[i].y) return false;
+            return dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && cut.x == o.cut.x &&
+                   cut.y == o.cut.y && cut.w == o.cut.w && cut.h == o.cut.h;
+        }
+    };
+    SDL_Texture* scaled = nullptr;
+    Placement scaledAt;  // where `scaled` belongs
+    Placement lastAt;    // the geometry of the last draw of this texture
+    bool hasLast = false;
 };
 
 std::atomic<unsigned> g_nextOwner{1};
@@ -167,6 +189,7 @@ struct SdlBackend::Impl {
 
     std::map<std::string, TTF_Font*> fonts;
     std::map<std::string, Mix_Chunk*> chunks;
+    std::map<Uint32, Uint32> textureFormats;  // decoded surface format -> texture format
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     std::vector<SDL_FRect> fills;
@@ -175,6 +198,11 @@ struct SdlBackend::Impl {
 
     int drawList(const Renderer& list, const Affine& toPixels, const SDL_FRect* clip);
     int drawSolid(const SDL_Vertex* v, int count, BlendMode blend);
+    // Draws a one-quad batch of a large picture from its scaled copy, making
+    // the copy when due; false when the quad is not one for a copy.
+    bool drawScaled(TextureHandle& h, const SDL_Vertex* v, const SDL_Rect& target);
+    // The picture's own texture, decoded again if only its copy was kept.
+    bool ensureOriginal(TextureHandle& h);
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const Config& config, std::string* error) {
@@ -294,26 +322,109 @@ SdlBackend::~SdlBackend() {
 // --- pictures --------------------------------------------------------------
 
 static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, const std::shared_ptr<int>& alive,
-                                         bool opaque) {
+                                         bool opaque, std::string path = {}) {
     std::weak_ptr<int> token = alive;
-    auto* handle = new TextureHandle{texture, owner, opaque};
+    auto* handle = new TextureHandle;
+    handle->texture = texture;
+    handle->owner = owner;
+    handle->opaque = opaque;
+    handle->path = std::move(path);
+    SDL_QueryTexture(texture, nullptr, nullptr, &handle->width, &handle->height);
     return std::shared_ptr<void>(handle, [token](void* p) {
         auto* h = static_cast<TextureHandle*>(p);
-        if (token.lock()) SDL_DestroyTexture(h->texture);
+        if (token.lock()) {
+            if (h->texture) SDL_DestroyTexture(h->texture);
+            if (h->scaled) SDL_DestroyTexture(h->scaled);
+        }
         delete h;
     });
+}
+
+bool SdlBackend::pictureSize(const std::string& fullPath, int& width, int& height) {
+    // A PNG's first chunk is its header, at a fixed place: the signature, the
+    // chunk's length and name, then the width and height, big-endian.
+    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+    if (!rw) return false;
+    uint8_t head[24];
+    const size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got != sizeof head || !std::equal(signature, signature + 8, head) || !std::equal(head + 12, head + 16, "IHDR"))
+        return false;
+    auto word = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+               uint32_t(head[at + 3]);
+    };
+    const uint32_t w = word(16), h = word(20);
+    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// The texture format SDL itself picks for pictures of a surface format (it
+// is asked once, with a one-pixel surface of that format).
+static Uint32 textureFormatFor(SDL_Renderer* renderer, const SDL_PixelFormat* format, std::map<Uint32, Uint32>& known) {
+    auto it = known.find(format->format);
+    if (it != known.end()) return it->second;
+    Uint32 chosen = SDL_PIXELFORMAT_UNKNOWN;
+    SurfacePtr probe(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, format->BitsPerPixel, format->format));
+    if (probe) {
+        if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, probe.get())) {
+            SDL_QueryTexture(t, &chosen, nullptr, nullptr, nullptr);
+            SDL_DestroyTexture(t);
+        }
+    }
+    known.emplace(format->format, chosen);
+    return chosen;
+}
+
+// A decoded surface into a texture of the format SDL would pick for it,
+// converted a band of rows at a time: a large picture never exists a third
+// time, as a whole converted copy, beside the decoded one and the texture.
+static SDL_Texture* textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::map<Uint32, Uint32>& known) {
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 format =
+        f->palette || SDL_HasColorKey(surface) ? Uint32{SDL_PIXELFORMAT_UNKNOWN} : textureFormatFor(renderer, f, known);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_FOURCC(format))
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (!texture) return nullptr;
+    if (format == f->format) {
+        SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+        return texture;
+    }
+    const int pitch = surface->w * SDL_BYTESPERPIXEL(format);
+    constexpr int kBand = 64;
+    std::vector<uint8_t> band(static_cast<size_t>(pitch) * kBand);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; y += kBand) {
+        const int rows = std::min(kBand, surface->h - y);
+        const auto* src = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        if (SDL_ConvertPixels(surface->w, rows, f->format, src, surface->pitch, format, band.data(), pitch) != 0) {
+            SDL_UnlockSurface(surface);
+            SDL_DestroyTexture(texture);
+            return SDL_CreateTextureFromSurface(renderer, surface);
+        }
+        const SDL_Rect rect{0, y, surface->w, rows};
+        SDL_UpdateTexture(texture, &rect, band.data(), pitch);
+    }
+    SDL_UnlockSurface(surface);
+    return texture;
 }
 
 std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& width, int& height) {
     SurfacePtr surface(IMG_Load(fullPath.c_str()));
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_impl->renderer, surface.get());
+    SDL_Texture* texture = textureFromSurface(m_impl->renderer, surface.get(), m_impl->textureFormats);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     width = surface->w;
     height = surface->h;
-    return wrapTexture(texture, m_impl->owner, m_impl->alive, surfaceOpaque(surface.get()));
+    const bool opaque = surfaceOpaque(surface.get());
+    surface.reset();  // the decoded pixels go before anything else is made
+    return wrapTexture(texture, m_impl->owner, m_impl->alive, opaque, fullPath);
 }
 
 std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
@@ -342,6 +453,23 @@ static TTF_Font* openFont(std::map<std::string, TTF_Font*>& cache, const std::st
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     cache.emplace(key, font);
     return font;
+}
+
+bool SdlBackend::measureText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
+                             int& width, int& height) {
+    const int size = std::max(1, static_cast<int>(std::lround(pointSize)));
+    TTF_Font* font = openFont(m_impl->fonts, fontPath, size, bold);
+    if (!font) return false;
+    // The sizes renderText gives its image: SDL_ttf sizes a rendered line as
+    // it measures it.
+    const std::vector<std::string> lines = splitLines(text);
+    width = 0;
+    for (const std::string& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+    }
+    height = TTF_FontLineSkip(font) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
+    return true;
 }
 
 bool SdlBackend::renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
@@ -477,10 +605,15 @@ int SdlBackend::Impl::drawList(const Renderer& list, const Affine& toPixels, con
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    // What can show: the clip, else the whole target.
+    SDL_Rect target{0, 0, 0, 0};
+    SDL_RenderGetViewport(r, &target);
+    target.x = target.y = 0;
     if (clip) {
         const SDL_Rect box{static_cast<int>(clip->x), static_cast<int>(clip->y), static_cast<int>(std::lround(clip->w)),
                            static_cast<int>(std::lround(clip->h))};
         SDL_RenderSetClipRect(r, &box);
+        target = box;
     }
 
     const std::vector<Vertex>& src = list.vertices();
@@ -516,6 +649,12 @@ int SdlBackend::Impl::drawList(const Renderer& list, const Affine& toPixels, con
         }
         auto* h = static_cast<TextureHandle*>(batch.texture->handle());
         if (!h || h->owner != I.owner) continue;  // not ours, or from a renderer that is gone
+        if (count == 1 && batch.blend == BlendMode::Alpha && drawScaled(*h, v, target)) {
+            ++calls;
+            continue;
+        }
+        if (count != 1) h->hasLast = false;
+        if (!ensureOriginal(*h)) continue;
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         if (batch.blend == BlendMode::Additive) {
             mode = SDL_BLENDMODE_ADD;
@@ -533,6 +672,125 @@ int SdlBackend::Impl::drawList(const Renderer& list, const Affine& toPixels, con
     }
     SDL_RenderSetClipRect(r, nullptr);
     return calls;
+}
+
+bool SdlBackend::Impl::ensureOriginal(TextureHandle& h) {
+    if (h.texture) return true;
+    if (h.path.empty()) return false;
+    SurfacePtr surface(IMG_Load(h.path.c_str()));
+    if (!surface) return false;
+    h.texture = textureFromSurface(renderer, surface.get(), textureFormats);
+    if (!h.texture) return false;
+    SDL_SetTextureScaleMode(h.texture, SDL_ScaleModeLinear);
+    return true;
+}
+
+bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const SDL_Rect& target) {
+    auto notForACopy = [&h] {
+        h.hasLast = false;
+        return false;
+    };
+    SDL_FRect dst;
+    if (!asRect(v, dst) || !oneColour(v) || dst.w < 1 || dst.h < 1) return notForACopy();
+    // The picture's corners by place on the target: 0 top-left, 1 top-right,
+    // 2 bottom-left, 3 bottom-right.
+    SDL_FPoint uv[4];
+    for (int c = 0; c < 4; ++c)
+        uv[(v[c].position.x == dst.x ? 0 : 1) + (v[c].position.y == dst.y ? 0 : 2)] = v[c].tex_coord;
+    const double acrossW = std::hypot((uv[1].x - uv[0].x) * h.width, (uv[1].y - uv[0].y) * h.height);
+    const double downH = std::hypot((uv[2].x - uv[0].x) * h.width, (uv[2].y - uv[0].y) * h.height);
+    if (std::lround(acrossW) == std::lround(dst.w) && std::lround(downH) == std::lround(dst.h))
+        return notForACopy();  // at its own size already: a plain copy
+    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                         static_cast<int>(dst.h)};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&whole, &target, &cut)) return notForACopy();
+    // Only pictures that fill much of the screen: a copy costs memory, and
+    // small pictures scale cheaply.
+    if (static_cast<long>(cut.w) * cut.h * 8 < static_cast<long>(target.w) * target.h) return notForACopy();
+
+    TextureHandle::Placement at;
+    at.dst = dst;
+    for (int c = 0; c < 4; ++c) at.uv[c] = v[c].tex_coord;
+    at.cut = cut;
+    if (!h.scaled || !(h.scaledAt == at)) {
+        const bool again = h.hasLast && h.lastAt == at;
+        h.lastAt = at;
+        h.hasLast = true;
+        if (!ensureOriginal(h)) return false;
+        // The quad as the frame would draw it, moved so the cut starts at the
+        // copy's corner; a quad reaching past the target is cut first, so
+        // only the part that shows is scaled (SDL would otherwise scale all
+        // of it into a temporary picture first).
+        SDL_Vertex q[4];
+        if (cut.x == whole.x && cut.y == whole.y && cut.w == whole.w && cut.h == whole.h) {
+            for (int c = 0; c < 4; ++c) {
+                q[c] = v[c];
+                q[c].position.x -= static_cast<float>(cut.x);
+                q[c].position.y -= static_cast<float>(cut.y);
+            }
+        } else {
+            auto uvAt = [&](double x, double y) {
+                const double fx = (x - dst.x) / dst.w, fy = (y - dst.y) / dst.h;
+                return SDL_FPoint{static_cast<float>(uv[0].x + fx * (uv[1].x - uv[0].x) + fy * (uv[2].x - uv[0].x)),
+                                  static_cast<float>(uv[0].y + fx * (uv[1].y - uv[0].y) + fy * (uv[2].y - uv[0].y))};
+            };
+            const float x0 = static_cast<float>(cut.x), y0 = static_cast<float>(cut.y);
+            const float x1 = x0 + static_cast<float>(cut.w), y1 = y0 + static_cast<float>(cut.h);
+            // Top-left, top-right, bottom-right, bottom-left: split along the
+            // top-left to bottom-right diagonal, as every quad is.
+            const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            for (int c = 0; c < 4; ++c)
+                q[c] = SDL_Vertex{SDL_FPoint{corners[c].x - x0, corners[c].y - y0}, v[0].color,
+                                  uvAt(corners[c].x, corners[c].y)};
+        }
+        std::vector<int> indices;
+        appendQuad(indices, q, 0);
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        SDL_QueryTexture(h.texture, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* copy =
+            again ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, cut.w, cut.h) : nullptr;
+        if (!copy) {
+            // Not due yet (or no room for it): the cut quad, drawn directly.
+            for (SDL_Vertex& c : q) {
+                c.position.x += static_cast<float>(cut.x);
+                c.position.y += static_cast<float>(cut.y);
+            }
+            bool solid = true;
+            for (int i = 0; i < 4; ++i) solid = solid && v[i].color.a == 255;
+            SDL_SetTextureBlendMode(h.texture, h.opaque && solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer, h.texture, q, 4, indices.data(), static_cast<int>(indices.size()));
+            return true;
+        }
+        for (SDL_Vertex& c : q) c.color = SDL_Color{255, 255, 255, 255};  // the tint is the copy's, at each draw
+        SDL_Texture* was = SDL_GetRenderTarget(renderer);
+        SDL_Rect clip{0, 0, 0, 0};
+        const bool clipped = SDL_RenderIsClipEnabled(renderer);
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_SetRenderTarget(renderer, copy);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer, h.texture, q, 4, indices.data(), static_cast<int>(indices.size()));
+        SDL_SetRenderTarget(renderer, was);
+        if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+        if (h.scaled) SDL_DestroyTexture(h.scaled);
+        h.scaled = copy;
+        h.scaledAt = at;
+        // Drawn from its copy from now on: the picture itself can go (it is
+        // decoded again if it is ever drawn otherwise).
+        if (!h.path.empty()) {
+            SDL_DestroyTexture(h.texture);
+            h.texture = nullptr;
+        }
+    }
+    const SDL_Color c = v[0].color;
+    SDL_SetTextureColorMod(h.scaled, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(h.scaled, c.a);
+    SDL_SetTextureBlendMode(h.scaled, h.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer, h.scaled, nullptr, &cut);
+    return true;
 }
 
 // An untextured batch: axis-aligned quads of one colour become rectangle
@@ -619,6 +877,16 @@ void SdlBackend::setWindowTitle(const std::string& title) {
     if (m_impl->window) SDL_SetWindowTitle(m_impl->window, title.c_str());
 }
 
+void SdlBackend::toggleFullscreen() {
+    if (!m_impl->window) return;
+    const bool full = isFullscreen();
+    SDL_SetWindowFullscreen(m_impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlBackend::isFullscreen() const {
+    return m_impl->window && (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlBackend::windowToTarget(float wx, float wy, float& tx, float& ty, bool* inside) const {
     const Impl& I = *m_impl;
     if (!I.window || I.letterbox.w <= 0) {
@@ -699,6 +967,26 @@ void SdlBackend::post(SyntheticInput what, float wx, float wy, long finger) {
             e.key.keysym.sym = SDLK_ESCAPE;
             e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
             break;
+        case SyntheticInput::KeyP:
+        case SyntheticInput::KeySpace:
+        case SyntheticInput::KeyM:
+        case SyntheticInput::KeyF11:
+        case SyntheticInput::AltEnter:
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = what == SyntheticInput::KeyP       ? SDLK_p
+                               : what == SyntheticInput::KeySpace ? SDLK_SPACE
+                               : what == SyntheticInput::KeyM     ? SDLK_m
+                               : what == SyntheticInput::KeyF11   ? SDLK_F11
+                                                                  : SDLK_RETURN;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            if (what == SyntheticInput::AltEnter) e.key.keysym.mod = KMOD_LALT;
+            break;
+        case SyntheticInput::FocusLost:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = windowId;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
         case SyntheticInput::Close: e.type = SDL_QUIT; break;
     }
     SDL_PushEvent(&e);
@@ -731,7 +1019,8 @@ void* SdlBackend::sdlRenderer() const { return m_impl->renderer; }
 
 void* SdlBackend::sdlTexture(const Texture& texture) const {
     auto* h = static_cast<TextureHandle*>(texture.handle());
-    return h && h->owner == m_impl->owner ? h->texture : nullptr;
+    if (!h || h->owner != m_impl->owner || !m_impl->ensureOriginal(*h)) return nullptr;
+    return h->texture;
 }
 
 bool SdlBackend::openURL(const std::string& url) {

@@ -41,9 +41,12 @@ public:
 
     // Backend.
     std::shared_ptr<void> loadTexture(const std::string& fullPath, int& width, int& height) override;
+    bool pictureSize(const std::string& fullPath, int& width, int& height) override;
     std::shared_ptr<void> createTexture(const Image& image) override;
     bool renderText(const std::string& fontPath, float pointSize, bool bold, const std::string& text,
                     Image& out) override;
+    bool measureText(const std::string& fontPath, float pointSize, bool bold, const std::string& text, int& width,
+                     int& height) override;
     bool preloadSound(const std::string& fullPath) override;
     void playSound(const std::string& fullPath, float volume0to100) override;
     void drawFrame(const Renderer& list, const Affine& glToPixels) override;
@@ -74,6 +77,10 @@ public:
     // the frame loop is stopped). Headless: nothing.
     void presentAgain();
     void setWindowTitle(const std::string& title);
+    // Window mode: full screen (on the desktop's own size) or back to the
+    // window; the frame keeps its letterbox. Headless: nothing.
+    void toggleFullscreen();
+    bool isFullscreen() const;
     // Window coordinates (as in SDL mouse events) to target pixels, top-left
     // origin; `inside` tells whether the point falls on the letterboxed frame.
     void windowToTarget(float wx, float wy, float& tx, float& ty, bool* inside = nullptr) const;
@@ -96,6 +103,12 @@ public:
         Minimise,
         Restore,
         Escape,
+        KeyP,
+        KeySpace,
+        KeyM,
+        KeyF11,
+        AltEnter,
+        FocusLost,
         Close
     };
     static void post(SyntheticInput what, float x = 0, float y = 0, long finger = 0);

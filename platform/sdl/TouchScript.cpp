@@ -71,14 +71,21 @@ std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::
         std::istringstream fields(line);
         std::vector<std::string> f;
         for (std::string w; fields >> w;) f.push_back(w);
-        if (f.size() != 5) fail("expected 5 fields, found " + std::to_string(f.size()));
-
         ScriptedTouch ev;
         ev.line = lineNo;
-        if (!parseInt(f[0], ev.frame) || ev.frame < 1) fail("the frame must be a whole number >= 1");
+        if (f.empty() || !parseInt(f[0], ev.frame) || ev.frame < 1) fail("the frame must be a whole number >= 1");
         if (ev.frame < lastFrame)
             fail("frame " + f[0] + " is earlier than frame " + std::to_string(lastFrame) +
                  " above it; frames must not decrease");
+        if (f.size() >= 2 && f[1] == "key") {
+            if (f.size() != 3 || (f[2] != "back" && f[2] != "pause" && f[2] != "mute" && f[2] != "focus-lost"))
+                fail("a key line is FRAME key back|pause|mute|focus-lost");
+            ev.key = f[2];
+            lastFrame = ev.frame;
+            events.push_back(ev);
+            continue;
+        }
+        if (f.size() != 5) fail("expected 5 fields, found " + std::to_string(f.size()));
         if (!parsePhase(f[1], ev.phase)) fail("unknown phase \"" + f[1] + "\"");
         if (!parseInt(f[2], ev.id) || ev.id < 0) fail("the touch id must be a whole number >= 0");
         if (!parseFloat(f[3], ev.point.x) || !parseFloat(f[4], ev.point.y)) fail("X and Y must be numbers");

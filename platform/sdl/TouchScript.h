@@ -14,6 +14,13 @@
 //   X Y    the location in the device profile's pixels, origin at the
 //          top-left corner (decimals allowed)
 //
+// A line may also press a key of the player's instead:
+//
+//     FRAME key back|pause|mute|focus-lost
+//
+// (Escape, P or Space, M, and the window losing focus); back that the game
+// does not take ends the run, as Escape does in a window.
+//
 // '#' starts a comment that runs to the end of the line; blank lines are
 // skipped. Consecutive events of one phase in the same frame reach the game
 // in one all-at-once call (multi-touch). Anything else on a line is an error
@@ -40,8 +47,9 @@ struct ScriptedTouch {
     long frame = 1;
     TouchEvent::Phase phase = TouchEvent::Phase::Began;
     int id = 0;
-    Vec2 point;    // profile pixels, top-left origin
-    int line = 0;  // line in the script, for messages
+    Vec2 point;       // profile pixels, top-left origin
+    int line = 0;     // line in the script, for messages
+    std::string key;  // non-empty: a key line ("back", "pause", "mute", "focus-lost"), not a touch
 };
 
 // A malformed script; the message reads "FILE:LINE: what is wrong".

@@ -406,6 +406,7 @@ TEST_F(ClassicTest, AReadyInterstitialShowsAtGameOverAndTheTapThatClosesItDoesNo
     eng::AdConfig config;
     config.secondsUntilReady = 0;
     ads.setConfig(config);
+    ads.uncap();
     ads.setGDPR(false);
     ads.init();
     Release();
@@ -479,8 +480,8 @@ TEST_F(ClassicTest, TapsInTheBottomLeftCornerAreIgnoredAtGameOver) {
     const struct {
         eng::Vec2 p;
         bool arms;
-    } cases[] = {{{10, 10}, false},   {{80, 57}, false},   {{40, 30}, false},
-                 {{80.5f, 10}, true}, {{10, 57.5f}, true}, {{200, 20}, true}};
+    } cases[] = {{{10, 10}, false},   {{80, 57}, false},   {{40, 52}, false},
+                 {{80.5f, 52}, true}, {{10, 57.5f}, true}, {{200, 20}, true}};  // the Back button sits below y 48
     Release();
     for (const auto& c : cases) {
         LoseAndSettle();

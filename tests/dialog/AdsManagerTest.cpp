@@ -27,6 +27,7 @@ protected:
         eng::AdConfig config;
         config.secondsUntilReady = SecondsUntilReady();
         eng::AdPlugin::instance().setConfig(config);
+        eng::AdPlugin::instance().uncap();
     }
     virtual float SecondsUntilReady() const { return 0; }
     // Plays a game to its end with the given score.

@@ -218,14 +218,87 @@ TEST_F(MenuSceneTest, NoticesAndThePauseScreenOnlyClose) {
     }
 }
 
-TEST_F(MenuSceneTest, TheRestartNoticeHasNoWayOutButTheAppEnding) {
+TEST_F(MenuSceneTest, TheRestartNoticeHasAnOKThatClosesIt) {
     MenuScene* dialog = Open("Please restart the app\nnow to update settings.", 2030303, 2);
     ASSERT_NE(dialog, nullptr);
-    // Taps everywhere a button could be.
-    for (float x : {0.3f, 0.5f, 0.7f, 0.95f})
-        for (float y : {0.02f, 0.17f, 0.3f, 0.5f}) Tap({x * 720, y * 1280});
-    step(30);
-    EXPECT_EQ(RunningDialog(), dialog);
+    EXPECT_FALSE(Shown(dialog->GetYesMenu()));
+    EXPECT_FALSE(Shown(dialog->GetNoMenu()));
+    ASSERT_TRUE(Shown(dialog->GetOKMenu()));
+    EXPECT_FLOAT_EQ(ButtonCentre(dialog->GetOKMenu()).x, 360);
+    Tap(ButtonCentre(dialog->GetOKMenu()));
+    step(1);
+    EXPECT_EQ(RunningDialog(), nullptr);
+}
+
+// Every dialog the game asks can be closed, by a button and by the back key,
+// but the consent prompt, which only an answer closes.
+TEST_F(MenuSceneTest, EveryDialogHasAWayToCloseIt) {
+    enum Closer { Yes, No, OK, Arrow };
+    struct Case {
+        std::string text;
+        int code;
+        Closer closer;
+        bool backCloses;
+    };
+    std::vector<Case> cases = {{"PAUSED", 0, Arrow, true},
+                               {ConsentText, 3030303, Yes, false},
+                               {ConsentText, 3030303, No, false},
+                               {"Turn on tutorial?", 22, No, true},
+                               {ExtremeText, -1, Yes, true},
+                               {"Please restart the app\nnow to update settings.", 2030303, OK, true},
+                               {MenuScene::ColourAssistQuestion, MenuScene::ColourAssistRequest, No, true}};
+    for (int code = 0; code <= 21; ++code) cases.push_back({"Are you sure?", code, No, true});
+    for (const Case& c : cases) {
+        for (const bool byBack : {false, true}) {
+            SCOPED_TRACE(c.text + " " + std::to_string(c.code) + (byBack ? " by the back key" : " by its button"));
+            MenuScene* dialog = Open(c.text, c.code, 1);
+            ASSERT_NE(dialog, nullptr);
+            if (byBack) {
+                dialog->Back();
+                step(1);
+                EXPECT_EQ(RunningDialog() == nullptr, c.backCloses);
+            } else {
+                eng::Menu* button = c.closer == Yes  ? dialog->GetYesMenu()
+                                    : c.closer == No ? dialog->GetNoMenu()
+                                    : c.closer == OK ? dialog->GetOKMenu()
+                                                     : dialog->GetPlayArrowMenu();
+                ASSERT_TRUE(Shown(button));
+                Tap(ButtonCentre(button));
+                step(1);
+                // A consent answer that differs from the running ad plugin's is
+                // followed by the restart notice, a dialog of its own.
+                EXPECT_NE(RunningDialog(), dialog);
+                if (c.code == 3030303 && c.closer == No)
+                    EXPECT_EQ(progress::Get(progress::WhatToUnlock), 2030303);
+                else
+                    EXPECT_EQ(RunningDialog(), nullptr);
+            }
+            while (RunningDialog() != nullptr) {
+                eng::Director::instance().popScene();
+                step(1);
+            }
+        }
+    }
+}
+
+TEST_F(MenuSceneTest, NotEnoughPointsStaysOpenUntilNoOrTheBackKey) {
+    for (const bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack);
+        progress::Set(progress::TotalScore, 10);
+        MenuScene* dialog = Open("Are you sure?", 2, 1);
+        ASSERT_NE(dialog, nullptr);
+        Tap(ButtonCentre(dialog->GetYesMenu()));
+        step(1);
+        ASSERT_EQ(RunningDialog(), dialog);
+        EXPECT_EQ(dialog->GetMainLabel()->getString(), MenuScene::NotEnoughText);
+        if (byBack)
+            dialog->Back();
+        else
+            Tap(ButtonCentre(dialog->GetNoMenu()));
+        step(1);
+        EXPECT_EQ(RunningDialog(), nullptr);
+        EXPECT_EQ(progress::Get(progress::PaddleUnlockLevel), 0);
+    }
 }
 
 TEST_F(MenuSceneTest, DeleteBackgroundIsSafeTwice) {

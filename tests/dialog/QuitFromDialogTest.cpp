@@ -1,5 +1,6 @@
-// Escape or closing the window ends the app from any dialog, the restart
-// notice (which has no button) included.
+// The runner's own rule, under a game whose menus take no keys (no control
+// handler installed): Escape or closing the window ends the app, whatever
+// dialog shows. With the menus, Escape is "back" (tests/game/SessionControlsTest).
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct GameApp : eng::AppDelegate {
 
 }  // namespace
 
-TEST(QuitFromDialog, EscapeOrClosingTheWindowEndsTheAppUnderEveryDialog) {
+TEST(QuitFromDialog, WithoutTheMenusEscapeOrClosingTheWindowEndsTheApp) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     fwtest::TempDir temp("quit");
     const std::filesystem::path dir = temp.path();

@@ -131,10 +131,11 @@ TEST_F(LifecycleTest, AGameOverThatCannotBeSavedIsKeptInMemoryAndSavedWhole) {
     EXPECT_FALSE(store().saveFailing());
 }
 
-TEST_F(LifecycleTest, GameOverDuringATutorialStepKeepsTheHighScoreHidden) {
+TEST_F(LifecycleTest, GameOverDuringATutorialStepStillShowsTheHighScore) {
+    // The menus take the hint off the screen at game over, so the best score has its place.
     hooks.tutorialIndex = 2;
     playTo(4);
-    EXPECT_FALSE(hooks.highScore->isVisible());
+    EXPECT_TRUE(hooks.highScore->isVisible());
     EXPECT_TRUE(hooks.gameOver->isVisible());
 }
 

@@ -67,12 +67,13 @@ TEST(CommandLine, EveryOptionReachesItsLayerTyped) {
              EXPECT_EQ(o.run.assetDir, "a");
              EXPECT_EQ(o.run.adConfig, "ads.conf");
          }},
-        {{"--start", "extreme", "--verbose", "--colour-assist"},
+        {{"--start", "extreme", "--verbose", "--colour-assist", "--mute"},
          [](const AppOptions& o) {
              EXPECT_EQ(o.game.startExtreme, std::optional<bool>(true));
              EXPECT_FALSE(o.game.startClassic);
              EXPECT_TRUE(o.game.verbose);
              EXPECT_TRUE(o.game.colourAssist);
+             EXPECT_TRUE(o.game.mute);
          }},
         {{"--start=classic"},
          [](const AppOptions& o) {

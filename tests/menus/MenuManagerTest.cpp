@@ -317,23 +317,49 @@ TEST_F(MenuTest, ClassicEntersTheClassicModeAboveTheGame) {
     EXPECT_TRUE(game().GetOnTitleScreen());  // the game beneath was never started
 }
 
-TEST_F(MenuTest, SettingsButtonSwapsTheConsentAnswerAndLeavesNeverAskedAlone) {
-    struct Case {
-        int stored, afterOne, afterTwo;
-    };
-    for (const Case& c : {Case{1, 2, 1}, Case{2, 1, 2}, Case{0, 0, 0}}) {
-        progress::Set(progress::FirstGDPRPrompt, c.stored);
-        menus()->menuParticlesEnabled(nullptr);
-        EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), c.afterOne) << c.stored;
-        EXPECT_EQ(progress::Get(progress::WhatToUnlock), 2030303);
-        EXPECT_EQ(menus()->GetMenuSceneMainText(), "Please restart the app\nnow to update settings.");
-        closeDialog();
-        menus()->menuParticlesEnabled(nullptr);
-        EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), c.afterTwo) << c.stored;
-        closeDialog();
+// The settings button asks the consent question again; the answer is the
+// player's, and only one the running ad plugin was not started with needs the
+// restart notice, which its OK closes.
+TEST_F(MenuTest, SettingsButtonAsksAgainAndARestartIsNamedOnlyWhenNeeded) {
+    toTitle();
+    tap(menus()->GetUnlockablesButton());
+    ASSERT_TRUE(eng::AdPlugin::instance().initialisedWithRefusal());  // started with the stored No
+    const struct {
+        bool yes;
+        const char* stated;
+        int stored;
+        bool notice;
+    } presses[] = {{true, "Your answer now: No", 1, true},
+                   {true, "Your answer now: Yes", 1, true},
+                   {false, "Your answer now: Yes", 2, false},
+                   {false, "Your answer now: No", 2, false}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.stated);
+        const int before = progress::Get(progress::FirstGDPRPrompt);
+        tap(menus()->GetSettingsButton());
+        MenuScene* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(progress::Get(progress::WhatToUnlock), MenuScene::ConsentRequest);
+        EXPECT_NE(dialog->GetMainLabel()->getString().find(p.stated), std::string::npos);
+        EXPECT_TRUE(dialog->GetYesMenu()->isVisible());
+        EXPECT_TRUE(dialog->GetNoMenu()->isVisible());
+        EXPECT_TRUE(dialog->GetPrivacyMenu()->isVisible());
+        // Nothing is taken for the player: the store changes only with the answer.
+        EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), before);
+        tap(p.yes ? dialog->GetYesMenu() : dialog->GetNoMenu());
+        step(1);
+        EXPECT_EQ(progress::Get(progress::FirstGDPRPrompt), p.stored);
+        MenuScene* notice = shownDialog();
+        ASSERT_EQ(notice != nullptr, p.notice);
+        if (notice != nullptr) {
+            EXPECT_EQ(notice->GetMainLabel()->getString(), MenuScene::RestartNoticeText);
+            tap(notice->GetOKMenu());
+            step(1);
+            EXPECT_EQ(shownDialog(), nullptr);
+        }
     }
-    // The button's look waits for the next start.
-    EXPECT_EQ(menus()->GetSettingsButton()->getOpacity(), 255);
+    // The plugin keeps what it was started with until the next start.
+    EXPECT_TRUE(eng::AdPlugin::instance().initialisedWithRefusal());
 }
 
 TEST_F(MenuTest, PauseShowsThePlayArrowThatResumes) {

@@ -7,6 +7,8 @@
 #include "game/Game.h"
 #include "menus/MenuManager.h"
 #include "objects/Ball.h"
+#include "objects/Paddle.h"
+#include "objects/Wall.h"
 #include "progress/Keys.h"
 #include "tests/menus/MenuTest.h"
 
@@ -125,7 +127,8 @@ TEST_F(TutorialTest, HintsChangeEvery750FramesAndStepSevenEndsIt) {
     EXPECT_EQ(m->GetTutorialIndex(), -1);
     EXPECT_FALSE(m->GetShowTutorial());
     EXPECT_EQ(m->GetTutorialLabel()->getString(), "");
-    EXPECT_TRUE(m->GetTutorialLabel()->isVisible());  // empty, where it was
+    // Empty, where it was; only a game over on the way takes it off the screen.
+    EXPECT_EQ(m->GetTutorialLabel()->isVisible(), !game().getGameOver());
     EXPECT_EQ(m->GetTutorialLabel()->getPosition(), m->GetLayout().TutorialLabel());
 }
 
@@ -143,19 +146,103 @@ TEST_F(TutorialTest, StepsOutsideZeroToSevenChangeNothing) {
     }
 }
 
-TEST_F(TutorialTest, GameOverDuringAStepHidesTheHighScoreUntilTheTutorialEnds) {
+TEST_F(TutorialTest, GameOverHidesTheHintForTheHighScoreAndTheNextGameBringsItBack) {
     startWithTutorial();
     MenuManager* m = menus();
     m->Tutorial(3);
     gameOver();
-    EXPECT_FALSE(m->GetHighScoreLabel()->isVisible());
+    EXPECT_FALSE(m->GetTutorialLabel()->isVisible());
+    EXPECT_FALSE(m->GetHandSprite()->isVisible());
+    EXPECT_TRUE(m->GetHighScoreLabel()->isVisible());
     EXPECT_TRUE(m->GetGameOverLabel()->isVisible());
 
-    m->Tutorial(7);
+    // The tutorial goes on: Restart begins it again, hint on screen.
     tap(static_cast<eng::Menu*>(m->GetRestartButton()));
-    EXPECT_EQ(m->GetTutorialIndex(), -1);  // a finished tutorial does not start again
+    EXPECT_EQ(m->GetTutorialIndex(), 0);
+    EXPECT_TRUE(m->GetTutorialLabel()->isVisible());
+    EXPECT_EQ(m->GetTutorialLabel()->getString(), StepTexts[0]);
+    EXPECT_FALSE(m->GetHighScoreLabel()->isVisible());
+
+    // A finished tutorial does not come back.
+    m->Tutorial(7);
     gameOver();
-    EXPECT_TRUE(m->GetHighScoreLabel()->isVisible());
+    tap(static_cast<eng::Menu*>(m->GetRestartButton()));
+    EXPECT_EQ(m->GetTutorialIndex(), -1);
+}
+
+// The first lesson: a wrong wall sends the ball back while steps 0 and 1
+// show; from step 2 on the game is played by its own rules.
+TEST_F(TutorialTest, AWrongWallEndsNoGameDuringTheFirstLessonOnly) {
+    const struct {
+        int step;
+        bool over;
+    } cases[] = {{1, false}, {2, true}, {6, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        startWithTutorial();
+        menus()->Tutorial(1);
+        if (c.step != 1) menus()->Tutorial(c.step);
+        step(1);  // the walls take their dealt colours
+        Ball* ball = game().GetBallObject();
+        Wall* wrong = nullptr;
+        for (Wall* w : game().GetWalls())
+            if (!(w->getColor().r == ball->getColor().r && w->getColor().g == ball->getColor().g &&
+                  w->getColor().b == ball->getColor().b))
+                wrong = w;
+        ASSERT_NE(wrong, nullptr);
+        // Send the ball at the wrong wall from close by and let the world report the hit.
+        const float W = 720, H = 1280, s = ball->GetSpeed();
+        eng::Vec2 from{W / 2, H / 2};
+        b2Vec2 v(-s, -s);
+        switch (wrong->GetWallSide()) {
+            case Wall::SIDE_LEFT: from = {90, H / 2}; break;
+            case Wall::SIDE_RIGHT: from = {W - 90, H / 2}, v = b2Vec2(s, -s); break;
+            case Wall::SIDE_BOTTOM: from = {W / 2, 110}; break;
+            default: from = {W / 2, H - 110}, v = b2Vec2(-s, s); break;
+        }
+        ballBody()->SetTransform(b2Vec2(from.x / 32, from.y / 32), 0);
+        ballBody()->SetLinearVelocity(v);
+        const int before = game().GetScore();
+        step(15);
+        EXPECT_EQ(game().GetScore(), before);  // forgiven is not scored
+        EXPECT_EQ(game().getGameOver(), c.over);
+        menus()->menuBack(nullptr);
+    }
+}
+
+// Released by the first swipe, the ball leaves along the diagonal on which
+// the paddle just drawn lies, so the lesson's bounce happens.
+TEST_F(TutorialTest, TheBallLeavesTowardThePaddleJustDrawn) {
+    const float W = 720, H = 1280, cx = W / 2, cy = H / 2;
+    const struct {
+        const char* where;
+        float dx, dy;  // paddle centre from the ball, along a diagonal
+    } cases[] = {{"lower left", -1, -1}, {"lower right", 1, -1}, {"upper left", -1, 1}, {"upper right", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        startWithTutorial();
+        // A swipe across the diagonal, 200 points out.
+        const float px = cx + c.dx * 200, py = cy + c.dy * 200;
+        touchBegan(px - 70 * c.dx, py + 70 * c.dy);
+        for (int i = 1; i <= 4; ++i) {
+            touchMoved(px - 70 * c.dx + 35 * i * c.dx, py + 70 * c.dy - 35 * i * c.dy);
+            step(1);
+        }
+        touchEnded(px + 70 * c.dx, py - 70 * c.dy);
+        ASSERT_EQ(menus()->GetTutorialIndex(), 1);
+        const b2Vec2 v = ballBody()->GetLinearVelocity();
+        EXPECT_EQ(v.x > 0, c.dx > 0);
+        EXPECT_EQ(v.y > 0, c.dy > 0);
+        // And it meets the paddle: the paddle is used up before any wall is hit.
+        int frames = 0;
+        while (!game().GetPaddle()->IsDisabled() && frames < 120) {
+            step(1);
+            ++frames;
+        }
+        EXPECT_TRUE(game().GetPaddle()->IsDisabled());
+        EXPECT_FALSE(game().getGameOver());
+        menus()->menuBack(nullptr);
+    }
 }
 
 TEST_F(TutorialTest, ExtremeGamesNeverEnterStepZero) {

@@ -30,6 +30,15 @@ public:
         ++loads;
         return std::make_shared<int>(w * 10000 + h);
     }
+    bool pictureSize(const std::string& fullPath, int& width, int& height) override {
+        std::ifstream in(fullPath);
+        int w = 0, h = 0;
+        if (!(in >> w >> h) || w <= 0 || h <= 0) return false;
+        width = w;
+        height = h;
+        ++sizeReads;
+        return true;
+    }
     std::shared_ptr<void> createTexture(const eng::Image& image) override {
         ++created;
         lastCreated = image;
@@ -64,6 +73,9 @@ public:
     }
     void drawFrame(const eng::Renderer& list, const eng::Affine&) override {
         batches = list.batches();
+        // As a real backend does: a texture's handle is what it draws with.
+        for (const eng::Batch& b : batches)
+            if (b.texture) b.texture->handle();
         drawCalls = static_cast<int>(batches.size());
     }
     int lastDrawCalls() const override { return drawCalls; }
@@ -73,7 +85,7 @@ public:
         return true;
     }
 
-    int loads = 0, created = 0, texts = 0, drawCalls = 0;
+    int loads = 0, sizeReads = 0, created = 0, texts = 0, drawCalls = 0;
     eng::Image lastCreated;
     std::string lastFont;
     bool lastBold = false;

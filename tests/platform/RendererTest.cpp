@@ -192,8 +192,13 @@ TEST_F(RendererTest, TextureCacheLoadsOnceAndRemovesByName) {
     Texture* a = TextureCache::instance().addImage("ball.png");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(TextureCache::instance().addImage("ball.png"), a);
-    EXPECT_EQ(engine.backend.loads, 1);
+    EXPECT_EQ(engine.backend.sizeReads, 1);
     EXPECT_EQ(a->pixelWidth(), 64);
+    // Decoded when first used, and once.
+    EXPECT_EQ(engine.backend.loads, 0);
+    EXPECT_NE(a->handle(), nullptr);
+    EXPECT_NE(a->handle(), nullptr);
+    EXPECT_EQ(engine.backend.loads, 1);
     TextureCache::instance().removeTextureForKey("ball.png");
     EXPECT_EQ(TextureCache::instance().find("ball.png"), nullptr);
     testing::internal::CaptureStderr();
@@ -209,4 +214,100 @@ TEST_F(RendererTest, SwitchingASpritesTextureFollowsItsSize) {
     s->setTexture("other.png");
     EXPECT_EQ(s->getContentSize(), Size(10, 10));
     EXPECT_EQ(s->getTexture()->name(), "other.png");
+}
+
+// Pictures are decoded when first drawn and let go again when the cache is
+// over its budget; what is on screen is never let go.
+TEST_F(RendererTest, PicturesDecodeOnFirstDrawNotWhenLaidOut) {
+    auto shown = Sprite::create("ball.png");
+    auto hidden = Sprite::create("other.png");
+    hidden->setVisible(false);
+    auto faded = Sprite::create("button.png");
+    faded->setOpacity(0);
+    for (auto* s : {shown.get(), hidden.get(), faded.get()}) scene->addChild(s);
+    EXPECT_EQ(hidden->getContentSize(), Size(10, 10));  // laid out from the header alone
+    EXPECT_EQ(engine.backend.loads, 0);
+    frame();
+    EXPECT_EQ(engine.backend.loads, 1);
+    EXPECT_TRUE(shown->getTexture()->isDecoded());
+    EXPECT_FALSE(hidden->getTexture()->isDecoded());
+    EXPECT_FALSE(faded->getTexture()->isDecoded());
+    hidden->setVisible(true);
+    frame();
+    EXPECT_EQ(engine.backend.loads, 2);
+    EXPECT_EQ(TextureCache::instance().decodedBytes(), size_t{(64 * 32 + 10 * 10) * 4});
+}
+
+TEST_F(RendererTest, OverItsBudgetTheCacheLetsGoOfPicturesNotDrawnLately) {
+    auto& cache = TextureCache::instance();
+    engine.assets.picture("big1.png", 100, 100);  // 40000 bytes each
+    engine.assets.picture("big2.png", 100, 100);
+    engine.assets.picture("big3.png", 100, 100);
+    cache.setMemoryBudget(90000);  // room for two
+    auto a = Sprite::create("big1.png");
+    auto b = Sprite::create("big2.png");
+    auto c = Sprite::create("big3.png");
+    scene->addChild(a);
+    frame();
+    a->setVisible(false);
+    scene->addChild(b);
+    frame();
+    frame();  // a is now two frames unused
+    scene->addChild(c);
+    frame();  // c needs room: a goes, b (on screen) stays
+    EXPECT_FALSE(a->getTexture()->isDecoded());
+    EXPECT_TRUE(b->getTexture()->isDecoded());
+    EXPECT_TRUE(c->getTexture()->isDecoded());
+    EXPECT_LE(cache.decodedBytes(), cache.memoryBudget());
+    // Shown again, it is decoded again.
+    a->setVisible(true);
+    const int loads = engine.backend.loads;
+    frame();
+    EXPECT_TRUE(a->getTexture()->isDecoded());
+    EXPECT_EQ(engine.backend.loads, loads + 1);
+}
+
+TEST_F(RendererTest, WhatWasDrawnInTheLastTwoFramesStaysWhateverTheBudget) {
+    auto& cache = TextureCache::instance();
+    cache.setMemoryBudget(1);  // always short
+    auto a = Sprite::create("ball.png");
+    auto b = Sprite::create("other.png");
+    scene->addChild(a);
+    scene->addChild(b);
+    frame();
+    EXPECT_TRUE(a->getTexture()->isDecoded());
+    EXPECT_TRUE(b->getTexture()->isDecoded());
+    // Low memory lets go of everything not drawn lately, and nothing else.
+    b->setVisible(false);
+    frame();
+    EXPECT_EQ(cache.releaseUnused(), 0u);  // b was drawn in the frame before
+    frame();
+    EXPECT_EQ(cache.releaseUnused(), size_t{10 * 10 * 4});
+    EXPECT_TRUE(a->getTexture()->isDecoded());
+    EXPECT_FALSE(b->getTexture()->isDecoded());
+    // A texture the cache has dropped by name, still held by a sprite, is
+    // still let go under pressure.
+    cache.removeTextureForKey("ball.png");
+    a->setVisible(false);
+    frame();
+    frame();
+    cache.releaseUnused();
+    EXPECT_FALSE(a->getTexture()->isDecoded());
+}
+
+TEST_F(RendererTest, APictureThatFailsToDecodeDrawsNothingAndIsNotTriedAgain) {
+    // The header says a size, the pixels cannot be had: nothing is drawn.
+    engine.assets.picture("broken.png", 20, 20);
+    auto s = Sprite::create("broken.png");
+    ASSERT_TRUE(s);
+    engine.assets.write("broken.png", "gone");
+    scene->addChild(s);
+    testing::internal::CaptureStderr();
+    frame();
+    frame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const size_t said = err.find("\"broken.png\"");
+    ASSERT_NE(said, std::string::npos);
+    EXPECT_EQ(err.find("\"broken.png\"", said + 1), std::string::npos);  // once, not every frame
+    EXPECT_FALSE(s->getTexture()->isDecoded());
 }

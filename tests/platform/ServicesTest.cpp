@@ -77,6 +77,7 @@ TEST_F(ServicesTest, AMissingOrMalformedAdConfigurationIsSaidInOneLineAndTheDefa
 TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     testing::internal::CaptureStderr();
     ads.init();
     ads.init();
@@ -108,6 +109,7 @@ TEST_F(ServicesTest, InitNeedsTheGdprFlagFirstAndHappensOnce) {
 TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.5f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     RecordingListener listener;
     ads.setListener(&listener);
     EXPECT_FALSE(ads.isAvailable("interstitial"));  // before init
@@ -151,6 +153,7 @@ TEST_F(ServicesTest, AnInterstitialIsReadyAfterItsDelayAndShowsUntilClosed) {
 TEST_F(ServicesTest, ShowWhenNotReadyDoesNothingButIsRecorded) {
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 10.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     ads.show("interstitial");
@@ -340,6 +343,7 @@ TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     d.runWithScene(scene.get());
     AdPlugin& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"app", "inter", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     Renderer list;
@@ -360,4 +364,56 @@ TEST_F(ServicesTest, AShownInterstitialIsPartOfTheDrawListOverTheVisibleArea) {
     ads.closeShownAd();
     d.mainLoop(1 / 60.f, &list);
     EXPECT_EQ(list.quadCount(), 0u);
+}
+
+// Like a real network, the simulation serves by play time: nothing before the
+// first span, then at most one per span after each show; 0 and 0 serve one
+// whenever it has loaded.
+TEST(AdCaps, InterstitialsAreCappedByPlayTime) {
+    const struct {
+        float first, between;
+        std::vector<std::pair<float, bool>> steps;  // play time advanced, then: may one show?
+    } cases[] = {
+        {120, 60, {{10, false}, {109, false}, {1.5f, true}, {30, false}, {29, false}, {1.5f, true}}},
+        {0, 0, {{0.1f, true}, {0.1f, true}, {0.1f, true}}},
+        {5, 0, {{4, false}, {1.5f, true}, {0.1f, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        fwtest::EngineFixtureState engine;  // a fresh plugin for each case
+        AdPlugin& ads = AdPlugin::instance();
+        AdConfig config;
+        config.secondsUntilReady = 0;
+        config.firstShowAfterSeconds = c.first;
+        config.minSecondsBetweenShows = c.between;
+        ads.setConfig(config);
+        ads.setGDPR(false);
+        ads.init();
+        for (const auto& [seconds, shows] : c.steps) {
+            ads.update(seconds);
+            EXPECT_EQ(ads.isAvailable("interstitial"), shows) << "at " << ads.playTime();
+            ads.show("interstitial");
+            EXPECT_EQ(ads.isShowing(), shows);
+            ads.closeShownAd();
+        }
+    }
+}
+
+TEST_F(ServicesTest, TheCapsAreReadFromTheConfigurationWithTheirDefaults) {
+    EXPECT_EQ(AdConfig{}.firstShowAfterSeconds, 120.0f);
+    EXPECT_EQ(AdConfig{}.minSecondsBetweenShows, 60.0f);
+    AdPlugin& ads = AdPlugin::instance();
+    engine.assets.write("caps.conf",
+                        "first_show_after_seconds = 30\nmin_seconds_between_shows = 0  # every game over after that\n");
+    EXPECT_TRUE(ads.loadConfig(engine.assets.file("caps.conf")));
+    EXPECT_TRUE(ads.configLoaded());
+    EXPECT_EQ(ads.config().firstShowAfterSeconds, 30.0f);
+    EXPECT_EQ(ads.config().minSecondsBetweenShows, 0.0f);
+    for (const char* bad : {"first_show_after_seconds = -1\n", "min_seconds_between_shows = soon\n"}) {
+        engine.assets.write("caps.conf", bad);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ads.loadConfig(engine.assets.file("caps.conf"))) << bad;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a number of seconds"), std::string::npos);
+        EXPECT_EQ(ads.config().firstShowAfterSeconds, 120.0f);  // the defaults
+    }
 }

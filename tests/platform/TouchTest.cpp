@@ -201,6 +201,7 @@ TEST_F(TouchTest, ListenerOfADestroyedNodeIsRemoved) {
 TEST_F(TouchTest, TheFirstTouchWhileAnAdIsShownClosesIt) {
     auto& ads = AdPlugin::instance();
     ads.setConfig(AdConfig{"a", "b", 0.0f});
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     ads.show("interstitial");

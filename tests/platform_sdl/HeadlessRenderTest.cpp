@@ -161,6 +161,7 @@ TEST_F(HeadlessRender, AShownAdCoversTheFrameAndATapClosesItWithoutReachingTheGa
     AdConfig config;
     config.secondsUntilReady = 0;
     ads.setConfig(config);
+    ads.uncap();  // these cases are about loading and showing, not the caps
     ads.setGDPR(false);
     ads.init();
     // The cover's texts use the game's font from the asset folder.
@@ -400,4 +401,51 @@ TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
     EXPECT_TRUE(isColour(im, 30, 10, 0, 255, 0, 0));  // the last drawn frame, untouched
     opaque = nullptr;
     setBackend(nullptr);
+}
+
+// A large picture drawn at another size is scaled once, into a copy at the
+// size it is drawn, from the second frame at that size on; the frames it
+// draws from the copy are those it drew scaling every frame.
+TEST_F(HeadlessRender, ALargeScaledPictureDrawsTheSameFromItsScaledCopy) {
+    Image picture;
+    picture.width = 200;
+    picture.height = 300;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.rgba.insert(picture.rgba.end(),
+                                {static_cast<uint8_t>(x * 255 / 199), static_cast<uint8_t>(y * 255 / 299),
+                                 static_cast<uint8_t>((x + y) * 255 / 499), 255});
+    ASSERT_TRUE(savePNG(picture, dir + "large.png"));
+    struct Case {
+        float scale;
+        int mostDifference;  // per channel, frame drawn from the copy against one scaled directly
+    };
+    // 1.3 fits the target: the copy is the same scaling moved. 2.0 reaches past
+    // it, and only the part that shows is scaled, which moves the filter's
+    // sampling by a fraction of a texel.
+    for (const Case c : {Case{1.3f, 0}, Case{2.0f, 2}}) {
+        SCOPED_TRACE(c.scale);
+        auto scene = make<Scene>();
+        auto sprite = Sprite::create("large.png");
+        ASSERT_TRUE(sprite);
+        sprite->setPosition(160, 240);
+        sprite->setScale(c.scale);
+        scene->addChild(sprite);
+        Director::instance().pushScene(scene.get());
+        frames(1);
+        const Image scaledEveryFrame = read();
+        frames(2);
+        const Image fromCopy = read();
+        int most = 0;
+        for (size_t i = 0; i < fromCopy.rgba.size(); ++i)
+            most = std::max(most, std::abs(int(fromCopy.rgba[i]) - int(scaledEveryFrame.rgba[i])));
+        EXPECT_LE(most, c.mostDifference);
+        // Moved, it is drawn directly again, then from a new copy.
+        sprite->setPositionX(150);
+        frames(3);
+        EXPECT_TRUE(isColour(read(), 150, 240, pixel(scaledEveryFrame, 160, 240).r, pixel(scaledEveryFrame, 160, 240).g,
+                             pixel(scaledEveryFrame, 160, 240).b, 12));
+        Director::instance().popScene();
+        frames(1);
+    }
 }

@@ -79,6 +79,7 @@ TEST_F(TouchInputTest, ATouchBeganUnderAShownAdClosesItAndNeverReachesTheGame) {
     AdConfig config;
     config.secondsUntilReady = 0;
     ads.setConfig(config);
+    ads.uncap();
     ads.setGDPR(true);
     ads.init();
     input.began(0, Vec2(100, 100));  // began before the ad: stays the game's

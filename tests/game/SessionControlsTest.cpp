@@ -1,0 +1,299 @@
+// The controls a player expects around the games: keys and the window's focus
+// in a real window run, the sound switch, the pause dialog's Restart and
+// Title, and classic mode's way back to the title.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "classic/CTClassic.h"
+#include "dialog/MenuScene.h"
+#include "game/Game.h"
+#include "game/GameData.h"
+#include "platform/Controls.h"
+#include "menus/MenuManager.h"
+#include "platform/Audio.h"
+#include "platform/Director.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/sdl/Application.h"
+#include "platform/sdl/SdlBackend.h"
+#include "progress/Keys.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Input = eng::SdlBackend::SyntheticInput;
+
+MenuScene* runningDialog() {
+    eng::Scene* top = eng::Director::instance().getRunningScene();
+    if (top == nullptr) return nullptr;
+    for (const auto& child : top->getChildren())
+        if (auto* d = dynamic_cast<MenuScene*>(child.get())) return d;
+    return nullptr;
+}
+
+CTClassic* runningClassic() {
+    eng::Scene* top = eng::Director::instance().getRunningScene();
+    if (top == nullptr) return nullptr;
+    for (const auto& child : top->getChildren())
+        if (auto* c = dynamic_cast<CTClassic*>(child.get())) return c;
+    return nullptr;
+}
+
+Game* theGame() { return GameData::Instance()->getGamePointer(); }
+
+}  // namespace
+
+// A window session driven by key presses and window events, as SDL delivers
+// them: each key's effect is checked on the frame after it.
+TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    fwtest::TempDir temp("keys");
+    const std::string store = (temp.path() / "store.db").string();
+    eng::Engine engine;  // the run's own
+    {
+        // An earlier run answered the consent prompt and the tutorial question.
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        ASSERT_TRUE(kv.open(store));
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::ShownTutorial, true);
+        kv.close();
+    }
+    eng::RunOptions options;
+    options.device = {"small", 320, 480, 160};
+    options.storePath = store;
+    options.assetDir = FW_ASSET_DIR;
+    GameRunOptions game;
+    game.startExtreme = false;  // Play, once the splash is over
+    AppDelegate app(game);
+
+    struct Press {
+        unsigned long frame;
+        Input input;
+        const char* what;
+    };
+    // What the frame after each press must show.
+    enum class Then { Paused, Playing, Muted, Unmuted, Title };
+    const std::vector<std::pair<Press, Then>> script = {
+        {{170, Input::Escape, "Escape in a game pauses"}, Then::Paused},
+        {{175, Input::KeySpace, "Space resumes"}, Then::Playing},
+        {{180, Input::KeyP, "P pauses"}, Then::Paused},
+        {{185, Input::KeyP, "P resumes"}, Then::Playing},
+        {{190, Input::KeyM, "M mutes"}, Then::Muted},
+        {{195, Input::KeyM, "M unmutes"}, Then::Unmuted},
+        {{200, Input::FocusLost, "losing the focus pauses"}, Then::Paused},
+        {{205, Input::Escape, "Escape closes the pause"}, Then::Playing},
+        {{210, Input::KeyF11, "F11 changes nothing in the game"}, Then::Playing},
+        {{215, Input::AltEnter, "nor does Alt+Enter"}, Then::Playing},
+    };
+    unsigned long last = 0;
+    bool pressedTitle = false;
+    unsigned long escapeOnTitle = 0;  // the frame Escape was pressed on the title
+    std::vector<std::string> failures;
+    eng::Application::instance().afterFrame = [&](unsigned long frame) {
+        last = frame;
+        for (const auto& [press, then] : script) {
+            if (frame == press.frame) eng::SdlBackend::post(press.input);
+            if (frame != press.frame + 2) continue;
+            MenuScene* dialog = runningDialog();
+            const bool paused = dialog != nullptr && dialog->IsPause();
+            const Game* g = theGame();
+            bool ok = false;
+            switch (then) {
+                case Then::Paused: ok = paused; break;
+                case Then::Playing: ok = dialog == nullptr && g != nullptr && !g->getGameOver(); break;
+                case Then::Muted:
+                    ok = eng::Audio::instance().isMuted() && !progress::Get(progress::SoundEnabled);
+                    break;
+                case Then::Unmuted:
+                    ok = !eng::Audio::instance().isMuted() && progress::Get(progress::SoundEnabled);
+                    break;
+                case Then::Title: break;
+            }
+            if (!ok) failures.push_back(press.what);
+        }
+        // The pause dialog's Title, then Escape on the title ends the run. A
+        // loaded machine may take a frame or two longer to show each screen,
+        // so each step waits for the one before it.
+        if (frame == 220) eng::SdlBackend::post(Input::KeyP);
+        if (frame > 220 && !pressedTitle && runningDialog() != nullptr && runningDialog()->IsPause()) {
+            runningDialog()->menuButtonTitle(nullptr);
+            pressedTitle = true;
+        }
+        if (pressedTitle && escapeOnTitle == 0 && theGame() != nullptr && theGame()->GetOnTitleScreen()) {
+            escapeOnTitle = frame;
+            eng::SdlBackend::post(Input::Escape);
+        }
+        if (frame == 400) eng::Application::instance().quit();  // a run that ignored the key
+    };
+    testing::internal::CaptureStderr();
+    const int status = eng::Application::instance().run(app, options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    eng::Application::instance().afterFrame = nullptr;
+    if (status == 1 && err.find("cannot open a window") != std::string::npos) GTEST_SKIP() << err;
+    EXPECT_EQ(status, 0) << err;
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    EXPECT_TRUE(pressedTitle) << "the pause dialog never showed";
+    EXPECT_NE(escapeOnTitle, 0u) << "Title never led to the title";
+    EXPECT_EQ(last, escapeOnTitle);  // Escape on the title quits before another frame
+}
+
+namespace {
+
+class SessionTest : public fwtest::GameFixture {
+protected:
+    fwtest::FixtureOptions Options() const override {
+        fwtest::FixtureOptions o;
+        o.createGame = false;
+        return o;
+    }
+    void BeforeGame() override {
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::ShownTutorial, true);
+    }
+    void Launch(GameRunOptions options = {}) {
+        app = std::make_unique<AppDelegate>(options);
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        step(Game::SplashFrameCount + 1);
+    }
+    void TearDown() override {
+        app.reset();
+        fwtest::GameFixture::TearDown();
+    }
+    void tap(eng::Menu* menu) {
+        ASSERT_NE(menu, nullptr);
+        ASSERT_FALSE(menu->getChildren().empty());
+        const eng::Vec2 p = menu->getChildren().front()->convertToWorldSpace(
+            {menu->getChildren().front()->getContentSize().width / 2,
+             menu->getChildren().front()->getContentSize().height / 2});
+        touchBegan(p.x, p.y);
+        touchEnded(p.x, p.y);
+        step(1);
+    }
+    std::unique_ptr<AppDelegate> app;
+};
+
+}  // namespace
+
+TEST_F(SessionTest, TheSoundSwitchSilencesEverySoundAndIsRemembered) {
+    Launch();
+    MenuManager* m = MenuManager::Instance();
+    EXPECT_EQ(m->GetSoundLabel()->getString(), "Sound: on");
+    tap(m->GetSoundButton());
+    EXPECT_EQ(m->GetSoundLabel()->getString(), "Sound: off");
+    EXPECT_FALSE(progress::Get(progress::SoundEnabled));
+    const int before = eng::Audio::instance().totalPlays();
+    tap(m->GetPlayButton());  // a button sound, a game's wall sounds
+    step(600);
+    EXPECT_EQ(eng::Audio::instance().totalPlays(), before);
+    m->menuBack(nullptr);
+    tap(m->GetSoundButton());
+    EXPECT_TRUE(progress::Get(progress::SoundEnabled));
+    EXPECT_EQ(eng::Audio::instance().totalPlays(), before + 1);  // the switch's own click, now heard
+}
+
+TEST(SoundSetting, AStoredOffIsReadAtStartAndMuteForARunKeepsTheStoredSetting) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        fwtest::FixtureOptions o;
+        o.createGame = false;
+        fwtest::GameHarness harness(o);  // a fresh engine for each start
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::SoundEnabled, stored);
+        GameRunOptions options;
+        options.mute = stored;  // --mute on a store that says on
+        AppDelegate app(options);
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        harness.step(Game::SplashFrameCount + 1);
+        EXPECT_TRUE(eng::Audio::instance().isMuted());
+        EXPECT_EQ(MenuManager::Instance()->GetSoundLabel()->getString(), "Sound: off");
+        EXPECT_EQ(progress::Get(progress::SoundEnabled), stored);
+    }
+}
+
+TEST_F(SessionTest, ThePauseDialogRestartsOrLeavesForTheTitleKeepingTheBounces) {
+    Launch();
+    MenuManager* m = MenuManager::Instance();
+    for (const bool title : {false, true}) {
+        SCOPED_TRACE(title ? "Title" : "Restart");
+        m->StartGame(false);
+        step(5);
+        theGame()->SetScore(7);
+        const int total = progress::Get(progress::TotalScore);
+        tap(static_cast<eng::Menu*>(m->GetPauseButton()));
+        MenuScene* dialog = runningDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->IsPause());
+        tap(title ? dialog->GetTitleMenu() : dialog->GetRestartMenu());
+        EXPECT_EQ(runningDialog(), nullptr);
+        if (title) {
+            EXPECT_TRUE(theGame()->GetOnTitleScreen());
+            EXPECT_TRUE(m->GetPlayButton()->isVisible());
+            EXPECT_FALSE(m->GetPauseButton()->isVisible());
+            EXPECT_EQ(progress::Get(progress::TotalScore), total + 7);
+        } else {
+            EXPECT_EQ(theGame()->GetScore(), 0);
+            EXPECT_FALSE(theGame()->getGameOver());
+            EXPECT_TRUE(m->GetPauseButton()->isVisible());
+        }
+    }
+}
+
+// Classic mode's Back button and the back key both lead to the title, with
+// classic mode's scene and view settings gone and the game's back.
+TEST_F(SessionTest, ClassicModeLeadsBackToTheTitle) {
+    Launch();
+    eng::Director& director = eng::Director::instance();
+    const eng::Size frame = director.getFrameSize();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "the back key" : "the Back button");
+        tap(MenuManager::Instance()->GetClassicButton());
+        CTClassic* classic = runningClassic();
+        ASSERT_NE(classic, nullptr);
+        EXPECT_EQ(director.getWinSize().width, 320.0f);
+        if (byKey)
+            EXPECT_TRUE(eng::Controls::instance().press(eng::Control::Back));
+        else
+            tap(classic->getBackButton());
+        step(1);
+        EXPECT_EQ(runningClassic(), nullptr);
+        EXPECT_EQ(director.sceneCount(), 1u);
+        EXPECT_EQ(director.getWinSize().width, frame.width);
+        EXPECT_EQ(director.getContentScaleFactor(), 1.0f);
+        ASSERT_NE(theGame(), nullptr);
+        EXPECT_EQ(director.getRunningScene(), theGame()->getScene());
+        EXPECT_TRUE(MenuManager::Instance()->GetClassicButton()->isVisible());
+    }
+    // On the title the back key is not taken: the app may end.
+    EXPECT_FALSE(eng::Controls::instance().press(eng::Control::Back));
+}
+
+// The back key on each screen.
+TEST_F(SessionTest, TheBackKeyLeadsTowardTheTitle) {
+    Launch();
+    MenuManager* m = MenuManager::Instance();
+    eng::Controls& keys = eng::Controls::instance();
+    tap(m->GetUnlockablesButton());
+    ASSERT_TRUE(m->GetIsOnUnlockScreen());
+    EXPECT_TRUE(keys.press(eng::Control::Back));
+    EXPECT_FALSE(m->GetIsOnUnlockScreen());
+    EXPECT_TRUE(theGame()->GetOnTitleScreen());
+
+    m->StartGame(false);
+    step(2);
+    theGame()->InitGameOver();
+    EXPECT_TRUE(keys.press(eng::Control::Back));  // game over: to the title
+    EXPECT_TRUE(theGame()->GetOnTitleScreen());
+
+    // The consent prompt waits for its answer.
+    m->menuParticlesEnabled(nullptr);
+    step(1);
+    ASSERT_NE(runningDialog(), nullptr);
+    EXPECT_TRUE(keys.press(eng::Control::Back));
+    step(1);
+    EXPECT_NE(runningDialog(), nullptr);
+}
