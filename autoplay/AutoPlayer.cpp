@@ -10,6 +10,7 @@
 #include "game/Constants.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "maths/Maths.h"
 #include "objects/Ball.h"
 #include "objects/Paddle.h"
 #include "objects/Wall.h"
@@ -194,9 +195,10 @@ bool AutoPlayer::TrySwipe(const Field& field, const Motion& m, float frames, int
     }
     const Point centre{h.x + offset.x, h.y + offset.y};
     // The body angle the paddle will take for a swipe along u.
-    const float theta = PADDLE_ANGLE_OFFSET - std::atan2(-u.x, -u.y);
+    const float theta = PADDLE_ANGLE_OFFSET - maths::atan2(-u.x, -u.y);
     const float cx = (m_shape.x0 + m_shape.x1) / 2, cy = (m_shape.y0 + m_shape.y1) / 2;
-    const float c = std::cos(theta), s = std::sin(theta);
+    const maths::SinCos turn = maths::sincos(theta);
+    const float c = turn.cos, s = turn.sin;
     const Point pivot{centre.x - (cx * c - cy * s), centre.y - (cx * s + cy * c)};
     const Point end{pivot.x + u.x * m_shape.swipeLength, pivot.y + u.y * m_shape.swipeLength};
 

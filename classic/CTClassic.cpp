@@ -13,6 +13,7 @@
 #include "ads/AdsManager.h"
 #include "game/GB2ShapeCache.h"
 #include "game/GDRandom.h"
+#include "maths/Maths.h"
 #include "platform/Audio.h"
 #include "platform/Director.h"
 
@@ -336,7 +337,7 @@ void CTClassic::tick(float dt) {
     if (!running || g_score >= FlashingScore) {
         const float r = static_cast<float>(drawThisSecond(99)) + 1.0f;
         m_backgroundNode->drawSolidRect({0, 0}, {win.width, win.height},
-                                        eng::Color4F{0.0f, std::cos(r), std::sin(r), 1.0f});
+                                        eng::Color4F{0.0f, maths::cos(r), maths::sin(r), 1.0f});
     }
 
     // 8. Back to 1.0 two frames after a point.

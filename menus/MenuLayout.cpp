@@ -79,13 +79,18 @@ eng::Vec2 MenuLayout::ColourAssistButton(eng::Size arrow) const {
     return {RightArrow().x + arrow.width * 1.25f, arrowY(*this)};
 }
 
-eng::Vec2 MenuLayout::ColourAssistLabel(eng::Size arrow) const {
-    // Above the switch, in the gap below the ball row (the background button
-    // sits right under it on tall screens); pulled in from the right wall.
+MenuLayout::TextPlace MenuLayout::ColourAssistLabel(eng::Size arrow, eng::Size assist) const {
     const eng::Vec2 button = ColourAssistButton(arrow);
-    const float halfWidth = ColourAssistFontSize() * 0.6f * 11 / 2;  // "Shapes: off" in the label font
+    const float font = ColourAssistFontSize();
+    const float advance = 0.6f * font;  // the label font is monospaced
     const float wall = W / 20;
-    return {std::min(button.x, W - wall - halfWidth - 2), button.y + arrow.height / 2 + ColourAssistFontSize() * 0.75f};
+    const float left = button.x + assist.width / 2 + 0.4f * font;
+    const float room = W - wall - 2 - left;                            // 2: the outline
+    if (advance * 11 <= room) return {{left, button.y}, true, false};  // "Shapes: off"
+    if (advance * 7 <= room) return {{left, button.y}, true, true};    // "Shapes:" over "off"
+    // Above the switch, in the gap below the ball row; pulled in from the right wall.
+    const float halfWidth = advance * 11 / 2;
+    return {{std::min(button.x, W - wall - halfWidth - 2), button.y + arrow.height / 2 + font * 0.75f}, false, false};
 }
 
 float MenuLayout::ColourAssistFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
@@ -164,7 +169,9 @@ eng::Vec2 MenuLayout::CreditsLabel() const {
     // Two lines: their middle a line and a half above the wall leaves half a line clear.
     return {W / 2, std::max(totalScoreYOffset + 7, wall + 1.5f * LineFactor * CreditsFontSize())};
 }
-eng::Vec2 MenuLayout::BallNameLabel() const { return {W / 2, H - ballRowY + 75}; }
+eng::Vec2 MenuLayout::BallNameLabel(eng::Size marker) const {
+    return {W / 2, BallRowY() + marker.height / 2 + LineFactor * BallNameFontSize() / 2};
+}
 eng::Vec2 MenuLayout::GameOverLabel() const {
     return {W / 2, H / 2 + std::max(75.0f, LineFactor * ScoreFontSize())};  // above the score
 }
@@ -181,3 +188,4 @@ float MenuLayout::TutorialFontSize() const {
 }
 float MenuLayout::HighScoreFontSize() const { return static_cast<float>(fontSize) / 1.5f; }
 float MenuLayout::UpgradeLabelFontSize() const { return static_cast<float>(fontSize / 2); }
+float MenuLayout::PriceFontSize() const { return static_cast<float>(fontSize) / 2.5f; }

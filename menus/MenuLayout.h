@@ -51,9 +51,15 @@ struct MenuLayout {
     // The colour assist's switch: a round button right of the ball row's
     // arrows, from the size of the arrow's picture.
     eng::Vec2 ColourAssistButton(eng::Size arrowPicture) const;
-    // Its state in words under it: the pictures alone tell on from off by
-    // colour, which is what the assist is for.
-    eng::Vec2 ColourAssistLabel(eng::Size arrowPicture) const;
+    // Its name and state in words, "Shapes: off": the pictures alone tell on
+    // from off mostly by colour, which is what the assist is for. To the
+    // switch's right, on one line or two, where that fits; else above it.
+    struct TextPlace {
+        eng::Vec2 at;  // the left end's middle when leftAligned, else the centre
+        bool leftAligned = false;
+        bool twoLines = false;
+    };
+    TextPlace ColourAssistLabel(eng::Size arrowPicture, eng::Size switchPicture) const;
     float ColourAssistFontSize() const;
     // The title's sound switch in the top-right corner, its state in words to
     // its left, from the size of its picture.
@@ -77,7 +83,9 @@ struct MenuLayout {
     eng::Vec2 UnlockTotalScoreLabel() const;
     eng::Vec2 UnlockTotalScoreExtremeLabel() const;
     eng::Vec2 CreditsLabel() const;
-    eng::Vec2 BallNameLabel() const;
+    // Just above the ball row, clear of its marker (`marker`, the marker
+    // picture's size), so the name reads as the row's and not the paddles'.
+    eng::Vec2 BallNameLabel(eng::Size marker) const;
     eng::Vec2 GameOverLabel() const;
     eng::Vec2 TutorialLabel() const;
     eng::Vec2 HighScoreLabel() const;
@@ -89,6 +97,9 @@ struct MenuLayout {
     float TutorialFontSize() const;
     float HighScoreFontSize() const;
     float UpgradeLabelFontSize() const;
+    // The price tags under the balls and on the paddles: narrow enough that
+    // a tag and a currency mark stay within a ball's spacing.
+    float PriceFontSize() const;
 
 private:
     float SmallRaise() const { return S == 0 ? 50.0f : 0.0f; }  // k

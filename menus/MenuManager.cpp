@@ -149,9 +149,11 @@ void MenuManager::Start() {
     AddTitle();
     AddTutorialHand();
     AddButtons();
+    EnlargeTitlePictures();
     AddSkinRows();
     AddUpgrades();
     AddLabels();
+    AddPriceTags();
 
     // Saved progress.
     ShowTotalsAndLevels();
@@ -204,8 +206,7 @@ void MenuManager::AddButtons() {
     addMenuButton("ColourAssistOff_Default", "ColourAssistOff_Selected", 20,
                   l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)), m_colourAssistMenu, false,
                   true, -1);
-    m_colourAssistLabel =
-        makeLabel(l.ColourAssistFontSize(), l.ColourAssistLabel(GetConentSizeOfTexture("ButtonRightArrow", true)));
+    m_colourAssistLabel = makeLabel(l.ColourAssistFontSize(), l.ColourAssistButton({}));
     if (Game* layer = game()) layer->addChild(m_colourAssistLabel.get(), ButtonZOrder);
     m_colourAssistLabel->setVisible(false);
     ShowColourAssistState();
@@ -269,7 +270,9 @@ void MenuManager::AddLabels() {
     m_totalScoreExtremeLabel->setVisible(false);
     m_creditsLabel->setString(Credits());
 
-    m_ballNameLabel = makeLabel(l.BallNameFontSize(), l.BallNameLabel());
+    m_ballNameLabel = makeLabel(
+        l.BallNameFontSize(), l.BallNameLabel(GetConentSizeOfTexture(
+                                  m_screenProportion == SCREEN_LARGE ? "BallSelect2x.png" : "BallSelect.png", false)));
     m_gameOverLabel = makeLabel(l.GameOverFontSize(), l.GameOverLabel());
     m_gameOverLabel->setString("Game Over");
     m_gameOverLabel->setBold(true);
@@ -305,6 +308,47 @@ void MenuManager::FitTappableAreas() {
     const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
     eng::FitTouchPadding(layer, eng::access::MinTargetDp * pointsPerDp, eng::access::MinTargetGapDp * pointsPerDp,
                          eng::Rect{eng::Vec2(0, 0), m_winSize});
+}
+
+void MenuManager::EnlargeTitlePictures() {
+    // The Parts' spacing leaves the title's buttons less than 48 dp and the
+    // 8 dp between them on small and normal screens: there the touch area
+    // stops short of 48 dp, and the picture grows to fill it, so the player
+    // sees the whole target. Never past 48 dp, nor wider than the field
+    // between the walls (they show behind the title after a game).
+    const float pointsPerDp = static_cast<float>(eng::Device::getDPI()) / 160.0f;
+    const float gap = eng::access::MinTargetGapDp * pointsPerDp;
+    const float tallest = eng::access::MinTargetDp * pointsPerDp;
+    const float field = m_winSize.width - 2 * (m_winSize.width / WALL_WIDTH) - 2 * gap;
+    eng::Menu* column[] = {m_playMenu.get(), m_extremeMenu.get(), m_classicMenu.get(), m_unlockablesMenu.get()};
+    auto itemOf = [](eng::Menu* menu) -> eng::Node* {
+        return menu != nullptr && !menu->getChildren().empty() ? menu->getChildren().front().get() : nullptr;
+    };
+    for (eng::Menu* menu : column) {
+        eng::Node* item = itemOf(menu);
+        if (item == nullptr) continue;
+        const eng::Size size = item->getContentSize();
+        float nearest = m_winSize.height;
+        for (eng::Menu* other : column)
+            if (other != menu && itemOf(other) != nullptr)
+                nearest = std::min(nearest, std::abs(itemOf(other)->getPositionY() - item->getPositionY()));
+        const float room = std::min(nearest - gap, tallest);
+        if (size.height <= 0 || size.width <= 0 || size.height >= room) continue;
+        float scale = std::min(room / size.height, field / size.width);
+        // Other title nodes beside the column (the sound switch and its words)
+        // keep their 8 dp too.
+        const eng::Vec2 c = item->getPosition();
+        for (eng::Node* other : {itemOf(m_soundMenu.get()), static_cast<eng::Node*>(m_soundLabel.get())}) {
+            if (other == nullptr) continue;
+            eng::Rect b = other->getBoundingBox();
+            if (other != m_soundLabel.get() && m_soundMenu) b.origin = b.origin + m_soundMenu->getPosition();
+            const float halfH = size.height * scale / 2;
+            if (b.origin.y > c.y + halfH + gap || b.origin.y + b.size.height < c.y - halfH - gap) continue;
+            const float edge = b.origin.x >= c.x ? b.origin.x - c.x : c.x - (b.origin.x + b.size.width);
+            scale = std::min(scale, std::max(1.0f, 2 * (edge - gap) / size.width));
+        }
+        if (scale > 1) item->setScale(scale);
+    }
 }
 
 // ---------------------------------------------------------------------------

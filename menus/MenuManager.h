@@ -150,6 +150,24 @@ public:
     // Turns the colour assist on or off (stored at once) and shows its state.
     void menuColourAssist(eng::MenuItemImage* sender);
 
+    // What a locked skin or the next upgrade level costs, drawn on the unlock
+    // screen: a lock (skins only), the currency and the amount. Null parts are
+    // the ones an item never shows.
+    struct PriceTag {
+        eng::Ref<eng::Sprite> lock;
+        eng::Ref<eng::Sprite> currency;
+        eng::Ref<eng::Label> amount;
+        bool extreme = false;  // paid in extreme bounces
+        bool shown() const { return amount && amount->isVisible(); }
+    };
+    const PriceTag* GetBallPriceTag(int i) const {
+        return inRange(i, int(m_ballTags.size())) ? &m_ballTags[i] : nullptr;
+    }
+    const PriceTag* GetBarPriceTag(int i) const { return inRange(i, 5) ? &m_barTags[i] : nullptr; }
+    const PriceTag* GetUpgradePriceTag(int i) const { return inRange(i, 4) ? &m_upgradeTags[i] : nullptr; }
+    // The currency beside each total, which ties the tags' currencies to what pays them.
+    eng::Sprite* GetTotalCurrency(bool extreme) const { return m_totalCurrency[extreme ? 1 : 0].get(); }
+
     // Row scroll, for tools and tests.
     float GetBallScroll() const { return m_ballScroll; }
     float GetBarScroll() const { return m_barScroll; }
@@ -241,12 +259,20 @@ private:
 
     void TutorialTick();
     // The colour assist's switch shows the state the game plays in, in its
-    // picture and in words.
+    // picture and in words beside it.
     void ShowColourAssistState();
+    void AddPriceTags();
+    PriceTag MakePriceTag(bool lock, bool extreme, float fontSize);
+    // Shows the tags of what is still to buy, where their items now stand
+    // (the rows scroll), and hides the rest.
+    void ShowPriceTags();
+    void PlaceTotalCurrencies();
     // The sound switch's picture and words follow the sound.
     void ShowSoundState();
     std::string Credits() const;
     void FitTappableAreas();
+    // The title's buttons grow towards the tallest target their spacing allows.
+    void EnlargeTitlePictures();
     static float OutlineWidth(float fontSize);
     float BallScrollLimit() const;
     float BarScrollLimit() const;
@@ -273,6 +299,11 @@ private:
     eng::Ref<eng::Menu> m_backgroundMenu;
     eng::Ref<eng::Menu> m_colourAssistMenu;
     eng::Ref<eng::Label> m_colourAssistLabel;
+    std::vector<PriceTag> m_ballTags;
+    PriceTag m_barTags[5];
+    PriceTag m_upgradeTags[4];
+    eng::Ref<eng::Sprite> m_totalCurrency[2];
+    bool m_unlockScreenShown = false;  // its nodes are shown (set before m_onUnlockScreen on the way back)
     eng::Ref<eng::Menu> m_soundMenu;
     eng::Ref<eng::Label> m_soundLabel;
     bool m_soundOn = true;

@@ -225,13 +225,153 @@ void MenuManager::ShowColourAssistState() {
     const std::string& suffix = m_layout.assetSuffix;
     const Game* g = game();
     const bool on = g != nullptr && g->GetColourAssist();
-    if (label != nullptr) label->setString(on ? "Shapes: on" : "Shapes: off");
+    if (label != nullptr) {
+        const MenuLayout::TextPlace place = m_layout.ColourAssistLabel(
+            GetConentSizeOfTexture("ButtonRightArrow", true), GetConentSizeOfTexture("ColourAssistOff_Default", true));
+        label->setString(std::string(place.twoLines ? "Shapes:\n" : "Shapes: ") + (on ? "on" : "off"));
+        label->setAnchorPoint({place.leftAligned ? 0.0f : 0.5f, 0.5f});
+        label->setPosition(place.at);
+    }
     if (menu == nullptr || menu->getChildren().empty()) return;
     auto* item = dynamic_cast<eng::MenuItemImage*>(menu->getChildren().front().get());
     if (item == nullptr) return;
     const std::string state = on ? "ColourAssistOn" : "ColourAssistOff";
     item->setNormalImage(state + "_Default" + suffix);
     item->setPressedImage(state + "_Selected" + suffix);
+}
+
+// ---------------------------------------------------------------------------
+// Price tags
+
+MenuManager::PriceTag MenuManager::MakePriceTag(bool lock, bool extreme, float fontSize) {
+    Game* layer = game();
+    PriceTag tag;
+    tag.extreme = extreme;
+    auto sprite = [&](const std::string& base) {
+        eng::Ref<eng::Sprite> s = eng::Sprite::create(base + m_layout.assetSuffix);
+        if (!s) s = eng::make<eng::Sprite>();
+        if (layer) layer->addChild(s.get(), MarkerZOrder);
+        s->setVisible(false);
+        return s;
+    };
+    if (lock) tag.lock = sprite("PriceLock");
+    tag.currency = sprite(extreme ? "PriceExtremeBounces" : "PriceBounces");
+    tag.amount = makeLabel(fontSize, {0, 0});
+    tag.amount->setAnchorPoint({0.0f, 0.5f});
+    if (layer) layer->addChild(tag.amount.get(), MarkerZOrder);
+    tag.amount->setVisible(false);
+    return tag;
+}
+
+void MenuManager::AddPriceTags() {
+    const float rowFont = m_layout.PriceFontSize();
+    m_ballTags.clear();
+    for (int i = 0; i < BallSkinCount; ++i) {
+        m_ballTags.push_back(
+            i < progress::FirstLockedBall ? PriceTag{} : MakePriceTag(true, i >= purchases::FirstExtremeBall, rowFont));
+        if (m_ballTags.back().amount) m_ballTags.back().amount->setString(std::to_string(BallSkins[i].price));
+    }
+    for (int i = 0; i < BarSkinCount; ++i) {
+        m_barTags[i] = i < progress::FirstLockedBar ? PriceTag{} : MakePriceTag(true, true, rowFont);
+        if (m_barTags[i].amount) m_barTags[i].amount->setString(std::to_string(BarTapPrice));
+    }
+    for (PriceTag& tag : m_upgradeTags) tag = MakePriceTag(false, false, m_layout.UpgradeLabelFontSize());
+    for (int i = 0; i < 2; ++i) {
+        m_totalCurrency[i] = eng::Sprite::create((i ? "PriceExtremeBounces" : "PriceBounces") + m_layout.assetSuffix);
+        if (!m_totalCurrency[i]) m_totalCurrency[i] = eng::make<eng::Sprite>();
+        if (Game* layer = game()) layer->addChild(m_totalCurrency[i].get(), MarkerZOrder);
+        m_totalCurrency[i]->setVisible(false);
+    }
+}
+
+namespace {
+
+// The box of a container's one button, in Game-layer points (its scroll included).
+eng::Rect buttonBox(eng::Menu* menu) {
+    if (menu == nullptr || menu->getChildren().empty()) return {};
+    eng::Rect r = menu->getChildren().front()->getBoundingBox();
+    r.origin = r.origin + menu->getPosition();
+    return r;
+}
+
+void showTag(MenuManager::PriceTag& tag, bool shown) {
+    for (eng::Node* node : {static_cast<eng::Node*>(tag.lock.get()), static_cast<eng::Node*>(tag.currency.get()),
+                            static_cast<eng::Node*>(tag.amount.get())})
+        setShown(node, shown);
+}
+
+// The currency mark then the amount, as one line centred on `centreX` (or
+// ending at `rightX` when that is given), on the height `y`. A line the
+// window's edge would cut (a row scrolled half out) is not shown: a price
+// read in part is worse than none.
+void placeLine(MenuManager::PriceTag& tag, float windowWidth, float y, float centreX, float rightX = -1) {
+    const float iconW = tag.currency->getContentSize().width;
+    const float gap = iconW * 0.15f;
+    const float textW = 0.6f * tag.amount->getFontSize() * static_cast<float>(tag.amount->getString().size());
+    const float width = iconW + gap + textW;
+    const float left = rightX >= 0 ? rightX - width : centreX - width / 2;
+    tag.currency->setPosition(left + iconW / 2, y);
+    tag.amount->setPosition(left + iconW + gap, y);
+    float lockRight = 0;
+    if (tag.lock) lockRight = tag.lock->getPositionX() + tag.lock->getContentSize().width / 2;
+    if (left < 0 || std::max(left + width, lockRight) > windowWidth) showTag(tag, false);
+}
+
+}  // namespace
+
+void MenuManager::ShowPriceTags() {
+    const bool screen = m_unlockScreenShown;
+    // Balls: the lock on the ball's upper right, the price under it.
+    for (int i = 0; i < static_cast<int>(m_ballTags.size()) && i < static_cast<int>(m_ballMenus.size()); ++i) {
+        PriceTag& tag = m_ballTags[i];
+        if (!tag.amount) continue;
+        const bool shown = screen && !GetBallUnlocked(i);
+        showTag(tag, shown);
+        if (!shown) continue;
+        const eng::Rect r = buttonBox(m_ballMenus[i].get());
+        const float cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+        const float lineH = std::max(tag.currency->getContentSize().height, 1.2f * tag.amount->getFontSize());
+        tag.lock->setPosition(cx + r.size.width * 0.36f, cy + r.size.height * 0.36f);
+        placeLine(tag, m_winSize.width, r.origin.y - lineH / 2 - 1, cx);
+    }
+    // Paddles are wide and flat: the price on the paddle, the lock on its end.
+    for (int i = 0; i < BarSkinCount; ++i) {
+        PriceTag& tag = m_barTags[i];
+        if (!tag.amount) continue;
+        const bool shown = screen && !GetBarUnlocked(i);
+        showTag(tag, shown);
+        if (!shown) continue;
+        const eng::Rect r = buttonBox(m_barMenus[i].get());
+        const float cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+        tag.lock->setPosition(r.origin.x + r.size.width, r.origin.y + r.size.height);
+        placeLine(tag, m_winSize.width, cy, cx);
+    }
+    // Upgrades: the next level's price left of the button; a full one has none.
+    for (int i = 0; i < 4; ++i) {
+        PriceTag& tag = m_upgradeTags[i];
+        if (!tag.amount) continue;
+        const int level = progress::Get(*progress::UpgradeLevelKeys[i]);
+        const bool shown = screen && level >= 0 && level < progress::UpgradeLevelKeys[i]->max;
+        showTag(tag, shown);
+        if (!shown) continue;
+        tag.amount->setString(std::to_string(progress::PurchaseRequest::UpgradeLevel(i, level + 1).price));
+        const eng::Rect r = buttonBox(m_upgradeMenus[i].get());
+        placeLine(tag, m_winSize.width, r.origin.y + r.size.height / 2, 0,
+                  r.origin.x - tag.amount->getFontSize() * 0.4f);
+    }
+    PlaceTotalCurrencies();
+}
+
+void MenuManager::PlaceTotalCurrencies() {
+    eng::Label* totals[2] = {m_totalScoreLabel.get(), m_totalScoreExtremeLabel.get()};
+    for (int i = 0; i < 2; ++i) {
+        eng::Sprite* mark = m_totalCurrency[i].get();
+        if (mark == nullptr || totals[i] == nullptr) continue;
+        mark->setVisible(m_unlockScreenShown);
+        const float textW = 0.6f * totals[i]->getFontSize() * static_cast<float>(totals[i]->getString().size());
+        const float iconW = mark->getContentSize().width;
+        mark->setPosition(totals[i]->getPositionX() - textW / 2 - iconW * 0.65f, totals[i]->getPositionY());
+    }
 }
 
 void MenuManager::FlashBrickPaddle() {
@@ -278,6 +418,8 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
     setShown(m_barMarker.get(), show);
     setShown(m_leftArrowMenu.get(), show);
     setShown(m_rightArrowMenu.get(), show);
+    m_unlockScreenShown = show;
+    ShowPriceTags();
     if (show) {
         ShowArrowLimits();
         UpdateBallSelected();
@@ -295,10 +437,12 @@ void MenuManager::ToggleUnlocksMenuVisibility(bool show) {
 
 void MenuManager::SetTotalScoreLabel(float total) {
     if (m_totalScoreLabel) m_totalScoreLabel->setString("Total Bounces: " + streamFloat(total));
+    PlaceTotalCurrencies();
 }
 
 void MenuManager::SetTotalScoreExtremeLabel(float total) {
     if (m_totalScoreExtremeLabel) m_totalScoreExtremeLabel->setString("Total Extreme Bounces: " + streamFloat(total));
+    PlaceTotalCurrencies();
 }
 
 void MenuManager::menuUnlocks(eng::MenuItemImage*) {
@@ -343,6 +487,7 @@ bool MenuManager::UnlocksUpdate(int labelIndex, const std::string&, const std::s
     if (inRange(labelIndex, 4) && m_upgradeLevelLabels[labelIndex])
         m_upgradeLevelLabels[labelIndex]->setString(levelText);
     SetTotalScoreLabel(static_cast<float>(receipt.balance));
+    ShowPriceTags();  // the next level's price, or none
     // The walls' new start speed applies from now on, not only from the next game.
     if (upgrade == &progress::WallsShrinkingSpeedUnlockLevel && newLevel >= 1 && newLevel <= 3) {
         static const float Speeds[] = {0.8f, 0.6f, 0.4f};
@@ -386,6 +531,7 @@ void MenuManager::UpdateBallSelected() {
         m_ballNameLabel->setString(BallSkins[m_ballSelected].name);
     for (int i = progress::FirstLockedBall; i < static_cast<int>(m_ballMenus.size()); ++i)
         if (GetBallUnlocked(i)) m_ballMenus[i]->setOpacity(255);
+    ShowPriceTags();  // a ball just bought loses its tag
     if (m_ballMarker)
         m_ballMarker->setPosition(m_layout.BallButton(m_ballSelected).x + m_ballScroll, m_layout.BallRowY());
     if (Game* g = game())
@@ -406,6 +552,7 @@ void MenuManager::ScrollRows(float ballStep) {
     for (auto& menu : m_barMenus) moveX(menu.get(), barStep);
     moveX(m_barMarker.get(), barStep);
     ShowArrowLimits();
+    ShowPriceTags();
 }
 
 float MenuManager::BallScrollLimit() const {
@@ -478,6 +625,7 @@ void MenuManager::UpdateBarSelected() {
     }
     for (int i = progress::FirstLockedBar; i < BarSkinCount; ++i)
         if (GetBarUnlocked(i) && m_barMenus[i]) m_barMenus[i]->setOpacity(255);
+    ShowPriceTags();
     if (g != nullptr)
         if (Ball* ball = g->GetBallObject()) ball->SetBallTexture();
 }

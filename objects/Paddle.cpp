@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "game/PhysicsLock.h"
+#include "maths/Maths.h"
 #include "objects/FieldHelpers.h"
 #include "progress/Keys.h"
 
@@ -28,7 +29,7 @@ float LengthModifier(int screenProportion) {
 
 // Swipe direction from the pivot: atan2 of the x difference over the y difference.
 float SwipeAtan(float firstX, float firstY, float lastX, float lastY) {
-    return std::atan2(firstX - lastX, firstY - lastY);
+    return maths::atan2(firstX - lastX, firstY - lastY);
 }
 
 }  // namespace

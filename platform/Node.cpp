@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "maths/Maths.h"
 #include "platform/Director.h"
 #include "platform/Engine.h"
 #include "platform/Scheduler.h"
@@ -140,7 +141,8 @@ void Node::setContentSize(Size s) { m_contentSize = s; }
 Affine Node::nodeToParentTransform() const {
     // parent * translate(position) * rotate(-deg) * scale * translate(-anchor * size)
     const float rad = -m_rotation * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    const maths::SinCos turn = maths::sincos(rad);
+    const float cs = turn.cos, sn = turn.sin;
     const float ax = m_anchor.x * m_contentSize.width, ay = m_anchor.y * m_contentSize.height;
     Affine t;
     t.a = cs * m_scaleX;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "maths/Maths.h"
 #include "platform/Director.h"
 #include "platform/Renderer.h"
 
@@ -286,8 +287,8 @@ void ParticleSystem::emitOne() {
         p.orbitSpeed = m_orbitSpeed + m_orbitSpeedVar * rand11();
         p.radius = std::max(0.0f, m_startRadius + m_startRadiusVar * rand11());
         p.deltaRadius = (m_endRadius - p.radius) / life;
-        const float rad = birthAngle * kDegToRad;
-        p.pos = {std::cos(rad) * p.radius, std::sin(rad) * p.radius};
+        const maths::SinCos at = maths::sincos(birthAngle * kDegToRad);
+        p.pos = {at.cos * p.radius, at.sin * p.radius};
         if (m_faceOutwards) {
             p.rotation = -birthAngle;
             p.deltaRotation = -p.orbitSpeed;
@@ -297,7 +298,8 @@ void ParticleSystem::emitOne() {
     }
     const float a = (m_angle + m_angleVar * rand11()) * kDegToRad;
     const float speed = m_speed + m_speedVar * rand11();
-    p.dir = {std::cos(a) * speed, std::sin(a) * speed};
+    const maths::SinCos heading = maths::sincos(a);
+    p.dir = {heading.cos * speed, heading.sin * speed};
     p.radialAccel = m_radialAccel;
     p.tangentialAccel = m_tangentialAccel;
     m_particles.push_back(p);
@@ -315,7 +317,7 @@ void ParticleSystem::update(float dt) {
         if (m_duration >= 0 && m_elapsed > m_duration) stopSystem();
     }
     if (m_orbit) m_armAngle = std::fmod(m_armAngle + m_armTurn * dt, 360.0f);
-    const float keep = m_drag > 0 ? std::exp(-m_drag * dt) : 1.0f;
+    const float keep = m_drag > 0 ? maths::exp(-m_drag * dt) : 1.0f;
 
     for (size_t i = 0; i < m_particles.size();) {
         Particle& p = m_particles[i];
@@ -328,8 +330,8 @@ void ParticleSystem::update(float dt) {
         if (m_orbit) {
             p.orbitAngle += p.orbitSpeed * dt;
             p.radius = std::max(0.0f, p.radius + p.deltaRadius * dt);
-            const float rad = p.orbitAngle * kDegToRad;
-            p.pos = {std::cos(rad) * p.radius, std::sin(rad) * p.radius};
+            const maths::SinCos at = maths::sincos(p.orbitAngle * kDegToRad);
+            p.pos = {at.cos * p.radius, at.sin * p.radius};
         } else {
             Vec2 radial;
             const float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
@@ -375,8 +377,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
     // out: a trail parked off-screen with its object would otherwise still be
     // drawn, at coordinates no rasteriser handles well.
     const Size window = Director::instance().getWinSize();
-    const float reach =
-        std::max(std::hypot(corners.a, corners.b), std::hypot(corners.c, corners.d)) * std::max(1.0f, aspect) * 0.75f;
+    const float reach = std::max(maths::hypot(corners.a, corners.b), maths::hypot(corners.c, corners.d)) *
+                        std::max(1.0f, aspect) * 0.75f;
     renderer.breakBatch();
     for (const Particle& p : m_particles) {
         const Vec2 centre = parentWorld.apply(p.start + linear.apply(p.pos));
@@ -388,7 +390,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& transform, uint32_t)
         Vec2 ux{corners.a, corners.b}, uy{corners.c, corners.d};
         if (p.rotation != 0.0f) {
             const float rad = -p.rotation * kDegToRad;
-            const float cs = std::cos(rad), sn = std::sin(rad);
+            const maths::SinCos turn = maths::sincos(rad);
+            const float cs = turn.cos, sn = turn.sin;
             const Vec2 rx = ux * cs + uy * sn, ry = uy * cs - ux * sn;
             ux = rx;
             uy = ry;

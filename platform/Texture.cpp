@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "maths/Maths.h"
 #include "platform/Backend.h"
 #include "platform/Director.h"
 #include "platform/Engine.h"
@@ -45,14 +46,14 @@ float glowAlpha(float dx, float dy) {
     const float r2 = dx * dx + dy * dy;
     if (r2 >= 1.0f) return 0.0f;
     const float window = (1.0f - r2) * (1.0f - r2);
-    return std::exp(-3.2f * r2) * window;
+    return maths::exp(-3.2f * r2) * window;
 }
 
 // A petal pointing along +x: a soft-edged leaf, broad towards its tip and
 // narrow at the base, with a brighter middle.
 float petalAlpha(float dx, float dy) {
     const float along = (dx + 1.0f) / 2.0f;  // 0 at the base, 1 at the tip
-    const float halfWidth = 0.95f * std::sin(3.14159265f * std::pow(along, 0.8f));
+    const float halfWidth = 0.95f * maths::sin(3.14159265f * maths::pow(along, 0.8f));
     if (halfWidth <= 0.0f) return 0.0f;
     const float across = std::fabs(dy) / halfWidth;
     if (across >= 1.0f) return 0.0f;

@@ -6,9 +6,10 @@
 #   scripts/build-web-deps.sh
 #
 # SDL2, SDL2_image (PNG through its bundled stb_image), FreeType, SDL2_ttf,
-# SDL2_mixer (WAV and MP3 through its bundled dr_mp3), Box2D, pugixml and
-# SQLite, all static. emscripten's own ports are not used: they download their
-# sources while building. Two patches (web/patches) make the portable code
+# SDL2_mixer (WAV and MP3 through its bundled dr_mp3), pugixml and SQLite, all
+# static; Box2D is built with the game itself (box2d/CMakeLists.txt).
+# emscripten's own ports are not used: they download their sources while
+# building. Two patches (web/patches) make the portable code
 # that the web build runs draw the same pixels as the x86-64 and arm64 code
 # the machine's own libraries run. Built once into
 # ${XDG_CACHE_HOME:-~/.cache}/fourwalls/web/deps-KEY and reused while the
@@ -23,7 +24,7 @@ command -v emcmake >/dev/null || { echo "build-web-deps.sh: emscripten is not in
 
 # The binary package whose source release is built, per source package.
 deps=(libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-image:libsdl2-image-dev
-      libsdl2-ttf:libsdl2-ttf-dev libsdl2-mixer:libsdl2-mixer-dev box2d:libbox2d-dev
+      libsdl2-ttf:libsdl2-ttf-dev libsdl2-mixer:libsdl2-mixer-dev
       pugixml:libpugixml-dev sqlite3:libsqlite3-dev)
 declare -A version
 for d in "${deps[@]}"; do
@@ -94,7 +95,6 @@ cmake_dep() {
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
     -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_WAVE=ON
-  cmake_dep box2d "$(source_of box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
   cmake_dep pugixml "$(source_of pugixml)" -DPUGIXML_BUILD_TESTS=OFF
 
   # The companions install a pkg-config file only when built shared; the

@@ -21,7 +21,7 @@ done
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  libbox2d-dev
+  dpkg-dev patch  # Box2D: its Debian source unpacked, and box2d/maths.patch
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev
   libcairo2-dev lame fonts-liberation2
@@ -30,8 +30,8 @@ packages=(
   sqlite3
 )
 
-# The arm64 build links a Box2D built from Debian's source package (see
-# scripts/build-box2d.sh), so libbox2d-dev:arm64 is not among these.
+# Box2D is built with the game from Debian's source package on every target
+# (box2d/CMakeLists.txt), so no libbox2d-dev is among these.
 # libsdl2-mixer-dev:arm64 only resolves when libjack-jackd2-dev:arm64 is named
 # on the same command line; apt otherwise reports held broken packages.
 arm64_packages=(

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The arm64 build (the phones' processor), tested under emulation:
 #  - installs the cross toolchain, qemu and the arm64 libraries (once);
-#  - builds the asset generator for this machine (the native build in build/),
-#    and Box2D for arm64 from Debian's source package (once, into the cache);
+#  - builds the asset generator for this machine (the native build in build/);
 #  - cross-builds everything else into build-arm64/ and runs every test there
 #    under qemu-aarch64, each with a time limit;
 #  - checks that a seed plays the same game on both processors: autoplay
-#    reports byte for byte, and a screenshot of a late frame.
+#    reports byte for byte, and a screenshot of a late frame; then the long
+#    runs of scripts/cross-check.sh.
 #
 # FW_JOBS sets the build and test parallelism (default: every core).
 set -euo pipefail
@@ -27,17 +27,13 @@ bash scripts/install-deps.sh --arm64
 
 step "native build: asset generator and the reference programs"
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target fw_assetgen fw_autoplay fourwalls
+cmake --build --preset default -j "$jobs" --target fw_assetgen fw_autoplay fourwalls fw_maths_digest
 assetgen=$root/$native/tools/fw_assetgen
 [ -x "$assetgen" ] || { echo "no native asset generator at $assetgen" >&2; exit 1; }
 
-step "Box2D for arm64 from Debian's source package"
-box2d_dir=$(bash scripts/build-box2d.sh "$toolchain" aarch64)
-echo "$box2d_dir"
-
 step "cross build"
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -Dbox2d_DIR="$box2d_dir" -DFW_HOST_ASSETGEN="$assetgen" >/dev/null
+      -DFW_HOST_ASSETGEN="$assetgen" >/dev/null
 cmake --build "$cross" -j "$jobs"
 if ! readelf -h "$cross/app/fourwalls" | grep -q "Machine: *AArch64"; then
   echo "$cross/app/fourwalls is not an arm64 program" >&2
@@ -96,5 +92,7 @@ else
   echo "screenshot of frame $shot_frame: the two differ (or one is missing), see $out" >&2
   failed=1
 fi
+step "long runs: the same games on both processors"
+bash scripts/cross-check.sh arm64 || failed=1
 [ "$failed" -eq 0 ] || exit 1
 printf '\narm64: build, tests and identity checks passed in %ds\n' "$SECONDS"

@@ -32,7 +32,7 @@ step "web build"
 bash scripts/web.sh --build-only
 
 step "native reference programs"
-cmake --build --preset default -j "$jobs" --target fourwalls fw_autoplay
+cmake --build --preset default -j "$jobs" --target fourwalls fw_autoplay fw_maths_digest
 
 out=$root/build-web/test
 rm -rf "$out"
@@ -105,6 +105,9 @@ for profile in phone phone-hd; do
     failed=1
   fi
 done
+
+step "long runs: the same games under node as natively"
+bash scripts/cross-check.sh node || failed=1
 
 step "the page in headless Chromium"
 # Native pictures of the screens the browser should show: the title after

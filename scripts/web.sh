@@ -54,7 +54,7 @@ step "the game for the web"
 # pkg-config sees only the web libraries, never the machine's own.
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" -Dbox2d_DIR="$deps/lib/cmake/box2d" \
+  -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" \
   -DFW_HOST_ASSETGEN="$assetgen" >/dev/null
 cmake --build build-web -j "$jobs"
 site=$root/build-web/site

@@ -8,7 +8,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(patterns
-  platform/*.h platform/*.cpp
+  maths/*.h maths/*.cpp platform/*.h platform/*.cpp
   game/*.h game/*.cpp objects/*.h objects/*.cpp progress/*.h progress/*.cpp
   menus/*.h menus/*.cpp dialog/*.h dialog/*.cpp ads/*.h ads/*.cpp classic/*.h classic/*.cpp
   app/AppDelegate.h app/AppDelegate.cpp

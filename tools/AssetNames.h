@@ -46,6 +46,7 @@ inline constexpr float kPaddleAngleOffset = -1.57f;
 inline constexpr int kPtmRatio = 32;
 // The colour assist's marks: half a ball across, and about two thirds of a wall's thickness.
 inline constexpr int kAssistMarkSize = 24;
+inline constexpr int kPriceIconSize = 22;  // a price tag's lock and currency, beside text of about that height
 
 // Classic mode draws at a content scale of 2: its pictures are in pixels, twice
 // their size in points.
@@ -131,6 +132,11 @@ inline std::vector<PictureKind> pictureKinds() {
         add(std::string(b) + "_Default", V::Usual, 360, 48);
         add(std::string(b) + "_Selected", V::Usual, 360, 48);
     }
+
+    // The unlock screen's price tags: the lock on a locked skin and the two
+    // currencies beside a price (and beside the totals they are paid from).
+    add("PriceLock", V::Usual, kPriceIconSize, kPriceIconSize);
+    for (const char* c : {"PriceBounces", "PriceExtremeBounces"}) add(c, V::Usual, kPriceIconSize, kPriceIconSize);
 
     // Prompt dialog.
     add("PlayArrow_Default", V::NormalLarge, 120, 120);

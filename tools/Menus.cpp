@@ -402,6 +402,55 @@ void marker(cairo_t* cr, double w, double h) {
     }
 }
 
+// The unlock screen's price tags. A padlock on a dark disc, pinned to a
+// locked skin's corner; the disc keeps it readable over any ball.
+void lockBadge(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 0.5;
+    circlePath(cr, cx, cy, r);
+    setColour(cr, {0.06, 0.06, 0.1}, 0.92);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, r * 0.12);
+    circlePath(cr, cx, cy, r * 0.94);
+    setColour(cr, kUiGold, 0.8);
+    cairo_stroke(cr);
+    // Shackle, then the body over its feet, then the keyhole.
+    cairo_set_line_width(cr, r * 0.16);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_arc(cr, cx, cy - r * 0.12, r * 0.3, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + r * 0.3, cy + r * 0.05);
+    cairo_move_to(cr, cx - r * 0.3, cy - r * 0.12);
+    cairo_line_to(cr, cx - r * 0.3, cy + r * 0.05);
+    setColour(cr, {0.88, 0.9, 0.95});
+    cairo_stroke(cr);
+    roundedRect(cr, cx - r * 0.46, cy - r * 0.05, r * 0.92, r * 0.66, r * 0.12);
+    setColour(cr, kUiGold);
+    cairo_fill(cr);
+    circlePath(cr, cx, cy + r * 0.2, r * 0.1);
+    setColour(cr, {0.1, 0.08, 0.02});
+    cairo_fill(cr);
+}
+
+// The two currencies beside a price: a plain white ball for bounces, a red
+// one struck by a white bolt for extreme bounces (the EXTREME button's red),
+// so they differ in shape as well as colour.
+void currencyBall(cairo_t* cr, double w, double h, bool extreme) {
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+    circlePath(cr, cx, cy, r + 0.8);
+    setColour(cr, kBlack, 0.8);
+    cairo_fill(cr);
+    shadedBall(cr, cx, cy, r, extreme ? Rgb{0.92, 0.16, 0.14} : Rgb{0.95, 0.95, 0.97});
+    if (!extreme) return;
+    cairo_move_to(cr, cx + r * 0.18, cy - r * 0.78);
+    cairo_line_to(cr, cx - r * 0.38, cy + r * 0.1);
+    cairo_line_to(cr, cx - r * 0.02, cy + r * 0.1);
+    cairo_line_to(cr, cx - r * 0.2, cy + r * 0.78);
+    cairo_line_to(cr, cx + r * 0.4, cy - r * 0.14);
+    cairo_line_to(cr, cx + r * 0.04, cy - r * 0.14);
+    cairo_close_path(cr);
+    setColour(cr, kWhite);
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 void addMenuPainters(PainterTable& t) {
@@ -448,6 +497,9 @@ void addMenuPainters(PainterTable& t) {
     t["tessaly_logo"] = logo;
     t["Hand"] = hand;
     t["BallSelect"] = marker;
+    t["PriceLock"] = lockBadge;
+    t["PriceBounces"] = [](cairo_t* cr, double w, double h) { currencyBall(cr, w, h, false); };
+    t["PriceExtremeBounces"] = [](cairo_t* cr, double w, double h) { currencyBall(cr, w, h, true); };
 }
 
 }  // namespace fw::gen

@@ -444,13 +444,27 @@ std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
 
 // --- text ------------------------------------------------------------------
 
+// A font's bold face is the file beside it named "NAME Bold.ext".
+static std::string boldFacePath(const std::string& path) {
+    const size_t dot = path.rfind('.'), slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + " Bold";
+    return path.substr(0, dot) + " Bold" + path.substr(dot);
+}
+
+// Bold text comes from the bold face where the font has one. SDL_ttf's
+// synthetic bold widens every advance by an overhang, or not, depending on
+// whether it was built with HarfBuzz, so the same label would be laid out
+// differently on another target; only a font without a bold face gets it.
 static TTF_Font* openFont(std::map<std::string, TTF_Font*>& cache, const std::string& path, int size, bool bold) {
     const std::string key = path + '|' + std::to_string(size) + (bold ? "|b" : "|r");
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (!font) return nullptr;
-    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_Font* font = bold ? TTF_OpenFont(boldFacePath(path).c_str(), size) : nullptr;
+    if (!font) {
+        font = TTF_OpenFont(path.c_str(), size);
+        if (!font) return nullptr;
+        if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
     cache.emplace(key, font);
     return font;
 }

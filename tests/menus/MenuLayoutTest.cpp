@@ -44,7 +44,7 @@ TEST(MenuLayout, WorkedExampleForANormalDevice1080x1920) {
     // middle stands a line and a half above it.
     ExpectAt(l.CreditsLabel(), 540, 54 + 1.5f * 1.25f * 24, "credits");
     EXPECT_FLOAT_EQ(MenuLayout::For({200, 1920}, 1).CreditsLabel().y, 57);
-    ExpectAt(l.BallNameLabel(), 540, 1345, "ball name");
+    ExpectAt(l.BallNameLabel({72, 72}), 540, 1270 + 36 + 1.25f * 25 / 2, "ball name");
     ExpectAt(l.GameOverLabel(), 540, 1035, "Game Over");
     ExpectAt(l.TutorialLabel(), 540, 1600, "tutorial");
     ExpectAt(l.HighScoreLabel(), 540, 1600, "high score");

@@ -401,8 +401,11 @@ struct Box {
 
 // The box of a button container's button, or of a sprite or label, in Game-layer points.
 Box boxOf(const std::string& what, eng::Node* node) {
-    if (auto* menu = dynamic_cast<eng::Menu*>(node); menu && !menu->getChildren().empty())
-        return {what, menu->getChildren().front()->getBoundingBox(), node};
+    if (auto* menu = dynamic_cast<eng::Menu*>(node); menu && !menu->getChildren().empty()) {
+        eng::Rect r = menu->getChildren().front()->getBoundingBox();
+        r.origin = r.origin + menu->getPosition();  // the rows scroll by moving the container
+        return {what, r, node};
+    }
     return {what, node->getBoundingBox(), node};
 }
 
@@ -588,6 +591,58 @@ TEST_P(ScreensOnDevice, UnlockScreen) {
     for (Wall* wall : game().GetWalls()) EXPECT_TRUE(wall->isVisible()) << "back on the title, the walls show again";
 }
 
+// Price tags sit on or by their own item and on no other button, whichever
+// way the rows are scrolled.
+TEST_P(ScreensOnDevice, PriceTagsKeepOffOtherButtons) {
+    MenuManager* m = menus();
+    toTitle();
+    m->menuUnlocks(nullptr);
+    step(1);
+    struct Owned {
+        const MenuManager::PriceTag* tag;
+        eng::Node* own;
+    };
+    std::vector<Owned> tags;
+    for (int i = 0; i < 21; ++i) tags.push_back({m->GetBallPriceTag(i), m->GetBallButtons()[i].get()});
+    for (int i = 0; i < 5; ++i) tags.push_back({m->GetBarPriceTag(i), m->GetBarButton(i)});
+    for (int i = 0; i < 4; ++i) tags.push_back({m->GetUpgradePriceTag(i), m->GetUpgradeButton(i)});
+    std::vector<eng::Node*> buttons = {
+        m->GetBackButton(),       m->GetSettingsButton(),        m->GetBackgroundButton(),  m->GetLeftArrowButton(),
+        m->GetRightArrowButton(), m->GetColourAssistButton(),    m->GetColourAssistLabel(), m->GetBallNameLabel(),
+        m->GetTotalScoreLabel(),  m->GetTotalScoreExtremeLabel()};
+    for (int i = 0; i < 4; ++i) buttons.push_back(m->GetUpgradeButton(i));
+    for (int i = 0; i < 4; ++i) buttons.push_back(m->GetUpgradeLevelLabel(i));
+    for (int i = 0; i < 5; ++i) buttons.push_back(m->GetBarButton(i));
+    for (const auto& ball : m->GetBallButtons()) buttons.push_back(ball.get());
+    int seen = 0;
+    for (eng::Menu* arrow : {static_cast<eng::Menu*>(nullptr), m->GetLeftArrowButton(), m->GetRightArrowButton()}) {
+        for (int press = 0; arrow != nullptr && press < 60; ++press) m->menuLeftArrowBallSelect(nullptr);
+        if (arrow == m->GetRightArrowButton())
+            for (int press = 0; press < 60; ++press) m->menuRightArrowBallSelect(nullptr);
+        step(1);
+        for (const Owned& o : tags) {
+            if (o.tag == nullptr || !o.tag->shown()) continue;
+            ++seen;
+            for (eng::Node* part :
+                 {static_cast<eng::Node*>(o.tag->lock.get()), static_cast<eng::Node*>(o.tag->currency.get()),
+                  static_cast<eng::Node*>(o.tag->amount.get())}) {
+                if (part == nullptr) continue;
+                const Box mine = boxOf("tag", part);
+                EXPECT_GE(mine.rect.origin.x, 0);
+                EXPECT_LE(mine.rect.origin.x + mine.rect.size.width, win().width);
+                for (eng::Node* other : buttons) {
+                    if (other == o.own || other == nullptr || !other->isVisible()) continue;
+                    EXPECT_FALSE(intersects(mine.rect, boxOf("other", other).rect))
+                        << "a tag of " << o.tag->amount->getString() << " at " << mine.rect.origin.x << ","
+                        << mine.rect.origin.y << " meets a node at " << boxOf("other", other).rect.origin.x << ","
+                        << boxOf("other", other).rect.origin.y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, ScreensOnDevice,
                          ::testing::Values(Device{"small", 320, 480, 160}, Device{"phone", 720, 1280, 320},
                                            Device{"phoneHd", 1080, 1920, 420}, Device{"tabletXl", 1668, 2224, 264},
@@ -607,21 +662,27 @@ TEST_F(MenuTest, TheColourAssistSwitchTurnsTheAssistOnAndOffAndShowsWhich) {
                    : std::string();
     };
     eng::Label* words = menus()->GetColourAssistLabel();
+    // Narrow screens break the words over two lines.
+    auto oneLine = [](const eng::Label* label) {
+        std::string text = label->getString();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
     EXPECT_EQ(picture(), "ColourAssistOff_Default.png");
-    EXPECT_EQ(words->getString(), "Shapes: off");
+    EXPECT_EQ(oneLine(words), "Shapes: off");
     EXPECT_FALSE(game().GetColourAssist());
 
     tap(assistSwitch);
     EXPECT_TRUE(game().GetColourAssist());
     EXPECT_TRUE(store().getBoolForKey("ColourAssist"));
     EXPECT_EQ(picture(), "ColourAssistOn_Default.png");
-    EXPECT_EQ(words->getString(), "Shapes: on");
+    EXPECT_EQ(oneLine(words), "Shapes: on");
 
     tap(assistSwitch);
     EXPECT_FALSE(game().GetColourAssist());
     EXPECT_FALSE(store().getBoolForKey("ColourAssist"));
     EXPECT_EQ(picture(), "ColourAssistOff_Default.png");
-    EXPECT_EQ(words->getString(), "Shapes: off");
+    EXPECT_EQ(oneLine(words), "Shapes: off");
 
     // Hidden with the rest of the unlock screen.
     tap(static_cast<eng::Menu*>(menus()->GetBackButton()));

@@ -491,3 +491,114 @@ TEST_F(Seeded, APurchaseTheStoreCannotSaveChangesNothingAndSaysSo) {
     EXPECT_EQ(stored(progress::AmountOfBallsUnlocked), 1);
     EXPECT_TRUE(m->GetBallUnlocked(5));
 }
+
+// ---------------------------------------------------------------------------
+// Price tags
+
+namespace {
+float right(const eng::Node* node) {
+    const eng::Rect r = node->getBoundingBox();
+    return r.origin.x + r.size.width;
+}
+std::string currencyOf(const MenuManager::PriceTag* tag) {
+    if (tag == nullptr || !tag->currency || !tag->currency->getTexture()) return "(none)";
+    return tag->currency->getTexture()->name();
+}
+}  // namespace
+
+TEST_F(UnlockScreenTest, EveryLockedSkinShowsALockAndItsPriceInItsCurrency) {
+    struct Case {
+        int ball;
+        const char* amount;
+        const char* currency;
+    };
+    // Both ends of each currency's run, and the one odd price.
+    const Case balls[] = {{3, "200", "PriceBounces.png"},         {11, "200", "PriceBounces.png"},
+                          {12, "200", "PriceExtremeBounces.png"}, {13, "350", "PriceExtremeBounces.png"},
+                          {14, "400", "PriceExtremeBounces.png"}, {20, "400", "PriceExtremeBounces.png"}};
+    // The row scrolls; a tag shows with its ball in the window.
+    for (const Case& c : balls) {
+        const MenuManager::PriceTag* tag = menus()->GetBallPriceTag(c.ball);
+        ASSERT_NE(tag, nullptr);
+        while (ButtonCentre(menus()->GetBallButtons()[c.ball].get()).x > 600 && menus()->GetBallScroll() > -3000) {
+            const float before = menus()->GetBallScroll();
+            tap(menus()->GetLeftArrowButton());
+            if (menus()->GetBallScroll() == before) break;
+        }
+        ASSERT_TRUE(tag->shown()) << "ball " << c.ball;
+        EXPECT_TRUE(tag->lock->isVisible()) << "ball " << c.ball;
+        EXPECT_EQ(tag->amount->getString(), c.amount) << "ball " << c.ball;
+        EXPECT_EQ(currencyOf(tag), c.currency) << "ball " << c.ball;
+        // Under its own ball, whichever way the row has moved.
+        const eng::Vec2 ball = ButtonCentre(menus()->GetBallButtons()[c.ball].get());
+        EXPECT_LT(tag->amount->getPositionY(), ball.y);
+        EXPECT_NEAR((tag->currency->getPositionX() + right(tag->amount.get())) / 2, ball.x, tag->amount->getFontSize());
+    }
+    for (int free = 0; free < 3; ++free) EXPECT_FALSE(menus()->GetBallPriceTag(free)->shown());
+    EXPECT_FALSE(menus()->GetBarPriceTag(0)->shown());
+    for (int bar = 1; bar < 5; ++bar) {
+        const MenuManager::PriceTag* tag = menus()->GetBarPriceTag(bar);
+        EXPECT_TRUE(tag->shown()) << "paddle " << bar;
+        EXPECT_EQ(tag->amount->getString(), "500") << "the price a tap on the row asks";
+        EXPECT_EQ(currencyOf(tag), "PriceExtremeBounces.png");
+    }
+    // The totals carry the same marks, so the tags say which total pays.
+    EXPECT_EQ(menus()->GetTotalCurrency(false)->getTexture()->name(), "PriceBounces.png");
+    EXPECT_EQ(menus()->GetTotalCurrency(true)->getTexture()->name(), "PriceExtremeBounces.png");
+    EXPECT_TRUE(menus()->GetTotalCurrency(true)->isVisible());
+
+    back();
+    for (int i = 3; i < 21; ++i) EXPECT_FALSE(menus()->GetBallPriceTag(i)->shown()) << "ball " << i;
+    for (int bar = 1; bar < 5; ++bar) EXPECT_FALSE(menus()->GetBarPriceTag(bar)->shown());
+    for (int u = 0; u < 4; ++u) EXPECT_FALSE(menus()->GetUpgradePriceTag(u)->shown());
+    EXPECT_FALSE(menus()->GetTotalCurrency(false)->isVisible());
+}
+
+TEST_F(Seeded, ABoughtSkinLosesItsTagAndAFullUpgradeItsPrice) {
+    ASSERT_TRUE(menus()->GetBallPriceTag(3)->shown());
+    tapBall(3);
+    yes();
+    EXPECT_FALSE(menus()->GetBallPriceTag(3)->shown());
+    EXPECT_TRUE(menus()->GetBallPriceTag(4)->shown());
+
+    tapBar(4);
+    yes();
+    EXPECT_FALSE(menus()->GetBarPriceTag(4)->shown());
+    EXPECT_TRUE(menus()->GetBarPriceTag(3)->shown());
+
+    const MenuManager::PriceTag* paddle = menus()->GetUpgradePriceTag(0);
+    ASSERT_TRUE(paddle->shown());
+    EXPECT_EQ(paddle->amount->getString(), "200");
+    EXPECT_EQ(currencyOf(paddle), "PriceBounces.png");
+    EXPECT_FALSE(paddle->lock) << "upgrades are bought level by level, not unlocked";
+    // Left of its button.
+    const eng::Node* button = menus()->GetUpgradeButton(0)->getChildren().front().get();
+    EXPECT_LT(right(paddle->amount.get()), button->getBoundingBox().origin.x);
+    tapUpgrade(0);
+    yes();
+    EXPECT_TRUE(paddle->shown()) << "1/2: the second level still has a price";
+    tapUpgrade(0);
+    yes();
+    EXPECT_EQ(menus()->GetUpgradeLevelLabel(0)->getString(), "2/2");
+    EXPECT_FALSE(paddle->shown()) << "a full upgrade has nothing left to sell";
+
+    // Reopened, the screen shows the same.
+    back();
+    tap(menus()->GetUnlockablesButton());
+    EXPECT_FALSE(menus()->GetBallPriceTag(3)->shown());
+    EXPECT_FALSE(paddle->shown());
+    EXPECT_TRUE(menus()->GetUpgradePriceTag(1)->shown());
+}
+
+namespace {
+class FullUpgrades : public UnlockScreenTest {
+    void Prepare() override {
+        for (const progress::IntKey* key : progress::UpgradeLevelKeys) progress::Set(*key, key->max);
+    }
+};
+}  // namespace
+
+TEST_F(FullUpgrades, ShowNoPriceFromTheStart) {
+    for (int u = 0; u < 4; ++u) EXPECT_FALSE(menus()->GetUpgradePriceTag(u)->shown()) << "upgrade " << u;
+    EXPECT_EQ(menus()->GetUpgradeLevelLabel(3)->getString(), "10/10");
+}

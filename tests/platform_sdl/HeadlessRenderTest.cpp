@@ -271,6 +271,30 @@ TEST_F(HeadlessRender, TextRendersLineByLineLeftAligned) {
     EXPECT_FALSE(backend->renderText("/no/such/font.ttf", 20, false, "x", none));
 }
 
+// Bold text comes from the font's bold face ("NAME Bold.ttf" beside it), so
+// it does not depend on how SDL_ttf makes a synthetic bold on each target.
+TEST_F(HeadlessRender, BoldTextIsDrawnFromTheBoldFaceBesideTheFont) {
+    std::filesystem::copy_file(FW_TEST_FONT, dir + "face.ttf");
+    std::filesystem::copy_file(FW_TEST_BOLD_FONT, dir + "face Bold.ttf");
+    std::filesystem::copy_file(FW_TEST_FONT, dir + "plain.ttf");  // no bold face beside it
+    Image bold, face, synthetic, regular;
+    ASSERT_TRUE(backend->renderText(dir + "face.ttf", 50, true, "145", bold));
+    ASSERT_TRUE(backend->renderText(dir + "face Bold.ttf", 50, false, "145", face));
+    ASSERT_TRUE(backend->renderText(dir + "plain.ttf", 50, true, "145", synthetic));
+    ASSERT_TRUE(backend->renderText(dir + "face.ttf", 50, false, "145", regular));
+    EXPECT_EQ(bold.width, face.width);
+    EXPECT_EQ(bold.height, face.height);
+    EXPECT_TRUE(bold.rgba == face.rgba) << "bold text is not the bold face's pixels";
+    // The synthetic bold of a font without a bold face is still bold, and
+    // not the bold face's picture.
+    EXPECT_GT(synthetic.width, regular.width);
+    EXPECT_FALSE(synthetic.width == face.width && synthetic.rgba == face.rgba);
+    // The regular face is unchanged by a bold one lying beside it.
+    Image plain;
+    ASSERT_TRUE(backend->renderText(dir + "plain.ttf", 50, false, "145", plain));
+    EXPECT_TRUE(plain.rgba == regular.rgba);
+}
+
 TEST_F(HeadlessRender, SoundsNeedNoDeviceHeadless) {
     EXPECT_FALSE(backend->hasAudio());
     ASSERT_TRUE(savePNG(fwsdltest::solidImage(1, 1, {0, 0, 0, 255}), dir + "not-really-a-sound.wav"));
