@@ -12,27 +12,7 @@ cd "$(dirname "$0")/.."
 out=build/journey
 profiles="small phone phone-hd tablet-xl"
 seed=4
-build=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --out) out="$2"; shift 2 ;;
-    --profiles) profiles="$2"; shift 2 ;;
-    --seed) seed="$2"; shift 2 ;;
-    --no-build) build=0; shift ;;
-    *) echo "usage: $0 [--out DIR] [--profiles \"NAME ...\"] [--seed N] [--no-build]" >&2; exit 2 ;;
-  esac
-done
-if [ "$build" = 1 ]; then
-  bash scripts/install-deps.sh
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j 4 --target fourwalls
-fi
-assets=build/assets
-
-# Width and height of a PNG, from its header.
-png_size() {
-  od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%d %d\n", $3 * 256 + $4, $7 * 256 + $8 }'
-}
+source scripts/journey-common.sh "$@"
 
 for profile in $profiles; do
   case "$profile" in

@@ -15,22 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/session-journey
 profiles="small phone tablet-xl"
-build=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --out) out="$2"; shift 2 ;;
-    --profiles) profiles="$2"; shift 2 ;;
-    --no-build) build=0; shift ;;
-    *) echo "usage: $0 [--out DIR] [--profiles \"NAME ...\"] [--no-build]" >&2; exit 2 ;;
-  esac
-done
-if [ "$build" = 1 ]; then
-  bash scripts/install-deps.sh
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j 4 --target fourwalls assets
-fi
-assets=build/assets
-png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%d %d\n", $3 * 256 + $4, $7 * 256 + $8 }'; }
+source scripts/journey-common.sh "$@"
 calc() { awk "BEGIN { printf \"%.1f\", $* }"; }
 
 failures=0

@@ -14,23 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/unlock-journey
 profiles="small phone phone-hd tablet-xl"
-build=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --out) out="$2"; shift 2 ;;
-    --profiles) profiles="$2"; shift 2 ;;
-    --no-build) build=0; shift ;;
-    *) echo "usage: $0 [--out DIR] [--profiles \"NAME ...\"] [--no-build]" >&2; exit 2 ;;
-  esac
-done
-if [ "$build" = 1 ]; then
-  bash scripts/install-deps.sh
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j 4 --target fourwalls assets
-fi
-assets=build/assets
+source scripts/journey-common.sh "$@"
 calc() { awk "BEGIN { printf \"%.2f\", $* }"; }
-png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%d %d\n", $3 * 256 + $4, $7 * 256 + $8 }'; }
 
 failures=0
 for profile in $profiles; do
