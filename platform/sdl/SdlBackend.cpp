@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/Engine.h"
 #include "platform/sdl/SdlBackendImpl.h"
@@ -79,6 +82,14 @@ bool SdlBackend::start(std::string* error) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+#ifdef __GLIBC__
+    // Pictures' pixels are blocks of megabytes that come and go with the
+    // screens. glibc would serve them from its heap once the first one is
+    // freed (it raises its threshold for mapping blocks of their own), and a
+    // freed heap block stays resident; kept mapped, each is returned when
+    // freed, so resident memory follows what is held.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // mouse stays mouse; we make the touch
     const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(wanted) != 0) return fail("SDL could not start");

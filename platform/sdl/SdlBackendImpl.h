@@ -17,10 +17,15 @@
 
 namespace eng {
 
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
 // What Texture::handle() points at for textures made here. The owner id lets
 // drawFrame refuse a texture of an earlier backend (its renderer is gone).
 struct TextureHandle {
-    SDL_Texture* texture = nullptr;  // null while only the scaled copy is kept
+    SDL_Texture* texture = nullptr;  // null until drawn as itself, and while only the scaled copy is kept
     unsigned owner = 0;
     bool opaque = false;        // every texel has alpha 255: drawn without blending
     std::string path;           // the picture file, to decode again; empty for pixels made in code
@@ -28,11 +33,13 @@ struct TextureHandle {
     // A large picture drawn at another size than its own is scaled once, into
     // a copy at the size it is drawn (cut to the target), and that copy is
     // what later frames draw: SDL's software renderer would otherwise scale
-    // every pixel of it on every frame. Made when the same geometry comes a
-    // second time in a row, so a picture whose size animates never pays for it.
+    // every pixel of it on every frame. The copy is made from the decoded
+    // pixels, which are kept until a second frame draws it at the same place
+    // (a picture whose size animates is scaled again from them), so such a
+    // picture never exists whole as a texture beside its copy.
     struct Placement {
         SDL_FRect dst{0, 0, 0, 0};  // the quad on the target, whole pixels
-        SDL_FPoint uv[4]{};         // its corners' texture coordinates
+        SDL_FPoint uv[4]{};         // its corners' texture coordinates, by place: top-left, top-right, bottom-left
         SDL_Rect cut{0, 0, 0, 0};   // the part of the target it covers
         bool operator==(const Placement& o) const {
             for (int i = 0; i < 4; ++i)
@@ -41,10 +48,9 @@ struct TextureHandle {
                    cut.y == o.cut.y && cut.w == o.cut.w && cut.h == o.cut.h;
         }
     };
+    SurfacePtr decoded;  // a large picture's pixels as decoded, until it has a texture or a settled copy
     SDL_Texture* scaled = nullptr;
     Placement scaledAt;  // where `scaled` belongs
-    Placement lastAt;    // the geometry of the last draw of this texture
-    bool hasLast = false;
 };
 
 // Each backend's id, for TextureHandle::owner.
@@ -64,7 +70,9 @@ inline bool asRect(const SDL_Vertex* v, SDL_FRect& out) {
     return true;
 }
 
-inline bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+inline bool sameColour(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 inline bool oneColour(const SDL_Vertex* v) {
     return sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) &&
@@ -85,11 +93,6 @@ inline void appendQuad(std::vector<int>& indices, const SDL_Vertex* v, int q) {
     else
         indices.insert(indices.end(), {b + 3, b + 2, b + 1, b + 3, b + 1, b});
 }
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
@@ -121,10 +124,14 @@ struct SdlBackend::Impl {
     int drawList(const Renderer& list, const Affine& toPixels, const SDL_FRect* clip);
     int drawSolid(const SDL_Vertex* v, int count, BlendMode blend);
     // Draws a one-quad batch of a large picture from its scaled copy, making
-    // the copy when due; false when the quad is not one for a copy.
+    // the copy when needed; false when the quad is not one for a copy.
     bool drawScaled(TextureHandle& h, const SDL_Vertex* v, const SDL_Rect& target);
-    // The picture's own texture, decoded again if only its copy was kept.
+    // The picture's own texture, made from the kept decoded pixels or decoded
+    // again.
     bool ensureOriginal(TextureHandle& h);
+    // The picture's decoded pixels, decoded again if they were let go.
+    bool ensureDecoded(TextureHandle& h);
+    bool scalingOnce = true;
 };
 
 }  // namespace eng

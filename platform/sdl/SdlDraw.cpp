@@ -120,7 +120,6 @@ int SdlBackend::Impl::drawList(const Renderer& list, const Affine& toPixels, con
             ++calls;
             continue;
         }
-        if (count != 1) h->hasLast = false;
         if (!ensureOriginal(*h)) continue;
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         if (batch.blend == BlendMode::Additive) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Texture.h"
 #include "platform/sdl/SdlBackendImpl.h"
@@ -54,14 +55,20 @@ bool surfaceOpaque(SDL_Surface* s) {
 // --- pictures --------------------------------------------------------------
 
 static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, const std::shared_ptr<int>& alive,
-                                         bool opaque, std::string path = {}) {
+                                         bool opaque, std::string path = {}, SurfacePtr decoded = {}) {
     std::weak_ptr<int> token = alive;
     auto* handle = new TextureHandle;
     handle->texture = texture;
     handle->owner = owner;
     handle->opaque = opaque;
     handle->path = std::move(path);
-    SDL_QueryTexture(texture, nullptr, nullptr, &handle->width, &handle->height);
+    if (texture) {
+        SDL_QueryTexture(texture, nullptr, nullptr, &handle->width, &handle->height);
+    } else if (decoded) {
+        handle->width = decoded->w;
+        handle->height = decoded->h;
+    }
+    handle->decoded = std::move(decoded);
     return std::shared_ptr<void>(handle, [token](void* p) {
         auto* h = static_cast<TextureHandle*>(p);
         if (token.lock()) {
@@ -145,18 +152,29 @@ static SDL_Texture* textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surf
     return texture;
 }
 
+// Pictures a scaled copy is made of: palettes and colour keys are converted
+// first, so the scaler reads plain pixels.
+static bool plainPixels(SDL_Surface* s) { return !s->format->palette && !SDL_HasColorKey(s); }
+
 std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& width, int& height) {
+    Impl& I = *m_impl;
     SurfacePtr surface(IMG_Load(fullPath.c_str()));
     if (!surface) return nullptr;
-    SDL_Texture* texture = textureFromSurface(m_impl->renderer, surface.get(), m_impl->textureFormats);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     width = surface->w;
     height = surface->h;
     const bool opaque = surfaceOpaque(surface.get());
+    // A picture large enough to be drawn from a scaled copy keeps its decoded
+    // pixels until its first draw says which it needs: the copy, made from
+    // them, or its own texture.
+    if (static_cast<long>(width) * height * 8 >= static_cast<long>(m_config.width) * m_config.height &&
+        plainPixels(surface.get()))
+        return wrapTexture(nullptr, I.owner, I.alive, opaque, fullPath, std::move(surface));
+    SDL_Texture* texture = textureFromSurface(I.renderer, surface.get(), I.textureFormats);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     surface.reset();  // the decoded pixels go before anything else is made
-    return wrapTexture(texture, m_impl->owner, m_impl->alive, opaque, fullPath);
+    return wrapTexture(texture, I.owner, I.alive, opaque, fullPath);
 }
 
 std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
@@ -174,116 +192,164 @@ std::shared_ptr<void> SdlBackend::createTexture(const Image& image) {
     return wrapTexture(texture, m_impl->owner, m_impl->alive, opaque);
 }
 
-bool SdlBackend::Impl::ensureOriginal(TextureHandle& h) {
-    if (h.texture) return true;
+bool SdlBackend::Impl::ensureDecoded(TextureHandle& h) {
+    if (h.decoded) return true;
     if (h.path.empty()) return false;
     SurfacePtr surface(IMG_Load(h.path.c_str()));
-    if (!surface) return false;
-    h.texture = textureFromSurface(renderer, surface.get(), textureFormats);
+    if (surface && !plainPixels(surface.get()))
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!surface || surface->w != h.width || surface->h != h.height) return false;
+    h.decoded = std::move(surface);
+    return true;
+}
+
+bool SdlBackend::Impl::ensureOriginal(TextureHandle& h) {
+    if (h.texture) return true;
+    if (!ensureDecoded(h)) return false;
+    h.texture = textureFromSurface(renderer, h.decoded.get(), textureFormats);
+    h.decoded.reset();
     if (!h.texture) return false;
     SDL_SetTextureScaleMode(h.texture, SDL_ScaleModeLinear);
     return true;
 }
 
-bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const SDL_Rect& target) {
-    auto notForACopy = [&h] {
-        h.hasLast = false;
-        return false;
+namespace {
+
+// Decoded rows as 32-bit ARGB, the last two asked for (the scaler walks down
+// the picture, so each row is converted about once).
+class RowReader {
+public:
+    explicit RowReader(SDL_Surface* s) : m_s(s) {
+        for (auto& slot : m_slots) slot.pixels.resize(static_cast<size_t>(s->w));
+    }
+    const Uint32* row(int y) {
+        for (auto& slot : m_slots)
+            if (slot.y == y) return slot.pixels.data();
+        Slot& slot = m_slots[m_next];
+        m_next ^= 1;
+        const auto* src = static_cast<const uint8_t*>(m_s->pixels) + static_cast<size_t>(y) * m_s->pitch;
+        SDL_ConvertPixels(m_s->w, 1, m_s->format->format, src, m_s->pitch, SDL_PIXELFORMAT_ARGB8888, slot.pixels.data(),
+                          m_s->w * 4);
+        slot.y = y;
+        return slot.pixels.data();
+    }
+
+private:
+    struct Slot {
+        int y = -1;
+        std::vector<Uint32> pixels;
     };
+    SDL_Surface* m_s;
+    Slot m_slots[2];
+    int m_next = 0;
+};
+
+// Where the centre of target pixel `at` (along one axis) samples the picture:
+// the two texels either side and the second one's weight out of 256, edges
+// clamped.
+struct Tap {
+    int a, b, w;
+};
+Tap tapAt(double at, double dst0, double dstSize, double uv0, double uv1, int texels) {
+    const double f = (at + 0.5 - dst0) / dstSize;
+    const double s = std::clamp((uv0 + f * (uv1 - uv0)) * texels - 0.5, 0.0, double(texels - 1));
+    const int a = static_cast<int>(s);
+    return Tap{a, std::min(a + 1, texels - 1), static_cast<int>(std::lround((s - a) * 256))};
+}
+
+// Two pixels mixed by `w` of 256, all four channels at once (two a lane).
+inline Uint32 mix(Uint32 p, Uint32 q, Uint32 w) {
+    const Uint32 rb = ((p & 0x00ff00ffu) * (256 - w) + (q & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+    const Uint32 ag = (((p >> 8) & 0x00ff00ffu) * (256 - w) + ((q >> 8) & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+    return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
+}
+
+// The part `at.cut` of the picture drawn at `at`, scaled bilinearly from the
+// decoded pixels into a texture of `format`, a band of rows at a time.
+SDL_Texture* scaledCopy(SDL_Renderer* renderer, SDL_Surface* picture, Uint32 format,
+                        const TextureHandle::Placement& at) {
+    const SDL_Rect& cut = at.cut;
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, cut.w, cut.h);
+    if (!copy) return nullptr;
+    std::vector<Tap> across(static_cast<size_t>(cut.w));
+    for (int x = 0; x < cut.w; ++x)
+        across[x] = tapAt(cut.x + x, at.dst.x, at.dst.w, at.uv[0].x, at.uv[1].x, picture->w);
+    constexpr int kBand = 32;
+    std::vector<Uint32> band(static_cast<size_t>(cut.w) * kBand);
+    std::vector<Uint32> converted(format == SDL_PIXELFORMAT_ARGB8888 ? 0 : band.size());
+    RowReader rows(picture);
+    SDL_LockSurface(picture);
+    for (int y0 = 0; y0 < cut.h; y0 += kBand) {
+        const int n = std::min(kBand, cut.h - y0);
+        for (int y = 0; y < n; ++y) {
+            const Tap down = tapAt(cut.y + y0 + y, at.dst.y, at.dst.h, at.uv[0].y, at.uv[2].y, picture->h);
+            const Uint32* top = rows.row(down.a);
+            const Uint32* bottom = rows.row(down.b);
+            Uint32* out = band.data() + static_cast<size_t>(y) * cut.w;
+            for (int x = 0; x < cut.w; ++x) {
+                const Tap& t = across[x];
+                out[x] = mix(mix(top[t.a], top[t.b], t.w), mix(bottom[t.a], bottom[t.b], t.w), down.w);
+            }
+        }
+        const Uint32* pixels = band.data();
+        if (!converted.empty()) {
+            SDL_ConvertPixels(cut.w, n, SDL_PIXELFORMAT_ARGB8888, band.data(), cut.w * 4, format, converted.data(),
+                              cut.w * 4);
+            pixels = converted.data();
+        }
+        const SDL_Rect rect{0, y0, cut.w, n};
+        SDL_UpdateTexture(copy, &rect, pixels, cut.w * 4);
+    }
+    SDL_UnlockSurface(picture);
+    return copy;
+}
+
+}  // namespace
+
+bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const SDL_Rect& target) {
+    if (!scalingOnce || (h.path.empty() && !h.decoded)) return false;
     SDL_FRect dst;
-    if (!asRect(v, dst) || !oneColour(v) || dst.w < 1 || dst.h < 1) return notForACopy();
+    if (!asRect(v, dst) || !oneColour(v) || dst.w < 1 || dst.h < 1) return false;
     // The picture's corners by place on the target: 0 top-left, 1 top-right,
     // 2 bottom-left, 3 bottom-right.
     SDL_FPoint uv[4];
     for (int c = 0; c < 4; ++c)
         uv[(v[c].position.x == dst.x ? 0 : 1) + (v[c].position.y == dst.y ? 0 : 2)] = v[c].tex_coord;
-    const double acrossW = std::hypot((uv[1].x - uv[0].x) * h.width, (uv[1].y - uv[0].y) * h.height);
-    const double downH = std::hypot((uv[2].x - uv[0].x) * h.width, (uv[2].y - uv[0].y) * h.height);
+    // Rows stay rows (no quarter turns): the scaler walks the picture's rows.
+    if (uv[1].y != uv[0].y || uv[2].x != uv[0].x) return false;
+    const double acrossW = std::fabs(uv[1].x - uv[0].x) * h.width, downH = std::fabs(uv[2].y - uv[0].y) * h.height;
     if (std::lround(acrossW) == std::lround(dst.w) && std::lround(downH) == std::lround(dst.h))
-        return notForACopy();  // at its own size already: a plain copy
+        return false;  // at its own size already: a plain copy
     const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                          static_cast<int>(dst.h)};
     SDL_Rect cut;
-    if (!SDL_IntersectRect(&whole, &target, &cut)) return notForACopy();
+    if (!SDL_IntersectRect(&whole, &target, &cut)) return false;
     // Only pictures that fill much of the screen: a copy costs memory, and
     // small pictures scale cheaply.
-    if (static_cast<long>(cut.w) * cut.h * 8 < static_cast<long>(target.w) * target.h) return notForACopy();
+    if (static_cast<long>(cut.w) * cut.h * 8 < static_cast<long>(target.w) * target.h) return false;
 
     TextureHandle::Placement at;
     at.dst = dst;
-    for (int c = 0; c < 4; ++c) at.uv[c] = v[c].tex_coord;
+    std::copy(uv, uv + 4, at.uv);
     at.cut = cut;
     if (!h.scaled || !(h.scaledAt == at)) {
-        const bool again = h.hasLast && h.lastAt == at;
-        h.lastAt = at;
-        h.hasLast = true;
-        if (!ensureOriginal(h)) return false;
-        // The quad as the frame would draw it, moved so the cut starts at the
-        // copy's corner; a quad reaching past the target is cut first, so
-        // only the part that shows is scaled (SDL would otherwise scale all
-        // of it into a temporary picture first).
-        SDL_Vertex q[4];
-        if (cut.x == whole.x && cut.y == whole.y && cut.w == whole.w && cut.h == whole.h) {
-            for (int c = 0; c < 4; ++c) {
-                q[c] = v[c];
-                q[c].position.x -= static_cast<float>(cut.x);
-                q[c].position.y -= static_cast<float>(cut.y);
-            }
-        } else {
-            auto uvAt = [&](double x, double y) {
-                const double fx = (x - dst.x) / dst.w, fy = (y - dst.y) / dst.h;
-                return SDL_FPoint{static_cast<float>(uv[0].x + fx * (uv[1].x - uv[0].x) + fy * (uv[2].x - uv[0].x)),
-                                  static_cast<float>(uv[0].y + fx * (uv[1].y - uv[0].y) + fy * (uv[2].y - uv[0].y))};
-            };
-            const float x0 = static_cast<float>(cut.x), y0 = static_cast<float>(cut.y);
-            const float x1 = x0 + static_cast<float>(cut.w), y1 = y0 + static_cast<float>(cut.h);
-            // Top-left, top-right, bottom-right, bottom-left: split along the
-            // top-left to bottom-right diagonal, as every quad is.
-            const SDL_FPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-            for (int c = 0; c < 4; ++c)
-                q[c] = SDL_Vertex{SDL_FPoint{corners[c].x - x0, corners[c].y - y0}, v[0].color,
-                                  uvAt(corners[c].x, corners[c].y)};
-        }
-        std::vector<int> indices;
-        appendQuad(indices, q, 0);
-        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-        SDL_QueryTexture(h.texture, &format, nullptr, nullptr, nullptr);
-        SDL_Texture* copy =
-            again ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, cut.w, cut.h) : nullptr;
-        if (!copy) {
-            // Not due yet (or no room for it): the cut quad, drawn directly.
-            for (SDL_Vertex& c : q) {
-                c.position.x += static_cast<float>(cut.x);
-                c.position.y += static_cast<float>(cut.y);
-            }
-            bool solid = true;
-            for (int i = 0; i < 4; ++i) solid = solid && v[i].color.a == 255;
-            SDL_SetTextureBlendMode(h.texture, h.opaque && solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(renderer, h.texture, q, 4, indices.data(), static_cast<int>(indices.size()));
-            return true;
-        }
-        for (SDL_Vertex& c : q) c.color = SDL_Color{255, 255, 255, 255};  // the tint is the copy's, at each draw
-        SDL_Texture* was = SDL_GetRenderTarget(renderer);
-        SDL_Rect clip{0, 0, 0, 0};
-        const bool clipped = SDL_RenderIsClipEnabled(renderer);
-        SDL_RenderGetClipRect(renderer, &clip);
-        SDL_SetRenderTarget(renderer, copy);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
-        SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer, h.texture, q, 4, indices.data(), static_cast<int>(indices.size()));
-        SDL_SetRenderTarget(renderer, was);
-        if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+        // One full-size thing at a time beside the decoded pixels: the old
+        // copy and the picture's own texture go before the new copy is made.
         if (h.scaled) SDL_DestroyTexture(h.scaled);
-        h.scaled = copy;
-        h.scaledAt = at;
-        // Drawn from its copy from now on: the picture itself can go (it is
-        // decoded again if it is ever drawn otherwise).
-        if (!h.path.empty()) {
+        h.scaled = nullptr;
+        if (h.texture && !h.path.empty()) {
             SDL_DestroyTexture(h.texture);
             h.texture = nullptr;
         }
+        if (!ensureDecoded(h)) return false;
+        const Uint32 format = textureFormatFor(renderer, h.decoded->format, textureFormats);
+        if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format))
+            return false;
+        h.scaled = scaledCopy(renderer, h.decoded.get(), format, at);
+        if (!h.scaled) return false;
+        h.scaledAt = at;
+    } else {
+        h.decoded.reset();  // drawn at the same place again: the copy is all it needs
     }
     const SDL_Color c = v[0].color;
     SDL_SetTextureColorMod(h.scaled, c.r, c.g, c.b);
@@ -292,6 +358,8 @@ bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const S
     SDL_RenderCopy(renderer, h.scaled, nullptr, &cut);
     return true;
 }
+
+void SdlBackend::setScalingOnce(bool on) { m_impl->scalingOnce = on; }
 
 void* SdlBackend::sdlTexture(const Texture& texture) const {
     auto* h = static_cast<TextureHandle*>(texture.handle());
