@@ -32,6 +32,19 @@ void AddGameOptions(eng::OptionTable& table, GameRunOptions& game) {
     table.flag("--verbose", "the paddle's debug line on standard output, as the phone prints it", game.verbose);
     table.flag("--colour-assist", "shapes on walls and balls for this run, the stored setting left as it is",
                game.colourAssist);
+    table.add({"--record", "DIR", "write every finished game's replay into DIR (replay-0001.txt, ...)", false, false,
+               [&game](const std::string& v) {
+                   std::error_code ec;
+                   if (!std::filesystem::is_directory(v, ec)) return "--record " + v + ": there is no folder " + v;
+                   game.recordDir = v;
+                   return std::string();
+               }});
+    table.add({"--replay", "FILE",
+               "play a replay on its own device and print its final score; one that goes otherwise says where", false,
+               true, [&game](const std::string& v) {
+                   game.replayFile = v;
+                   return std::string();
+               }});
     table.flag("--mute", "no sound for this run, the stored sound setting left as it is", game.mute);
 }
 
@@ -42,6 +55,13 @@ eng::OptionTable AppOptionTable(AppOptions& options) {
     AddGameOptions(table, options.game);
     autoplay::addOptions(table, options.autoplay);
     table.addCheck([&options](const eng::OptionTable& given) {
+        if (!options.game.replayFile.empty()) {
+            if (options.autoplay.enabled) return std::string("--replay plays the file's touches: not with --autoplay");
+            if (given.given("--start") || given.given("--touch-script"))
+                return std::string("--replay plays the file's own game: not with --start or --touch-script");
+            // Its own device, and never the player's progress.
+            options.run.memoryStore = true;
+        }
         if (options.game.seed && !given.given("--autoplay-seed")) options.autoplay.session.seed = *options.game.seed;
         return std::string();
     });

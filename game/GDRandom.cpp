@@ -1,5 +1,6 @@
 #include "game/GDRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -30,9 +31,24 @@ uint32_t twist(uint32_t upper, uint32_t lower, uint32_t far) {
 GDRandom::GDRandom() : m_index(NeverSeeded) {}
 
 void GDRandom::setSeed(unsigned seed) {
-    m_state[0] = UsableSeed(seed);
+    m_seed = UsableSeed(seed);
+    m_draws = 0;
+    m_state[0] = m_seed;
     for (int i = 1; i < N; ++i) m_state[i] = 69069u * m_state[i - 1];  // modulo 2^32 by unsigned wrap
     m_index = N;
+}
+
+void GDRandom::Resume(unsigned seed, uint64_t draws) {
+    setSeed(seed);
+    // Whole blocks of words are passed over by regenerating, not tempering.
+    uint64_t left = draws;
+    while (left > 0) {
+        if (m_index >= N) regenerate();
+        const uint64_t take = std::min<uint64_t>(left, static_cast<uint64_t>(N - m_index));
+        m_index += static_cast<int>(take);
+        left -= take;
+    }
+    m_draws = draws;
 }
 
 void GDRandom::randomizeSeed() { setSeed(Now()); }
@@ -69,6 +85,7 @@ unsigned GDRandom::random(unsigned n) {
     if (n == 0) return 0;
     if (m_index >= N) regenerate();
     uint32_t y = m_state[m_index++];
+    ++m_draws;
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;
     y ^= (y << 15) & 0xEFC60000u;

@@ -38,6 +38,13 @@ public:
     // the same way in every run.
     static Clock FrameClock(uint32_t start);
 
+    // Where the sequence stands: the seed last set and the words drawn since.
+    // A replay keeps these two numbers instead of the 624 words, and Resume
+    // puts any generator back there.
+    unsigned seed() const { return m_seed; }
+    uint64_t draws() const { return m_draws; }
+    void Resume(unsigned seed, uint64_t draws);
+
     static constexpr int N = 624;
     static constexpr int NeverSeeded = 625;
     int index() const { return m_index; }
@@ -51,4 +58,6 @@ private:
 
     std::array<uint32_t, N> m_state{};
     int m_index;
+    unsigned m_seed = DefaultSeed;
+    uint64_t m_draws = 0;
 };

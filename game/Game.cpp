@@ -22,6 +22,7 @@
 #include "objects/Wall.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
+#include "platform/Device.h"
 #include "platform/Director.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Texture.h"
@@ -60,6 +61,7 @@ eng::Ref<eng::Scene> Game::scene() {
 Game::Game() = default;
 
 Game::~Game() {
+    if (m_playback) eng::Director::instance().frameTime = nullptr;
     // The objects are children of this layer as well as entries of the list:
     // take each out of the tree first so the list's reference is the last one.
     for (auto& object : m_objects) {
@@ -184,6 +186,16 @@ bool Game::init() {
 }
 
 void Game::tick(float dt) {
+    if (m_playback) {
+        dt = PlaybackFrameStart(dt);
+    } else if (m_recording && !m_gameOver) {
+        replay::Replay& r = *m_recording;
+        ++r.frames;
+        if (r.frameTimes.empty() || r.frameTimes.back().dt != dt) r.frameTimes.push_back({r.frames, dt});
+        // The tutorial's lessons change the rules as they go; such a game is not kept.
+        if (m_gameHooks->GetShowTutorial()) m_recording.reset();
+    }
+
     m_timePassed += TIME_PASSED_INCREMENT;  // a frame count, not a time
 
     for (const auto& object : m_objects) object->Tick(dt);
@@ -196,6 +208,8 @@ void Game::tick(float dt) {
     m_world->Step(dt, 4, 1);  // contacts arrive in BeginContact from here
 
     SyncBodiesToNodes();
+
+    if (m_playback) PlaybackFrameEnd();
 
     if (m_splashFrames <= SplashFrameCount) {
         ++m_splashFrames;
@@ -253,7 +267,13 @@ bool ballShown(Ball* ball) {
 }
 }  // namespace
 
-void Game::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent*) {
+void Game::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event) {
+    if (m_playback && event != nullptr) {
+        // The player's own touch, while a replay plays, only stops it.
+        StopPlayback();
+        return;
+    }
+    RecordTouches(eng::TouchEvent::Phase::Began, touches);
     m_screenIsBeingTouched = true;
     for (eng::Touch* touch : touches) {
         if (touch == nullptr) break;
@@ -265,7 +285,9 @@ void Game::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEve
     }
 }
 
-void Game::onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::TouchEvent*) {
+void Game::onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event) {
+    if (m_playback && event != nullptr) return;
+    RecordTouches(eng::TouchEvent::Phase::Moved, touches);
     for (eng::Touch* touch : touches) {
         if (touch == nullptr) break;
         const eng::Vec2 p = touch->getLocation();
@@ -273,8 +295,13 @@ void Game::onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::TouchEve
     }
 }
 
-void Game::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEvent*) {
+void Game::onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event) {
     constexpr float TutorialSwipeLength = 30.0f;
+    if (m_playback && event != nullptr) return;
+    RecordTouches(event != nullptr && event->phase == eng::TouchEvent::Phase::Cancelled
+                      ? eng::TouchEvent::Phase::Cancelled
+                      : eng::TouchEvent::Phase::Ended,
+                  touches);
     m_screenIsBeingTouched = false;
     for (eng::Touch* touch : touches) {
         if (touch == nullptr) break;
@@ -329,6 +356,15 @@ void Game::AddScoredBounce() {
     // a point that was never banked.
     if (m_gameOver) return;
     ++m_score;
+    if (m_recording) m_recording->bounces.push_back(m_recording->frames);
+    if (m_playback) {
+        const std::vector<long>& due = m_playback->bounces;
+        if (m_playBounce >= due.size() || due[m_playBounce] != m_playFrame)
+            m_playbackResult = PlaybackResult{
+                false, false, m_playBounce < due.size() ? std::min(due[m_playBounce], m_playFrame) : m_playFrame,
+                m_playFrame, m_score};
+        ++m_playBounce;
+    }
     m_scoreText = std::to_string(m_score);
     m_gameHooks->SetScoreLabel(m_scoreText);
 
@@ -490,6 +526,16 @@ void Game::BeginGame(bool extreme) {
 }
 
 void Game::Restart() {
+    // A restart asked for while a replay plays (the pause dialog's) ends it first.
+    if (m_playback && !m_startingPlayback) StopPlayback();
+    BeginRecording();  // before anything draws from the generator
+    if (!m_world->IsLocked()) {
+        for (b2Body* body = m_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+            if (!body->IsEnabled()) continue;
+            body->SetEnabled(false);
+            body->SetEnabled(true);
+        }
+    }
     m_score = 0;
     setShown(m_gameHooks->GetHighScoreLabel(), false);
     for (const auto& object : m_objects) object->Restart();
@@ -519,18 +565,37 @@ void Game::InitGameOver() {
     eng::Label* totalLabel = m_extreme ? hooks.GetTotalScoreExtremeLabel() : hooks.GetTotalScoreLabel();
     const char* totalText = m_extreme ? "Total Extreme Bounces: " : "Total Bounces: ";
 
-    m_bankedScore = m_score;
-    const Banked banked = BankFinishedGame(m_extreme, m_score);
+    Banked banked{};
+    if (m_playback) {
+        // Watching banks nothing, counts nothing and shows no ad: the labels
+        // show the totals as they stand.
+        banked = {progress::Get(m_extreme ? progress::TotalScoreExtreme : progress::TotalScore),
+                  progress::Get(m_extreme ? progress::TopExtremeScore : progress::TopNormalScore)};
+    } else {
+        m_bankedScore = m_score;
+        if (m_recording) m_recording->score = m_score;
+        banked = BankFinishedGame(m_extreme, m_score, m_recording.get());
+        if (m_recording) {
+            m_lastReplay = std::move(m_recording);
+            if (onGameRecorded) onGameRecorded(*m_lastReplay);
+        }
+    }
     if (totalLabel != nullptr) totalLabel->setString(totalText + std::to_string(banked.total));
     if (eng::Label* high = hooks.GetHighScoreLabel()) high->setString("High Score: " + std::to_string(banked.best));
 
     setShown(hooks.GetTotalScoreLabel(), true);
     setShown(hooks.GetTotalScoreExtremeLabel(), true);
 
-    hooks.ShowAd("");
+    hooks.GameOverShown();
+    if (!m_playback) hooks.ShowAd("");
 }
 
 void Game::AbandonGame() {
+    if (m_playback) {
+        StopPlayback();
+        return;
+    }
+    m_recording.reset();  // left, not finished: no replay
     if (m_gameOver || !m_gameStartedAtLeastOnce) return;
     m_gameOver = true;
     m_ball->setSpeed(0);
@@ -539,7 +604,7 @@ void Game::AbandonGame() {
     BankFinishedGame(m_extreme, m_score);
 }
 
-Game::Banked Game::BankFinishedGame(bool extreme, int score) {
+Game::Banked Game::BankFinishedGame(bool extreme, int score, const replay::Replay* replay) {
     const progress::IntKey& totalKey = extreme ? progress::TotalScoreExtreme : progress::TotalScore;
     const progress::IntKey& bestKey = extreme ? progress::TopExtremeScore : progress::TopNormalScore;
 
@@ -549,7 +614,12 @@ Game::Banked Game::BankFinishedGame(bool extreme, int score) {
     bookkeeping.Set(progress::AmountOfGameOvers,
                     progress::AddSaturating(progress::Get(progress::AmountOfGameOvers), 1));
     bookkeeping.Set(totalKey, banked.total);
-    if (score > progress::Get(bestKey)) bookkeeping.Set(bestKey, score);
+    if (score > progress::Get(bestKey)) {
+        bookkeeping.Set(bestKey, score);
+        // The best's own game, or none: never the replay of an earlier best.
+        bookkeeping.Set(extreme ? progress::BestExtremeReplay : progress::BestNormalReplay,
+                        replay != nullptr ? replay::Write(*replay) : std::string());
+    }
     // A store that cannot be written says so itself; the game keeps the
     // result in memory and the next commit retries it whole.
     bookkeeping.Commit();
@@ -597,4 +667,192 @@ void Game::ShowGDPR(float) {
     progress::Set(progress::WhatToUnlock, ShowGDPRRequestCode);
     // The prompt dialog reads the request code and pushes itself above this scene.
     m_gameHooks->PushPromptDialog();
+}
+
+// ---------------------------------------------------------------------------
+// Replays
+
+namespace {
+int ColourSlot(const b2Color& c) {
+    if (SameColor(c, COLOR_RED)) return 0;
+    if (SameColor(c, COLOR_BLUE)) return 1;
+    if (SameColor(c, COLOR_GREEN)) return 2;
+    if (SameColor(c, COLOR_PURPLE)) return 3;
+    return -1;
+}
+b2Color ColourOfSlot(int slot) {
+    switch (slot) {
+        case 0: return COLOR_RED;
+        case 1: return COLOR_BLUE;
+        case 2: return COLOR_GREEN;
+        case 3: return COLOR_PURPLE;
+        default: return b2Color(0, 0, 0, 0);
+    }
+}
+}  // namespace
+
+void Game::BeginRecording() {
+    m_recording.reset();
+    if (m_playback) return;
+    auto r = std::make_unique<replay::Replay>();
+    const eng::Size win = eng::Director::instance().getWinSize();
+    r->width = static_cast<int>(win.width);
+    r->height = static_cast<int>(win.height);
+    r->dpi = eng::Device::getDPI();
+    r->extreme = m_extreme;
+    GDRandom* random = GameData::Instance()->GetRandom();
+    if (random == nullptr) return;
+    r->seed = random->seed();
+    r->draws = random->draws();
+    r->clock = m_timePassed;
+    r->touching = m_screenIsBeingTouched;
+    r->ballColour = m_ball->GetColorSlot();
+    const std::vector<Wall*> walls = GetWalls();
+    for (size_t i = 0; i < walls.size(); ++i) {
+        r->wallMatch[i] = walls[i]->GetMatchBall();
+        r->wallColour[i] = ColourSlot(walls[i]->getColor());
+    }
+    r->settings = replay::CurrentSettings();
+    // What the game caches rather than reads.
+    for (replay::Setting& setting : r->settings) {
+        if (setting.name == progress::ParticlesEnabled.name) setting.value = GameData::Instance()->ParticlesEnabled();
+        if (setting.name == progress::ColourAssist.name) setting.value = m_colourAssist;
+        if (setting.name == progress::BackgroundSelected.name) setting.value = m_backgroundSelected;
+    }
+    m_recording = std::move(r);
+}
+
+std::string Game::CurrentReplayText() const {
+    if (m_playback) return replay::Write(*m_playback);
+    if (!m_recording || m_gameOver) return {};
+    replay::Replay cut = *m_recording;
+    cut.score = m_score;
+    cut.finished = false;
+    return replay::Write(cut);
+}
+
+void Game::RecordTouches(eng::TouchEvent::Phase phase, const std::vector<eng::Touch*>& touches) {
+    if (!m_recording || m_gameOver) return;
+    for (const eng::Touch* touch : touches) {
+        if (touch == nullptr) break;
+        m_recording->touches.push_back({m_recording->frames + 1, phase, touch->id, touch->viewLocation});
+    }
+}
+
+bool Game::StartPlayback(const replay::Replay& source) {
+    const eng::Size win = eng::Director::instance().getWinSize();
+    if (source.width != static_cast<int>(win.width) || source.height != static_cast<int>(win.height) ||
+        source.dpi != eng::Device::getDPI())
+        return false;
+    if (m_playback) EndPlayback({});
+    m_recording.reset();
+    m_playbackResult.reset();
+
+    std::vector<progress::PlaybackValues::Value> values;
+    for (const replay::Setting& s : source.settings) values.push_back({s.name, s.value});
+    m_playbackValues = std::make_unique<progress::PlaybackValues>(std::move(values));
+    GameData* data = GameData::Instance();
+    m_savedParticles = data->ParticlesEnabled();
+    m_savedColourAssist = m_colourAssist;
+    data->SetParticlesEnabled(progress::Get(progress::ParticlesEnabled));
+    m_colourAssist = progress::Get(progress::ColourAssist);
+
+    m_playback = std::make_unique<replay::Replay>(source);
+    m_playTouch = m_playTime = m_playBounce = 0;
+    m_playFrame = 0;
+    m_playDt = 1.0f / 60.0f;
+    if (GDRandom* random = data->GetRandom()) random->Resume(source.seed, source.draws);
+    m_timePassed = source.clock;
+    // The clock runs over values this session has seen: a bounce time kept
+    // from a later game must not block one of the replay's.
+    m_lastScoreTime = -1;
+    m_screenIsBeingTouched = source.touching;
+    m_ball->SetColorSlot(source.ballColour);
+    const std::vector<Wall*> walls = GetWalls();
+    for (size_t i = 0; i < walls.size(); ++i) {
+        walls[i]->setMatchBall(source.wallMatch[i]);
+        walls[i]->SetColor(ColourOfSlot(source.wallColour[i]));
+    }
+    m_startingPlayback = true;
+    BeginGame(source.extreme);
+    m_startingPlayback = false;
+    // The next frame's recorded step, for the whole scene.
+    eng::Director::instance().frameTime = [this](float) {
+        const replay::Replay& r = *m_playback;
+        size_t i = m_playTime;
+        float dt = m_playDt;
+        while (i < r.frameTimes.size() && r.frameTimes[i].frame <= m_playFrame + 1) dt = r.frameTimes[i++].dt;
+        return dt;
+    };
+    return true;
+}
+
+float Game::PlaybackFrameStart(float) {
+    const replay::Replay& r = *m_playback;
+    ++m_playFrame;
+    while (m_playTime < r.frameTimes.size() && r.frameTimes[m_playTime].frame <= m_playFrame)
+        m_playDt = r.frameTimes[m_playTime++].dt;
+    // The frame's touches, a run of one phase in one call, as they came.
+    while (m_playTouch < r.touches.size() && r.touches[m_playTouch].frame <= m_playFrame) {
+        const eng::TouchEvent::Phase phase = r.touches[m_playTouch].phase;
+        m_playTouches.clear();
+        while (m_playTouch < r.touches.size() && r.touches[m_playTouch].frame <= m_playFrame &&
+               r.touches[m_playTouch].phase == phase) {
+            const replay::TouchLine& line = r.touches[m_playTouch++];
+            m_playTouches.push_back(eng::Touch{line.id, line.point});
+        }
+        std::vector<eng::Touch*> pointers;
+        for (eng::Touch& t : m_playTouches) pointers.push_back(&t);
+        // Null event: these are the replay's, not the player's.
+        switch (phase) {
+            case eng::TouchEvent::Phase::Began: onTouchesBegan(pointers, nullptr); break;
+            case eng::TouchEvent::Phase::Moved: onTouchesMoved(pointers, nullptr); break;
+            default: onTouchesEnded(pointers, nullptr); break;
+        }
+    }
+    return m_playDt;
+}
+
+void Game::PlaybackFrameEnd() {
+    const replay::Replay& r = *m_playback;
+    if (m_playbackResult) {  // a bounce on another frame
+        EndPlayback(*m_playbackResult);
+        return;
+    }
+    if (m_playBounce < r.bounces.size() && r.bounces[m_playBounce] <= m_playFrame) {
+        // A recorded bounce that did not happen.
+        EndPlayback({false, false, r.bounces[m_playBounce], m_playFrame, m_score});
+        return;
+    }
+    if (m_gameOver) {
+        const bool reached = r.finished && m_playFrame == r.frames && m_score == r.score;
+        EndPlayback({reached, false, reached ? 0 : std::min(m_playFrame, r.frames), m_playFrame, m_score});
+        return;
+    }
+    if (m_playFrame >= r.frames) {
+        const bool reached = !r.finished && m_score == r.score;
+        EndPlayback({reached, false, reached ? 0 : r.frames, m_playFrame, m_score});
+    }
+}
+
+void Game::StopPlayback() {
+    if (!m_playback) return;
+    EndPlayback({false, true, 0, m_playFrame, m_score});
+}
+
+void Game::EndPlayback(PlaybackResult result) {
+    if (!m_gameOver) {
+        // Stopped, diverged or cut short: the game ends here, unbanked.
+        m_gameOver = true;
+        m_ball->setSpeed(0);
+        m_ball->ExplodeBall(true);
+    }
+    m_playback.reset();
+    eng::Director::instance().frameTime = nullptr;
+    m_playbackValues.reset();
+    GameData::Instance()->SetParticlesEnabled(m_savedParticles);
+    m_colourAssist = m_savedColourAssist;
+    m_playbackResult = result;
+    m_gameHooks->ReplayEnded();
+    if (onPlaybackEnded) onPlaybackEnded(result);
 }

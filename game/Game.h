@@ -2,7 +2,9 @@
 // The gameplay layer: owns the physics world and the nine play-field objects,
 // receives Box2D's contacts, holds the score and the game flags, and drives
 // everything once per frame from tick().
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,14 @@
 
 #include "platform/Node.h"
 #include "platform/Sprite.h"
+#include "game/Replay.h"
 #include "platform/Touch.h"
 
 class GameObject;
 class GameHooks;
+namespace progress {
+class PlaybackValues;
+}
 class Ball;
 class Paddle;
 class Wall;
@@ -75,7 +81,42 @@ public:
         int total;
         int best;
     };
-    static Banked BankFinishedGame(bool extreme, int score);
+    // With `replay`, a new best keeps that game's replay under the mode's
+    // best-replay key in the same transaction.
+    static Banked BankFinishedGame(bool extreme, int score, const replay::Replay* replay = nullptr);
+    // ---- Replays (game/Replay.h) ----
+    // Every game is recorded from its start (Restart) to its game over, but
+    // for games the tutorial took part in and games played back.
+    // The game being recorded, or null (none running, or not recordable).
+    const replay::Replay* GetRecording() const { return m_recording.get(); }
+    // The last recorded game that came to its game over, or null.
+    const replay::Replay* GetLastReplay() const { return m_lastReplay.get(); }
+    // The replay of the game running now, cut short where it stands (for a
+    // crash report): the one being recorded, or the one being played back.
+    // Empty when no game runs.
+    std::string CurrentReplayText() const;
+    // Called with each finished game's replay (the runner's --record).
+    std::function<void(const replay::Replay&)> onGameRecorded;
+
+    // Plays a replay as a game in this scene: its mode, settings, generator
+    // and touches; the player's own touches only stop it (StopPlayback). It
+    // banks nothing. False, doing nothing, when it was recorded on another
+    // device size or dpi.
+    bool StartPlayback(const replay::Replay& replay);
+    bool IsPlayingBack() const { return m_playback != nullptr; }
+    struct PlaybackResult {
+        bool reached = false;  // the recorded score on the recorded frame
+        bool stopped = false;  // the player stopped it
+        long divergedAt = 0;   // the first frame that went otherwise (0: none)
+        long frames = 0;       // frames played back
+        int score = 0;
+    };
+    // Ends a playback now, as the player's touch does.
+    void StopPlayback();
+    // Heard when a playback ends, after the hooks' ReplayEnded.
+    std::function<void(const PlaybackResult&)> onPlaybackEnded;
+    const std::optional<PlaybackResult>& GetPlaybackResult() const { return m_playbackResult; }
+
     // advance: move to the next background first (0, 1, 2, 3, 4, 0, ...).
     void SetBackground(bool advance);
     void ShowGDPR(float elapsed);
@@ -142,6 +183,13 @@ private:
     void BallsTouch();
     void AddScoredBounce();
     bool ScoredThisFrame() const { return m_lastScoreTime == m_timePassed; }
+    void BeginRecording();
+    void RecordTouches(eng::TouchEvent::Phase phase, const std::vector<eng::Touch*>& touches);
+    // Frame work of a playback: the touches of the frame to come and its
+    // time step (returned).
+    float PlaybackFrameStart(float dt);
+    void PlaybackFrameEnd();
+    void EndPlayback(PlaybackResult result);
 
     std::unique_ptr<b2World> m_world;
     Ball* m_ball = nullptr;
@@ -174,4 +222,20 @@ private:
     eng::Ref<eng::Sprite> m_logo;
     int m_splashFrames = 0;
     eng::Ref<eng::TouchListenerAllAtOnce> m_touchListener;
+
+    std::unique_ptr<replay::Replay> m_recording;
+    std::unique_ptr<replay::Replay> m_lastReplay;
+    std::unique_ptr<replay::Replay> m_playback;
+    std::unique_ptr<progress::PlaybackValues> m_playbackValues;
+    std::optional<PlaybackResult> m_playbackResult;
+    size_t m_playTouch = 0;
+    size_t m_playTime = 0;
+    size_t m_playBounce = 0;
+    long m_playFrame = 0;
+    float m_playDt = 0;
+    bool m_startingPlayback = false;
+    bool m_savedParticles = false;
+    bool m_savedColourAssist = false;
+    // Touches collected for one playback frame, delivered as the window does.
+    std::vector<eng::Touch> m_playTouches;
 };

@@ -22,6 +22,8 @@ public:
     int GetDpi() const { return m_dpi; }
     int GetScreenProportion() const { return m_screenProportion; }
     bool ParticlesEnabled() const { return m_particlesEnabled; }
+    // A replay plays with the effects its game had.
+    void SetParticlesEnabled(bool on) { m_particlesEnabled = on; }
     // The paddle's debug line on standard output. On by default (the phone's
     // standard output goes nowhere); the desktop runner turns it on only
     // with --verbose.

@@ -65,6 +65,12 @@ public:
         return false;
     }
 
+    // A replay played in the game scene ended (its game over, the player's
+    // touch, or a divergence): the screen it was watched from comes back.
+    virtual void ReplayEnded() {}
+    // The game-over controls were shown.
+    virtual void GameOverShown() {}
+
     // Ads manager: an interstitial at game over, when one is ready.
     virtual void ShowAd(const std::string& /*placement*/) {}
 

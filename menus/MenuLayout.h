@@ -43,6 +43,10 @@ struct MenuLayout {
 
     // Game over and the unlock screen.
     eng::Vec2 Restart() const;
+    // Game over's Watch, under Restart (a picture of Restart's size).
+    eng::Vec2 Watch(eng::Size picture) const;
+    // The replay's mark, at the top of the field.
+    eng::Vec2 ReplayMark() const;
     eng::Vec2 BackgroundButton() const;
     // The colour assist's switch: a round button right of the ball row's
     // arrows, from the size of the arrow's picture.

@@ -86,6 +86,7 @@ eng::MenuItemImage::Handler MenuManager::handlerFor(int kind) {
         case 19: member = &MenuManager::menuOG; break;
         case 20: member = &MenuManager::menuColourAssist; break;
         case 21: member = &MenuManager::menuSound; break;
+        case 22: member = &MenuManager::menuWatch; break;
         default: return {};
     }
     return [this, member](eng::MenuItemImage* sender) { (this->*member)(sender); };
@@ -199,6 +200,8 @@ void MenuManager::AddButtons() {
     addMenuButton("Unlockables_Default", "Unlockables_Selected", 10, l.Unlockables(), m_unlockablesMenu, true, true,
                   -1);
     addMenuButton("Restart_Default", "Restart_Selected", 11, l.Restart(), m_restartMenu, false, true, -1);
+    addMenuButton("Watch_Default", "Watch_Selected", 22, l.Watch(GetConentSizeOfTexture("Restart_Default", true)),
+                  m_watchMenu, false, true, -1);
     addMenuButton("RestartNormal", "RestartSelected", 14, l.BackgroundButton(), m_backgroundMenu, false, true, -1);
     addMenuButton("ColourAssistOff_Default", "ColourAssistOff_Selected", 20,
                   l.ColourAssistButton(GetConentSizeOfTexture("ButtonRightArrow", true)), m_colourAssistMenu, false,
@@ -276,8 +279,12 @@ void MenuManager::AddLabels() {
     m_tutorialLabel = makeLabel(l.TutorialFontSize(), l.TutorialLabel());
     m_highScoreLabel = makeLabel(l.HighScoreFontSize(), l.HighScoreLabel());
     m_highScoreLabel->setBold(true);
-    for (eng::Label* label :
-         {m_ballNameLabel.get(), m_gameOverLabel.get(), m_tutorialLabel.get(), m_highScoreLabel.get()}) {
+    // A game played back says so, small, where the play-field's top is clear.
+    m_replayMark = makeLabel(l.HighScoreFontSize(), l.ReplayMark());
+    m_replayMark->setString("REPLAY");
+    m_replayMark->setBold(true);
+    for (eng::Label* label : {m_ballNameLabel.get(), m_gameOverLabel.get(), m_tutorialLabel.get(),
+                              m_highScoreLabel.get(), m_replayMark.get()}) {
         if (layer) layer->addChild(label, ButtonZOrder);
         label->setVisible(false);
     }
@@ -417,10 +424,80 @@ void MenuManager::menuRestartGame(eng::MenuItemImage*) {
     g->SetGameOver(false);
     for (eng::Node* node :
          {static_cast<eng::Node*>(m_restartMenu.get()), static_cast<eng::Node*>(m_totalScoreLabel.get()),
-          static_cast<eng::Node*>(m_totalScoreExtremeLabel.get()), static_cast<eng::Node*>(m_backMenu.get())})
+          static_cast<eng::Node*>(m_totalScoreExtremeLabel.get()), static_cast<eng::Node*>(m_backMenu.get()),
+          static_cast<eng::Node*>(m_watchMenu.get())})
         setShown(node, false);
     m_pauseMenu->setVisible(true);
     if (m_showTutorial) Tutorial(0);
+}
+
+void MenuManager::GameOverShown() {
+    Game* g = game();
+    if (g == nullptr || m_watchMenu == nullptr) return;
+    setShown(m_watchMenu.get(), !g->IsPlayingBack() && BestReplay(g->GetExtreme()).has_value());
+}
+
+std::optional<replay::Replay> MenuManager::BestReplay(bool extreme) const {
+    const std::string text = progress::Get(extreme ? progress::BestExtremeReplay : progress::BestNormalReplay);
+    if (text.empty()) return std::nullopt;
+    try {
+        replay::Replay r = replay::Parse(text, "the best game");
+        const eng::Size win = eng::Director::instance().getWinSize();
+        if (r.extreme != extreme || r.width != static_cast<int>(win.width) ||
+            r.height != static_cast<int>(win.height) || r.dpi != eng::Device::getDPI())
+            return std::nullopt;
+        return r;
+    } catch (const replay::ReplayError&) {
+        return std::nullopt;  // a damaged store value: nothing to watch
+    }
+}
+
+void MenuManager::menuWatch(eng::MenuItemImage*) {
+    Game* g = game();
+    if (g == nullptr) return;
+    buttonSound();
+    if (std::optional<replay::Replay> best = BestReplay(g->GetExtreme())) WatchReplay(*best);
+}
+
+bool MenuManager::WatchReplay(const replay::Replay& replay) {
+    Game* g = game();
+    if (g == nullptr) return false;
+    if (!g->StartPlayback(replay)) return false;
+    g->SetOnTitleScreen(false);
+    // The screen of a game, without its pause (a touch stops the replay).
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(m_restartMenu.get()), static_cast<eng::Node*>(m_backMenu.get()),
+          static_cast<eng::Node*>(m_watchMenu.get()), static_cast<eng::Node*>(m_totalScoreLabel.get()),
+          static_cast<eng::Node*>(m_totalScoreExtremeLabel.get()), static_cast<eng::Node*>(m_titleSprite.get()),
+          static_cast<eng::Node*>(m_playMenu.get()), static_cast<eng::Node*>(m_extremeMenu.get()),
+          static_cast<eng::Node*>(m_unlockablesMenu.get()), static_cast<eng::Node*>(m_classicMenu.get()),
+          static_cast<eng::Node*>(m_soundMenu.get()), static_cast<eng::Node*>(m_soundLabel.get()),
+          static_cast<eng::Node*>(m_creditsLabel.get()), static_cast<eng::Node*>(m_pauseMenu.get())})
+        setShown(node, false);
+    m_scoreLabel->setString("0");
+    m_scoreLabel->setVisible(true);
+    m_replayMark->setVisible(true);
+    return true;
+}
+
+void MenuManager::ReplayEnded() {
+    Game* g = game();
+    if (g == nullptr) return;
+    m_replayMark->setVisible(false);
+    // Back to game over, with the totals as they stand.
+    const bool extreme = g->GetExtreme();
+    m_totalScoreLabel->setString("Total Bounces: " + std::to_string(progress::Get(progress::TotalScore)));
+    m_totalScoreExtremeLabel->setString("Total Extreme Bounces: " +
+                                        std::to_string(progress::Get(progress::TotalScoreExtreme)));
+    m_highScoreLabel->setString(
+        "High Score: " + std::to_string(progress::Get(extreme ? progress::TopExtremeScore : progress::TopNormalScore)));
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(m_gameOverLabel.get()), static_cast<eng::Node*>(m_highScoreLabel.get()),
+          static_cast<eng::Node*>(m_restartMenu.get()), static_cast<eng::Node*>(m_backMenu.get()),
+          static_cast<eng::Node*>(m_totalScoreLabel.get()), static_cast<eng::Node*>(m_totalScoreExtremeLabel.get())})
+        setShown(node, true);
+    setShown(m_pauseMenu.get(), false);
+    setShown(m_watchMenu.get(), BestReplay(extreme).has_value());
 }
 
 void MenuManager::menuPauseGame(eng::MenuItemImage*) {
@@ -434,6 +511,7 @@ void MenuManager::menuBack(eng::MenuItemImage*) {
     if (Game* g = game()) g->SetOnTitleScreen(true);
     buttonSound();
     ToggleUnlocksMenuVisibility(false);
+    setShown(m_watchMenu.get(), false);
     setShown(m_tutorialLabel.get(), false);
     setShown(m_highScoreLabel.get(), false);
     m_creditsLabel->setVisible(true);
@@ -504,6 +582,10 @@ bool MenuManager::OnControl(eng::Control control) {
     }
     Game* g = game();
     if (g == nullptr) return false;
+    if (g->IsPlayingBack() && (control == eng::Control::Pause || control == eng::Control::Back)) {
+        g->StopPlayback();  // the player's own input only stops a replay
+        return true;
+    }
     if (control == eng::Control::Pause) {
         PauseIfPlaying();
         return true;

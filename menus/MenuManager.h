@@ -11,10 +11,12 @@
 // Its code is split by screen: MenuManager.cpp builds the nodes and runs the
 // flow between the title, a game, pause and game over; MenuManagerTutorial.cpp
 // the tutorial; MenuManagerUnlockScreen.cpp the unlock screen and its purchases.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/GameHooks.h"
+#include "game/Replay.h"
 #include "menus/MenuLayout.h"
 #include "platform/Controls.h"
 #include "platform/Label.h"
@@ -42,12 +44,22 @@ public:
     // ---- Start, pause and restart ----
     // Shows (true) or fades out (false) the title screen; faded buttons take no touches.
     void ShowStartMenu(bool show) override;
+    // Game over's controls (Restart, Back, and Watch when there is a best game to watch).
+    void GameOverShown() override;
     void menuStartGame(eng::MenuItemImage* sender);
     void menuExtreme(eng::MenuItemImage* sender);
     void StartGame(bool extreme);
     // Back to the title (when a game is over), then Play or Extreme.
     bool StartGameFromMenus(bool extreme) override;
     void menuRestartGame(eng::MenuItemImage* sender);
+    // Game over's Watch: the best game of this mode played again.
+    void menuWatch(eng::MenuItemImage* sender);
+    // Plays a replay in the game scene with the HUD of a game and the
+    // "REPLAY" mark; false when it cannot play here (another device).
+    bool WatchReplay(const replay::Replay& replay);
+    void ReplayEnded() override;
+    // The best game of that mode kept with the progress, when it plays here.
+    std::optional<replay::Replay> BestReplay(bool extreme) const;
     void menuPauseGame(eng::MenuItemImage* sender);
     void menuBack(eng::MenuItemImage* sender);
     void menuOG(eng::MenuItemImage* sender);
@@ -178,6 +190,8 @@ public:
     eng::Node* GetRestartButton() override { return m_restartMenu.get(); }
     eng::Node* GetBackButton() override { return m_backMenu.get(); }
     eng::Node* GetPauseButton() override { return m_pauseMenu.get(); }
+    eng::Menu* GetWatchButton() const { return m_watchMenu.get(); }
+    eng::Label* GetReplayMark() const { return m_replayMark.get(); }
     eng::Label* GetGameOverLabel() override { return m_gameOverLabel.get(); }
     eng::Label* GetHighScoreLabel() override { return m_highScoreLabel.get(); }
     eng::Label* GetTotalScoreLabel() override { return m_totalScoreLabel.get(); }
@@ -270,6 +284,8 @@ private:
 
     eng::Ref<eng::Menu> m_playMenu;
     eng::Ref<eng::Menu> m_restartMenu;
+    eng::Ref<eng::Menu> m_watchMenu;
+    eng::Ref<eng::Label> m_replayMark;
     eng::Ref<eng::Menu> m_unlockablesMenu;
     eng::Ref<eng::Menu> m_upgradeMenus[4];
     eng::Ref<eng::Menu> m_backMenu;

@@ -378,7 +378,12 @@ void Ball::RandomBallColor() {
     if (!colorSkin && !m_hueSprite->isVisible()) m_hueSprite->setVisible(true);
 
     if (keep != 0) return;
-    const int slot = kSlotOfDrawIndex[drawn];
+    SetColorSlot(kSlotOfDrawIndex[drawn]);
+}
+
+void Ball::SetColorSlot(int slot) {
+    if (slot < 0 || slot > 3) return;
+    const bool colorSkin = IsColorSkin(m_ballSkin);
     m_color = ColorOfSlot(slot);
     if (colorSkin) {
         if (eng::Texture* texture = ColorSkinTexture(m_ballSkin, slot)) m_texture->setTexture(texture);

@@ -49,6 +49,10 @@ public:
     // Colours and skins.
     b2Color getColor() const { return m_color; }
     void RandomBallColor();
+    // The colour by slot (0 red, 1 blue, 2 green, 3 purple; -1 none of
+    // them): a replay starts from the colour its game's ball had.
+    int GetColorSlot() const { return ColorSlot(m_color); }
+    void SetColorSlot(int slot);
     void SetBallTexture();
     int GetBallColorChangeFreqUnlock() const { return m_colorChangeLevel; }
 

@@ -102,6 +102,10 @@ void DarkHole::Draw() {
     m_textureHue->setPosition(at);
 }
 
+namespace {
+constexpr uint32_t SwirlSeed = 0x5EED5u;
+}
+
 void DarkHole::Restart() {
     m_lifeSpan = 0;
     m_texture->setVisible(false);
@@ -112,6 +116,10 @@ void DarkHole::Restart() {
     // Reset then stop: clears the live particles and leaves the swirl idle.
     m_particleSystem->resetSystem();
     m_particleSystem->stopSystem();
+    // How many particles the swirl holds decides when it swallows the ball,
+    // so every game starts its sequence afresh: a game's course is its seed's
+    // and its touches', not what earlier games left in the swirl.
+    m_particleSystem->setRandomSeed(SwirlSeed);
     m_timerForCollision = 0;
     m_particlesEnabled = GameData::Instance()->ParticlesEnabled();
 }

@@ -106,6 +106,7 @@ Affine Director::glToFramePixels() const {
 
 void Director::mainLoop(float dt, Renderer* renderer) {
     if (m_paused) return;
+    if (frameTime) dt = frameTime(dt);
     m_retired.clear();
     Scheduler::instance().tick(dt, getRunningScene());
     AdPlugin::instance().update(dt);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The director runs the scene stack and the frame loop. The running scene is
 // the top of the stack: it alone gets frame updates (its schedules), rendering
 // and touches; scenes below keep their state and resume when popped back.
@@ -69,6 +70,10 @@ public:
     // the renderer (when given), with a shown interstitial's cover on top.
     // Nothing happens while stopped.
     void mainLoop(float dt, Renderer* renderer);
+    // While set, every frame runs with the step it returns for the window's
+    // measured one (a replay plays its recorded frame times through the
+    // whole scene: physics, particles and timers alike).
+    std::function<float(float measured)> frameTime;
     unsigned long frameCount() const { return m_frames; }
 
     // Ends the run: every scene leaves the stack (the running one exits) and

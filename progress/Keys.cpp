@@ -8,6 +8,16 @@ namespace {
 
 eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
 
+// The values a replay plays with; null while none plays. Main thread only.
+const std::vector<PlaybackValues::Value>* g_playback = nullptr;
+
+const PlaybackValues::Value* playbackValue(std::string_view name) {
+    if (g_playback == nullptr) return nullptr;
+    for (const auto& v : *g_playback)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
 void commit(Flush flush) {
     if (flush == Flush::Now) store().flush();
 }
@@ -18,7 +28,7 @@ constexpr KeyInfo info(const StringKey& k) { return {k.name, KeyType::String}; }
 
 }  // namespace
 
-const std::array<KeyInfo, 48> Catalogue{info(NotTheFirstTimeGameRan),
+const std::array<KeyInfo, 50> Catalogue{info(NotTheFirstTimeGameRan),
                                         info(GameRanAtleastOnce),
                                         info(ParticlesEnabled),
                                         info(BackgroundSelected),
@@ -65,7 +75,9 @@ const std::array<KeyInfo, 48> Catalogue{info(NotTheFirstTimeGameRan),
                                         info(BallPotentialSelected),
                                         info(BarPotentialSelected),
                                         info(ColourAssist),
-                                        info(SoundEnabled)};
+                                        info(SoundEnabled),
+                                        info(BestNormalReplay),
+                                        info(BestExtremeReplay)};
 
 const BoolKey* FindBoolKey(std::string_view name) {
     static constexpr BoolKey others[] = {NotTheFirstTimeGameRan, GameRanAtleastOnce, ParticlesEnabled, ShownTutorial,
@@ -87,12 +99,20 @@ bool IsBallUnlockKeyName(std::string_view name) {
 
 bool IsBallUnlockKeyOrEmpty(std::string_view name) { return name.empty() || IsBallUnlockKeyName(name); }
 
+PlaybackValues::PlaybackValues(std::vector<Value> values) : m_values(std::move(values)), m_previous(g_playback) {
+    g_playback = &m_values;
+}
+
+PlaybackValues::~PlaybackValues() { g_playback = m_previous; }
+
 bool Get(const BoolKey& key) {
+    if (const auto* v = playbackValue(key.name)) return v->value != 0;
     const auto stored = store().readBool(std::string(key.name));
     return stored.wellFormed ? stored.value : key.absent;
 }
 
 int Get(const IntKey& key) {
+    if (const auto* v = playbackValue(key.name)) return key.Checked(v->value);
     const auto stored = store().readInteger(std::string(key.name));
     return stored.wellFormed ? key.Checked(stored.value) : key.absent;
 }

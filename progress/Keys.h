@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/KeyValueStore.h"
 
@@ -143,6 +144,11 @@ inline constexpr IntKey DisadvantageLessOftenUnlockLevel{"disadvantageLessOftenU
 inline constexpr BoolKey ShownTutorial{"ShownTutorial", false};
 inline constexpr BoolKey WarnedExtremeNoUnlocks{"WarnedExtremeNoUnlocks", false};
 
+// The best game of each mode, as its replay (game/Replay.h): written in the
+// transaction that banks a new best, so a best never stands without its game.
+inline constexpr StringKey BestNormalReplay{"BestNormalReplay", ""};
+inline constexpr StringKey BestExtremeReplay{"BestExtremeReplay", ""};
+
 // The pending request to the prompt dialog.
 inline constexpr IntKey WhatToUnlock{"WhatToUnlock", 0, -1, 23, OutOfRange::Absent, OtherDialogCodes};
 inline constexpr IntKey UnlockCostNext{"UnlockCostNext", 0, 0, INT_MAX};
@@ -170,11 +176,30 @@ struct KeyInfo {
     KeyType type;
     const IntKey* intKey = nullptr;  // the entry of an int key, with its range
 };
-extern const std::array<KeyInfo, 48> Catalogue;
+extern const std::array<KeyInfo, 50> Catalogue;
 // The catalogued bool key of that name, or null.
 const BoolKey* FindBoolKey(std::string_view name);
 
 enum class Flush { Now, Later };
+
+// A replay plays with the settings its game had (skins, upgrade levels),
+// which the store may no longer hold: while a scope of these is alive, reads
+// of the keys it names give its values, and the store is left as it is.
+class PlaybackValues {
+public:
+    struct Value {
+        std::string name;
+        int value;
+    };
+    explicit PlaybackValues(std::vector<Value> values);
+    ~PlaybackValues();
+    PlaybackValues(const PlaybackValues&) = delete;
+    PlaybackValues& operator=(const PlaybackValues&) = delete;
+
+private:
+    std::vector<Value> m_values;
+    const std::vector<Value>* m_previous;
+};
 
 // Checked reads (see the top of this file).
 bool Get(const BoolKey& key);

@@ -10,7 +10,9 @@
 #    byte-identical reports, and screenshots of frames 9000 and 300000;
 #  - classic games played to 1000 points on both profiles (FW_CROSS_CLASSIC
 #    games each, default 3): the reports, and a screenshot of frame 9000 with
-#    the bold score.
+#    the bold score;
+#  - replays recorded natively (a few games on small and phone), played back
+#    on the target: the same score, frames and last picture.
 # Two builds that round one operation differently part their games within a
 # few thousand frames; these runs play about two million. Screenshots are
 # compared pixel by pixel (the PNG encoders may differ).
@@ -124,6 +126,35 @@ for c in "${cases[@]}"; do
     fi
   done
 done
+# Replays recorded natively play back on the target to the same score, frame
+# count and last picture: a few seeded games on small and phone, both modes.
+replay_checks() {
+  local profile seed rec f name
+  for profile in small phone; do
+    seed=$([ "$profile" = small ] && echo 7 || echo 8)
+    rec=$out/replays-$profile
+    mkdir -p "$rec"
+    "$native/app/fourwalls" --headless --profile "$profile" --seed "$seed" --autoplay --autoplay-mode alternate \
+      --games 4 --record "$rec" --assets "$native/assets" >/dev/null 2>"$rec/record.log" || failed=1
+    for f in "$rec"/replay-*.txt; do
+      [ -e "$f" ] || { echo "replays $profile: none recorded" >&2; failed=1; continue; }
+      name=$(basename "$f" .txt)
+      "$native/app/fourwalls" --headless --replay "$f" --final-shot "$rec/$name.x86_64.png" \
+        --assets "$native/assets" >"$rec/$name.x86_64.out" 2>/dev/null || failed=1
+      "${runner[@]}" --headless --replay "$f" --final-shot "$rec/$name.$target.png" \
+        --assets "$dir/assets" >"$rec/$name.$target.out" 2>/dev/null || failed=1
+      if [ -s "$rec/$name.x86_64.out" ] && cmp -s "$rec/$name.x86_64.out" "$rec/$name.$target.out" &&
+        python3 "$scripts/web-check.py" same-pixels "$rec/$name.x86_64.png" "$rec/$name.$target.png" >/dev/null 2>&1; then
+        echo "replay $profile/$name: $(cat "$rec/$name.x86_64.out"), same last frame"
+      else
+        echo "replay $profile/$name: x86-64 and $target differ (see $rec)" >&2
+        failed=1
+      fi
+    done
+  done
+}
+replay_checks
+
 if [ "$failed" -ne 0 ]; then
   echo "cross-check $target: x86-64 and $target part (files in $out)" >&2
   exit 1

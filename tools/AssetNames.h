@@ -102,7 +102,7 @@ inline std::vector<PictureKind> pictureKinds() {
     // Menu pictures.
     add("Title", V::Usual, 520, 180);
     add("Hand", V::Usual, 96, 120);
-    for (const char* b : {"Play", "ExtremeMode", "Classic", "Unlockables", "Restart"}) {
+    for (const char* b : {"Play", "ExtremeMode", "Classic", "Unlockables", "Restart", "Watch"}) {
         add(std::string(b) + "_Default", V::Usual, 320, 48);
         add(std::string(b) + "_Selected", V::Usual, 320, 48);
     }

@@ -459,6 +459,7 @@ void addMenuPainters(PainterTable& t) {
     addPill(t, "Classic_Default", "Classic_Selected", "CLASSIC", kUiBlue);
     addPill(t, "Unlockables_Default", "Unlockables_Selected", "UNLOCKABLES", kUiPurple);
     addPill(t, "Restart_Default", "Restart_Selected", "RESTART", kUiGreen, restartIcon);
+    addPill(t, "Watch_Default", "Watch_Selected", "WATCH BEST", kUiBlue, triangle(1));
     addPill(t, "RestartNormal", "RestartSelected", "BACKGROUND", kUiBlue, paletteIcon);
     addPill(t, "Back_Default", "Back_Selected", "BACK", kUiRed, chevronIcon);
     addPill(t, "ParticlesButton_Default", "ParticlesButton_Selected", "AD PRIVACY", kUiPurple, shieldIcon);

@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +127,50 @@ struct StopSignals {
     }
 };
 
+// A fatal signal (a crash, or the abort of a usage-check failure) leaves
+// the game's report beside the store before the process ends the default
+// way. The path is made at start, so the handler only asks for the text.
+char g_crashPath[4096] = {0};
+std::function<std::string()>* g_crashReport = nullptr;
+const int FatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+extern "C" void onFatalSignal(int signal) {
+    static volatile std::sig_atomic_t inHandler = 0;
+    if (!inHandler && g_crashReport != nullptr && *g_crashReport && g_crashPath[0] != 0) {
+        inHandler = 1;
+        const std::string text = (*g_crashReport)();
+        if (!text.empty()) {
+            const int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ssize_t written = ::write(fd, text.data(), text.size());
+                ::close(fd);
+                if (written == static_cast<ssize_t>(text.size())) {
+                    const char lead[] = "fourwalls: the game's replay was written to ";
+                    written = ::write(2, lead, sizeof lead - 1);
+                    written = ::write(2, g_crashPath, std::strlen(g_crashPath));
+                    written = ::write(2, "\n", 1);
+                }
+            }
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+struct FatalSignalReport {
+    FatalSignalReport(const std::string& path, std::function<std::string()>* report) {
+        if (path.size() >= sizeof g_crashPath) return;
+        std::memcpy(g_crashPath, path.c_str(), path.size() + 1);
+        g_crashReport = report;
+        for (int s : FatalSignals) std::signal(s, onFatalSignal);
+    }
+    ~FatalSignalReport() {
+        for (int s : FatalSignals) std::signal(s, SIG_DFL);
+        g_crashReport = nullptr;
+        g_crashPath[0] = 0;
+    }
+};
+
 // A window needs a display. Without one SDL may still find a video driver
 // that shows nothing (a console's), so a run would go on unseen; the user is
 // told at once instead. A driver asked for by name (tests use "dummy") is
@@ -163,6 +211,7 @@ struct Application::Run {
     int stopSignal = 0;  // the SIGINT or SIGTERM that ended the run
     Uint64 ticksPerSecond = 1;
     std::unique_ptr<StopSignals> signals;
+    std::unique_ptr<FatalSignalReport> fatalSignals;
     std::vector<Image> shots;       // kept for the contact sheet
     std::vector<Image> shotLabels;  // their file names, written under them
     Uint64 lastTick = 0;
@@ -275,6 +324,10 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     director.setFrameSize(Size(static_cast<float>(device.width), static_cast<float>(device.height)));
     Device::setDPI(device.dpi);
     R.signals = std::make_unique<StopSignals>();
+    {
+        const std::filesystem::path folder = std::filesystem::path(storePathFor(options)).parent_path();
+        R.fatalSignals = std::make_unique<FatalSignalReport>((folder / "crash.replay").string(), &crashReport);
+    }
 
     KeyValueStore& store = KeyValueStore::instance();
     const std::string storePath = storePathFor(options);
@@ -282,7 +335,9 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     // The default store's folder is made on first use; a named one must exist.
     const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
     if (options.storePath.empty() && !folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (!store.open(storePath)) {
+    if (options.memoryStore) {
+        store.openInMemory();
+    } else if (!store.open(storePath)) {
         std::cerr << "fourwalls: cannot open the progress store " << storePath
                   << "; progress of this run will not be kept\n";
         store.openInMemory();
@@ -533,6 +588,21 @@ int Application::finish() {
         else
             m_run->status = 1;
     }
+    if (!m_options.finalShot.empty()) {
+        // The state the run ended on, drawn once more without advancing it.
+        Director& director = Director::instance();
+        m_run->backend->setRasterizing(true);
+        m_run->renderer.clear();
+        if (Scene* scene = director.getRunningScene()) scene->visit(m_run->renderer, Affine::identity(), 0);
+        m_run->backend->drawFrame(m_run->renderer, director.glToFramePixels());
+        Image image;
+        if (m_run->backend->readPixels(image) && savePNG(image, m_options.finalShot))
+            std::cerr << "fourwalls: the last frame written to " << m_options.finalShot << "\n";
+        else
+            m_run->status = 1;
+    }
+    // The report's source goes with the scenes.
+    m_run->fatalSignals.reset();
     // Keep every value first, then take the scenes down while the renderer lives.
     KeyValueStore& store = KeyValueStore::instance();
     store.flush();
@@ -546,6 +616,10 @@ int Application::finish() {
     m_run->signals.reset();
     m_run.reset();
     return status;
+}
+
+void Application::setExitStatus(int status) {
+    if (m_run) m_run->status = status;
 }
 
 int Application::run(AppDelegate& app, const RunOptions& options) {

@@ -33,6 +33,8 @@ struct RunOptions {
     // Headless: frames that no screenshot takes are not rasterised (the draw
     // list is still built). Off draws every frame's pixels, as a window does.
     bool skipUnseenFrames = true;
+    bool memoryStore = false;  // a store in memory only, whatever storePath says (a replay's run)
+    std::string finalShot;     // a PNG of the last frame, written at the end
 };
 
 // The runner's options alone (tests and tools without a game): on --help or
@@ -79,6 +81,13 @@ public:
     int finish();
 
     void quit() { m_quit = true; }
+    // The run's exit status, unless a signal ends it (which gives 128 + it).
+    void setExitStatus(int status);
+    // Asked for the text to leave behind when the process dies of a fatal
+    // signal (a usage-check failure aborts): written beside the store as
+    // `crash.replay`, and its path said on standard error. Best effort: the
+    // process is already failing.
+    std::function<std::string()> crashReport;
     // Asked once at start with the asset folders searched: the names of the
     // files the game needs and cannot find there (empty: all present). Set by
     // the game's entry; unset, nothing is checked.

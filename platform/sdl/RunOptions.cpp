@@ -218,6 +218,7 @@ void addRunOptions(OptionTable& table, RunOptions& o) {
                "replay timed touch events: lines \"FRAME began|moved|ended|cancelled ID X Y\",\n"
                "X Y in profile pixels from the top-left corner, '#' comments",
                o.touchScript);
+    table.text("--final-shot", "FILE", "at the end, a PNG of the last frame (its folder must exist)", o.finalShot);
     table.text("--store", "PATH", "the progress store file (default " + defaultStorePath() + ")", o.storePath);
     table.text("--assets", "DIR", "the asset folder (default: the build's assets)", o.assetDir);
     table.text("--ad-config", "FILE", "configuration of the simulated ad network", o.adConfig);
@@ -246,6 +247,8 @@ void addRunOptions(OptionTable& table, RunOptions& o) {
         // is not there is more likely a typing slip.
         if (given.given("--store"))
             if (std::string why = OptionTable::folderMissing("--store", o.storePath); !why.empty()) return why;
+        if (given.given("--final-shot"))
+            if (std::string why = OptionTable::folderMissing("--final-shot", o.finalShot); !why.empty()) return why;
         if (given.given("--screenshot-pattern"))
             if (std::string why =
                     OptionTable::folderMissing("--screenshot-pattern", screenshotFileName(o.screenshotPattern, 1));

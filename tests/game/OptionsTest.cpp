@@ -75,6 +75,14 @@ TEST(CommandLine, EveryOptionReachesItsLayerTyped) {
              EXPECT_TRUE(o.game.colourAssist);
              EXPECT_TRUE(o.game.mute);
          }},
+        // A replay plays on a store in memory, never the player's.
+        {{"--headless", "--replay", "r.txt", "--record", ".", "--final-shot", "end.png"},
+         [](const AppOptions& o) {
+             EXPECT_EQ(o.game.replayFile, "r.txt");
+             EXPECT_EQ(o.game.recordDir, ".");
+             EXPECT_EQ(o.run.finalShot, "end.png");
+             EXPECT_TRUE(o.run.memoryStore);
+         }},
         {{"--start=classic"},
          [](const AppOptions& o) {
              EXPECT_TRUE(o.game.startClassic);
@@ -154,6 +162,10 @@ TEST(CommandLine, BadInputStopsWithOneLineNamingIt) {
         {{"--report"}, "--report plays only with --autoplay"},
         {{"--verbose=yes"}, "option --verbose takes no value"},
         {{"--colour"}, "unknown option --colour"},
+        {{"--record", "no-such-folder"}, "--record no-such-folder: there is no folder no-such-folder"},
+        {{"--final-shot", "no-such-folder/x.png"}, "--final-shot no-such-folder/x.png: there is no folder"},
+        {{"--replay", "r.txt", "--autoplay"}, "--replay plays the file's touches: not with --autoplay"},
+        {{"--replay", "r.txt", "--start", "normal"}, "--replay plays the file's own game"},
         {{"--autoplay", "--report", "no-such-folder/r.txt"},
          "--report no-such-folder/r.txt: there is no folder no-such-folder"},
     };

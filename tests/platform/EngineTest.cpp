@@ -72,7 +72,9 @@ TEST(Engine, EachEngineStartsFresh) {
 }
 
 TEST(EngineDeathTest, AServiceWithNoEngineOrASecondEngineStopsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child forks without a new exec: under qemu-user a re-executed test
+    // binary is not recognised as a program.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(eng::Director::instance(), "an engine service was asked for while no engine exists");
     EXPECT_DEATH(
         {

@@ -1,0 +1,265 @@
+// Replays: the file reads back what was written and refuses anything else by
+// its line; autoplayed games play back in a fresh engine to their score and
+// frame count; a changed touch is caught; watching banks nothing; and a best
+// score never stands without its own game, however the writer is killed.
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "autoplay/Session.h"
+#include "game/Game.h"
+#include "game/Replay.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "progress/Keys.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/KilledWriter.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+replay::Replay Sample() {
+    replay::Replay r;
+    r.width = 720;
+    r.height = 1280;
+    r.dpi = 320;
+    r.extreme = true;
+    r.seed = 4357;
+    r.draws = 1234567;
+    r.clock = 2.6510000000000020;
+    r.touching = true;
+    r.ballColour = 3;
+    r.wallMatch = {true, false, true, true};
+    r.wallColour = {3, -1, 0, 2};
+    r.settings = {{"ballSelected", 7}, {"paddleUnlockLevel", 2}, {"ColourAssist", 1}};
+    r.frameTimes = {{1, 1.0f / 60.0f}, {40, 0.0171234f}};
+    r.touches = {{12, eng::TouchEvent::Phase::Began, 0, {100.25f, 600.1f}},
+                 {13, eng::TouchEvent::Phase::Moved, 0, {140.333f, 640.0f}},
+                 {14, eng::TouchEvent::Phase::Ended, 0, {180.0f, 680.0f}}};
+    r.bounces = {13, 95};
+    r.frames = 1203;
+    r.score = 2;
+    return r;
+}
+
+TEST(ReplayFormat, ReadsBackEveryValueToTheBit) {
+    const replay::Replay a = Sample();
+    const replay::Replay b = replay::Parse(replay::Write(a), "sample");
+    EXPECT_EQ(b.width, a.width);
+    EXPECT_EQ(b.dpi, a.dpi);
+    EXPECT_EQ(b.extreme, a.extreme);
+    EXPECT_EQ(b.seed, a.seed);
+    EXPECT_EQ(b.draws, a.draws);
+    EXPECT_EQ(b.clock, a.clock);
+    EXPECT_EQ(b.touching, a.touching);
+    EXPECT_EQ(b.ballColour, a.ballColour);
+    EXPECT_EQ(b.wallMatch, a.wallMatch);
+    EXPECT_EQ(b.wallColour, a.wallColour);
+    ASSERT_EQ(b.settings.size(), a.settings.size());
+    EXPECT_EQ(b.settings[0].name, "ballSelected");
+    EXPECT_EQ(b.settings[0].value, 7);
+    ASSERT_EQ(b.frameTimes.size(), 2u);
+    EXPECT_EQ(b.frameTimes[1].dt, a.frameTimes[1].dt);
+    EXPECT_EQ(b.DtAt(39), 1.0f / 60.0f);
+    EXPECT_EQ(b.DtAt(40), a.frameTimes[1].dt);
+    ASSERT_EQ(b.touches.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(b.touches[i].frame, a.touches[i].frame);
+        EXPECT_EQ(b.touches[i].phase, a.touches[i].phase);
+        EXPECT_EQ(b.touches[i].point.x, a.touches[i].point.x);
+        EXPECT_EQ(b.touches[i].point.y, a.touches[i].point.y);
+    }
+    EXPECT_EQ(b.bounces, a.bounces);
+    EXPECT_EQ(b.frames, a.frames);
+    EXPECT_EQ(b.score, a.score);
+    EXPECT_TRUE(b.finished);
+
+    replay::Replay cut = a;
+    cut.finished = false;
+    EXPECT_FALSE(replay::Parse(replay::Write(cut), "cut").finished);
+}
+
+TEST(ReplayFormat, AMalformedOrForeignFileNamesItsLine) {
+    const std::string good = replay::Write(Sample());
+    auto lineOf = [&](const std::string& start) {
+        int n = 1;
+        for (size_t i = 0; i < good.find(start); ++i) n += good[i] == '\n';
+        return n;
+    };
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const struct {
+        std::string text;
+        int line;
+        const char* said;
+    } cases[] = {
+        {"", 1, "not a Four Walls replay"},
+        {"10 began 0 1 1\n", 1, "not a Four Walls replay"},
+        {replaced("fourwalls-replay 1", "fourwalls-replay 2"), 1, "format 2"},
+        {replaced("device 720 1280 320", "device 720 0 320"), lineOf("device"), "the device"},
+        {replaced("device 720 1280 320", "device 99999 1280 320"), lineOf("device"), "the device"},
+        {replaced("mode extreme", "mode hard"), lineOf("mode"), "normal or extreme"},
+        {replaced("random 4357 1234567", "random 0 1"), lineOf("random"), "random is SEED"},
+        {replaced("random 4357 1234567", "random 1 99999999999999"), lineOf("random"), "random is SEED"},
+        {replaced("clock 2.", "clock nan2."), lineOf("clock"), "clock"},
+        {replaced("setting ballSelected 7", "setting TotalScore 7"), lineOf("setting ballSelected"), "not a setting"},
+        {replaced("setting ballSelected 7", "setting ballSelected 99"), lineOf("setting ballSelected"), "cannot be 99"},
+        {replaced("12 began", "12 pressed"), lineOf("12 began"), "unknown phase"},
+        {replaced("13 moved", "11 moved"), lineOf("13 moved"), "earlier than frame 12"},
+        {replaced("14 ended 0 180 680", "14 ended 0 180"), lineOf("14 ended"), "unknown line"},
+        {replaced("bounce 95", "bounce x"), lineOf("bounce 95"), "frame must be"},
+        {replaced("end 1203 2", "end 1203 3"), lineOf("end 1203"), "not the 2 bounces"},
+        {replaced("end 1203 2\n", ""), lineOf("end 1203") - 1, "no end line"},
+        {good + "12 began 1 1 1\n", lineOf("end 1203") + 1, "nothing may follow"},
+        {replaced("touching 1\n", "touching 1\ntouching 1\n"), lineOf("touching") + 1, "a second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        try {
+            replay::Parse(c.text, "r.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const replay::ReplayError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("r.txt:" + std::to_string(c.line) + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.said), std::string::npos) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
+}
+
+fwtest::FixtureOptions PlayOnly(float w, float h, int dpi) {
+    fwtest::FixtureOptions o = fwtest::ScreenOptions(w, h, dpi);
+    o.backend = false;
+    return o;
+}
+
+// Plays `replay` after the splash of a fresh engine; the result.
+Game::PlaybackResult PlayBack(const fwtest::FixtureOptions& options, const replay::Replay& r, int* gameOvers) {
+    fwtest::GameHarness h(options);
+    h.CreateGame();
+    h.step(Game::SplashFrameCount + 1);
+    EXPECT_TRUE(h.game().StartPlayback(r));
+    for (long f = 0; f < r.frames + 10 && h.game().IsPlayingBack(); ++f) h.step();
+    EXPECT_FALSE(h.game().IsPlayingBack());
+    *gameOvers = progress::Get(progress::AmountOfGameOvers);
+    EXPECT_EQ(progress::Get(progress::TotalScore), 0);
+    EXPECT_EQ(progress::Get(progress::TopNormalScore), 0);
+    return h.game().GetPlaybackResult().value_or(Game::PlaybackResult{});
+}
+
+// Back-to-back games of one session, each played back on its own: what an
+// earlier game left (walls, ball colour, the swirl) is in the file or reset.
+TEST(ReplayPlayback, EveryGameOfASessionPlaysBackToItsScoreAndFrames) {
+    for (const auto& device : {PlayOnly(720, 1280, 320), PlayOnly(320, 480, 160)}) {
+        std::vector<replay::Replay> recorded;
+        {
+            fwtest::GameHarness h(device);
+            h.CreateGame();
+            h.game().onGameRecorded = [&](const replay::Replay& r) { recorded.push_back(r); };
+            h.step(Game::SplashFrameCount + 1);
+            autoplay::SessionOptions options;
+            options.games = 6;
+            options.mode = autoplay::Mode::Alternate;
+            autoplay::Session session(h.game(), options);
+            long frames = 0;
+            do h.step();
+            while (session.AfterFrame() && ++frames < 400000);
+            ASSERT_EQ(session.results().size(), 6u);
+            ASSERT_EQ(recorded.size(), 6u);
+            for (size_t i = 0; i < 6; ++i) {
+                EXPECT_EQ(recorded[i].score, session.results()[i].score);
+                EXPECT_EQ(recorded[i].extreme, session.results()[i].extreme);
+            }
+        }
+        for (size_t i = 0; i < recorded.size(); ++i) {
+            SCOPED_TRACE("game " + std::to_string(i) + " on " + std::to_string(int(device.width)));
+            int gameOvers = -1;
+            const Game::PlaybackResult result = PlayBack(device, recorded[i], &gameOvers);
+            EXPECT_TRUE(result.reached) << "diverged at frame " << result.divergedAt;
+            EXPECT_EQ(result.score, recorded[i].score);
+            EXPECT_EQ(result.frames, recorded[i].frames);
+            EXPECT_EQ(gameOvers, 0) << "watching counted a game";
+        }
+    }
+}
+
+TEST(ReplayPlayback, AMovedTouchOrAnotherDeviceIsCaught) {
+    const fwtest::FixtureOptions device = PlayOnly(720, 1280, 320);
+    replay::Replay r;
+    {
+        fwtest::GameHarness h(device);
+        h.CreateGame();
+        h.game().onGameRecorded = [&](const replay::Replay& got) { r = got; };
+        h.step(Game::SplashFrameCount + 1);
+        autoplay::SessionOptions options;
+        options.games = 1;
+        autoplay::Session session(h.game(), options);
+        long frames = 0;
+        do h.step();
+        while (session.AfterFrame() && ++frames < 200000);
+    }
+    ASSERT_GE(r.score, 3) << "too short a game to show anything";
+    ASSERT_FALSE(r.touches.empty());
+    replay::Replay moved = r;
+    for (replay::TouchLine& t : moved.touches) t.point.x = 720 - t.point.x;  // every swipe mirrored
+    int gameOvers = -1;
+    const Game::PlaybackResult result = PlayBack(device, moved, &gameOvers);
+    EXPECT_FALSE(result.reached);
+    EXPECT_GT(result.divergedAt, 0);
+    EXPECT_LE(result.divergedAt, r.frames);
+
+    fwtest::GameHarness other(PlayOnly(320, 480, 160));
+    other.CreateGame();
+    other.step(Game::SplashFrameCount + 1);
+    EXPECT_FALSE(other.game().StartPlayback(r));
+    EXPECT_FALSE(other.game().IsPlayingBack());
+}
+
+// A writer banks games with rising scores, each new best with its own
+// replay, and is killed at a random moment: the best's replay is always the
+// best's own game.
+TEST(BestReplay, AKillNeverLeavesABestWithoutItsGame) {
+    std::mt19937 rng(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int round = 0; round < 12; ++round) {
+        const fwtest::TempDir temp("best-replay-kill");
+        const std::string path = temp.file("progress.db");
+        fwtest::KilledWriter writer([&](const fwtest::KilledWriter::Report& report) {
+            eng::Engine engine;
+            eng::KeyValueStore& store = eng::KeyValueStore::instance();
+            if (!store.open(path)) _exit(2);
+            replay::Replay r = Sample();
+            r.extreme = false;
+            for (int score = 1;; ++score) {
+                r.bounces.assign(static_cast<size_t>(score), 1);
+                r.score = score;
+                Game::BankFinishedGame(false, score, &r);
+                report(score);
+            }
+        });
+        ASSERT_TRUE(writer.started());
+        int last = 0;
+        ASSERT_TRUE(writer.waitForReport(last));
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 20)(rng) * 1000));
+        ASSERT_TRUE(writer.kill(last));
+
+        eng::Engine engine;
+        eng::KeyValueStore& store = eng::KeyValueStore::instance();
+        ASSERT_TRUE(store.open(path));
+        const int best = progress::Get(progress::TopNormalScore);
+        ASSERT_GE(best, last);
+        const replay::Replay kept = replay::Parse(progress::Get(progress::BestNormalReplay), "the best game");
+        EXPECT_EQ(kept.score, best) << "round " << round;
+        EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), best);
+        store.close();
+    }
+}
+
+}  // namespace
