@@ -10,6 +10,9 @@ void Renderer::addQuad(Texture* texture, const Vertex (&corners)[4], BlendMode b
     // opacity 0).
     if ((corners[0].color.a | corners[1].color.a | corners[2].color.a | corners[3].color.a) == 0) return;
     if (texture && texture->isPlainWhite()) texture = nullptr;
+    // Dated now, before the backend decodes anything for this frame, so that
+    // making room never lets go of a picture this frame is about to draw.
+    if (texture) texture->noteUse();
     if (m_forceBreak || m_batches.empty() || m_batches.back().texture != texture || m_batches.back().blend != blend) {
         m_batches.push_back(Batch{texture, blend, static_cast<unsigned>(quadCount()), 0});
         m_forceBreak = false;

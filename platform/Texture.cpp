@@ -103,6 +103,10 @@ void* Texture::handle() const {
     return m_handle.get();
 }
 
+void Texture::noteUse() const {
+    if (m_cache && !m_registry.expired()) m_lastUse = m_cache->frame();
+}
+
 bool Texture::releasePixels() {
     if (m_path.empty() || !m_handle) return false;
     m_handle.reset();
@@ -172,15 +176,15 @@ void TextureCache::makeRoom(size_t bytes) {
     if (m_budget == 0) {
         const Size frame = Director::instance().getFrameSize();
         const size_t screen = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4;
-        m_budget = std::max<size_t>(16u << 20, 2 * screen);
+        m_budget = std::max<size_t>(16u << 20, screen + (4u << 20));
     }
     size_t held = decodedBytes();
     if (held + bytes <= m_budget) return;
-    // The longest unused first; nothing used in this frame or the last one
-    // (it is on screen, or about to be drawn again).
+    // The longest unused first; nothing the frame being drawn holds (its draw
+    // list dated every texture it takes).
     std::vector<const Texture*> idle;
     for (const Texture* t : *m_fileTextures)
-        if (t->isDecoded() && t->m_lastUse + 1 < m_frame) idle.push_back(t);
+        if (t->isDecoded() && t->m_lastUse < m_frame) idle.push_back(t);
     std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->m_lastUse < b->m_lastUse; });
     for (const Texture* t : idle) {
         if (held + bytes <= m_budget) break;

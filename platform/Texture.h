@@ -35,6 +35,9 @@ public:
     // The backend's object, decoding the file first if it is not decoded
     // (null when that fails; the failure is said once). Counts as a use.
     void* handle() const;
+    // Counts as a use in the cache's current frame (a draw list calls it as
+    // it takes the texture).
+    void noteUse() const;
     // Whether the backend holds the pixels now (made from pixels, or decoded).
     bool isDecoded() const { return m_handle != nullptr; }
     // Made from a picture file, so its pixels can be let go and decoded again.
@@ -80,10 +83,12 @@ public:
     void removeAll();
     size_t size() const { return m_textures.size(); }
 
-    // Decoded picture files may take this many bytes before the ones not used
-    // in the last two frames are let go, the longest unused first. 0 (the
+    // Decoded picture files may take this many bytes before the ones not in
+    // the frame being drawn are let go, the longest unused first. 0 (the
     // default) sets it from the frame size when the first picture is decoded:
-    // two screens' worth, at least 16 MB.
+    // one screen's worth and 4 MB, at least 16 MB, so that one full-screen
+    // picture and the small ones of a screen fit, and a second full-screen
+    // picture (a dialog's background over a game's) replaces the first.
     void setMemoryBudget(size_t bytes) { m_budget = bytes; }
     size_t memoryBudget() const { return m_budget; }
     // Bytes held by decoded picture files (textures made from pixels not counted).

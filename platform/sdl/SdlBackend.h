@@ -67,6 +67,9 @@ public:
     void setRasterizing(bool on) { m_rasterizing = on; }
     bool isRasterizing() const { return m_rasterizing; }
     bool openURL(const std::string& url) override;
+    // Off: large pictures drawn at another size are scaled on every frame
+    // instead of from a copy scaled once (to compare the two). On by default.
+    void setScalingOnce(bool on);
 
     // Mode and sizes.
     bool isHeadless() const { return m_config.headless; }

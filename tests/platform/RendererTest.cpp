@@ -267,6 +267,29 @@ TEST_F(RendererTest, OverItsBudgetTheCacheLetsGoOfPicturesNotDrawnLately) {
     EXPECT_EQ(engine.backend.loads, loads + 1);
 }
 
+// A screen that replaces another (a dialog over the game) needs room in its
+// first frame: what the last frame drew and this one does not can go then,
+// and nothing this frame draws, decoded before it or after.
+TEST_F(RendererTest, RoomForANewScreenComesFromPicturesThisFrameDoesNotDraw) {
+    auto& cache = TextureCache::instance();
+    engine.assets.picture("big1.png", 100, 100);  // 40000 bytes each
+    engine.assets.picture("big2.png", 100, 100);
+    engine.assets.picture("big3.png", 100, 100);
+    cache.setMemoryBudget(90000);  // room for two
+    auto a = Sprite::create("big1.png");
+    auto b = Sprite::create("big2.png");
+    auto c = Sprite::create("big3.png");
+    scene->addChild(a);
+    scene->addChild(b);
+    frame();
+    a->setVisible(false);
+    scene->addChild(c, -1);  // drawn first, before b is touched in this frame
+    frame();
+    EXPECT_FALSE(a->getTexture()->isDecoded());
+    EXPECT_TRUE(b->getTexture()->isDecoded());
+    EXPECT_TRUE(c->getTexture()->isDecoded());
+}
+
 TEST_F(RendererTest, WhatWasDrawnInTheLastTwoFramesStaysWhateverTheBudget) {
     auto& cache = TextureCache::instance();
     cache.setMemoryBudget(1);  // always short

@@ -428,9 +428,9 @@ TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
 }
 
 // A large picture drawn at another size is scaled once, into a copy at the
-// size it is drawn, from the second frame at that size on; the frames it
-// draws from the copy are those it drew scaling every frame.
-TEST_F(HeadlessRender, ALargeScaledPictureDrawsTheSameFromItsScaledCopy) {
+// size it is drawn, and drawn from that copy; its frames stay within a few
+// levels of SDL scaling the picture on every frame, moved or not.
+TEST_F(HeadlessRender, ALargeScaledPictureDrawsFromItsCopyAsScalingEveryFrameWould) {
     Image picture;
     picture.width = 200;
     picture.height = 300;
@@ -438,37 +438,37 @@ TEST_F(HeadlessRender, ALargeScaledPictureDrawsTheSameFromItsScaledCopy) {
         for (int x = 0; x < picture.width; ++x)
             picture.rgba.insert(picture.rgba.end(),
                                 {static_cast<uint8_t>(x * 255 / 199), static_cast<uint8_t>(y * 255 / 299),
-                                 static_cast<uint8_t>((x + y) * 255 / 499), 255});
+                                 static_cast<uint8_t>((x / 5 + y / 5) % 2 * 255), 255});
+    // Gradients, and sharp squares that show a sample taken in the wrong place.
     ASSERT_TRUE(savePNG(picture, dir + "large.png"));
-    struct Case {
-        float scale;
-        int mostDifference;  // per channel, frame drawn from the copy against one scaled directly
-    };
-    // 1.3 fits the target: the copy is the same scaling moved. 2.0 reaches past
-    // it, and only the part that shows is scaled, which moves the filter's
-    // sampling by a fraction of a texel.
-    for (const Case c : {Case{1.3f, 0}, Case{2.0f, 2}}) {
-        SCOPED_TRACE(c.scale);
+    // Smaller than the target, fitting it, and reaching past it on every side.
+    for (const float scale : {0.9f, 1.3f, 2.0f}) {
+        SCOPED_TRACE(scale);
         auto scene = make<Scene>();
         auto sprite = Sprite::create("large.png");
         ASSERT_TRUE(sprite);
         sprite->setPosition(160, 240);
-        sprite->setScale(c.scale);
+        sprite->setScale(scale);
         scene->addChild(sprite);
         Director::instance().pushScene(scene.get());
-        frames(1);
-        const Image scaledEveryFrame = read();
-        frames(2);
-        const Image fromCopy = read();
-        int most = 0;
-        for (size_t i = 0; i < fromCopy.rgba.size(); ++i)
-            most = std::max(most, std::abs(int(fromCopy.rgba[i]) - int(scaledEveryFrame.rgba[i])));
-        EXPECT_LE(most, c.mostDifference);
-        // Moved, it is drawn directly again, then from a new copy.
-        sprite->setPositionX(150);
-        frames(3);
-        EXPECT_TRUE(isColour(read(), 150, 240, pixel(scaledEveryFrame, 160, 240).r, pixel(scaledEveryFrame, 160, 240).g,
-                             pixel(scaledEveryFrame, 160, 240).b, 12));
+        for (const float x : {160.0f, 150.5f}) {
+            sprite->setPositionX(x);
+            backend->setScalingOnce(false);
+            frames(1);
+            const Image everyFrame = read();
+            backend->setScalingOnce(true);
+            for (int n = 1; n <= 2; ++n) {  // the frame that makes the copy, and one drawn from it
+                frames(1);
+                const Image once = read();
+                int most = 0;
+                for (size_t i = 0; i < once.rgba.size(); ++i)
+                    most = std::max(most, std::abs(int(once.rgba[i]) - int(everyFrame.rgba[i])));
+                // The two filters weigh in steps of different sizes: a few
+                // levels apart on a sharp edge, where a sample half a texel
+                // off would be a hundred apart.
+                EXPECT_LE(most, 4) << "frame " << n << " at x " << x;
+            }
+        }
         Director::instance().popScene();
         frames(1);
     }
