@@ -45,7 +45,7 @@ arm64_packages=(
 # emscripten compiles the game and its dependencies (built from Debian's
 # source packages, hence dpkg-dev); Chromium runs the page in the web test;
 # pyftsubset (fonttools) cuts the fonts and brotli compresses the site.
-web_packages=(emscripten dpkg-dev patch tcl chromium fonttools brotli)
+web_packages=(emscripten dpkg-dev patch tcl chromium fonttools brotli optipng)
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

@@ -260,8 +260,12 @@ struct FontFile {
     std::string source;
 };
 inline const std::vector<FontFile>& fontFiles() {
+    // Bold labels are drawn from the bold faces ("NAME Bold.ttf"), so the
+    // same text gives the same pixels wherever the game runs.
     static const std::vector<FontFile> fonts{{"fonts/Courier New.ttf", "LiberationMono-Regular.ttf"},
-                                             {"fonts/arial.ttf", "LiberationSans-Regular.ttf"}};
+                                             {"fonts/arial.ttf", "LiberationSans-Regular.ttf"},
+                                             {"fonts/Courier New Bold.ttf", "LiberationMono-Bold.ttf"},
+                                             {"fonts/arial Bold.ttf", "LiberationSans-Bold.ttf"}};
     return fonts;
 }
 

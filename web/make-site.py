@@ -41,6 +41,20 @@ def run(args, **kw):
     subprocess.run(args, check=True, **kw)
 
 
+def optimise_pictures(folder):
+    # Lossless: optipng only finds a smaller encoding of the same pixels, so
+    # what the page decodes is what the desktop decodes. The package is what
+    # a phone downloads before its first picture.
+    optipng = shutil.which("optipng")
+    if not optipng:
+        raise SystemExit("make-site.py: optipng is not installed (scripts/install-deps.sh --web)")
+    pictures = sorted(os.path.join(root, name) for root, _, names in os.walk(folder)
+                      for name in names if name.endswith(".png"))
+    jobs = str(os.cpu_count() or 2)
+    run(["xargs", "-0", "-P", jobs, "-n", "16", optipng, "-quiet", "-o2"],
+        input="\0".join(pictures).encode())
+
+
 def fresh(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
@@ -132,6 +146,7 @@ def main():
             shutil.copyfile(source, target)
         for name in later:
             shutil.copyfile(os.path.join(a.assets, name), os.path.join(later_folder, name))
+        optimise_pictures(folder)
         run([sys.executable, a.file_packager, os.path.join(site, profile + ".data"), "--preload",
              folder + "@/assets", "--no-node", f"--js-output={os.path.join(site, profile + '.js')}"],
             stdout=subprocess.DEVNULL)

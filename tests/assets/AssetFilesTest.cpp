@@ -265,7 +265,10 @@ TEST_F(AssetFiles, EverySoundLoadsInTheMixer) {
 
 TEST_F(AssetFiles, FontsOpenUnderTheNamesTheGameUses) {
     const std::map<std::string, std::pair<std::string, bool>> expected{
-        {"fonts/Courier New.ttf", {"Liberation Mono", true}}, {"fonts/arial.ttf", {"Liberation Sans", false}}};
+        {"fonts/Courier New.ttf", {"Liberation Mono", true}},
+        {"fonts/arial.ttf", {"Liberation Sans", false}},
+        {"fonts/Courier New Bold.ttf", {"Liberation Mono", true}},
+        {"fonts/arial Bold.ttf", {"Liberation Sans", false}}};
     ASSERT_EQ(assets::fontFiles().size(), expected.size());
     for (const auto& font : assets::fontFiles()) {
         TTF_Font* f = TTF_OpenFont((kAssetDir / font.file).c_str(), 24);
