@@ -2,20 +2,29 @@
 // its line; autoplayed games play back in a fresh engine to their score and
 // frame count; a changed touch is caught; watching banks nothing; and a best
 // score never stands without its own game, however the writer is killed.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
 #include "autoplay/Session.h"
+#include "game/GameData.h"
 #include "game/Game.h"
 #include "game/Replay.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/UsageCheck.h"
+#include "platform/sdl/Application.h"
 #include "progress/Keys.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/KilledWriter.h"
@@ -260,6 +269,83 @@ TEST(BestReplay, AKillNeverLeavesABestWithoutItsGame) {
         EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), best);
         store.close();
     }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A usage-check failure in the middle of a game aborts the run; the game so
+// far is left beside the store, cut where it stood, and the path is said.
+// The child also writes the replay it would have built the slow way just
+// before it aborts: the two must read back to the same game.
+TEST(CrashReplay, AFatalUsageErrorLeavesTheGameSoFarBesideTheStore) {
+    const fwtest::TempDir temp("crash-replay");
+    const std::string store = temp.file("store.db");
+    const std::string script = temp.file("touches.txt");
+    const std::string expected = temp.file("expected.replay");
+    const std::string err = temp.file("stderr.txt");
+    const std::string crash = temp.file("crash.replay");
+    constexpr unsigned long FailAt = 200;
+    {
+        std::ofstream out(script);
+        // The game starts after the splash (150 frames); a swipe, a tap, and
+        // a finger still down when the run fails, the game still running.
+        out << "160 began 0 40 300\n163 moved 0 90 320\n166 ended 0 140 330\n"
+               "175 began 1 200 400\n178 ended 1 200 400\n"
+               "195 began 0 100 350\n";
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) < 0) _exit(3);
+        eng::Engine engine;
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        if (!kv.open(store)) _exit(4);
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::ShownTutorial, true);
+        kv.close();
+        eng::RunOptions options;
+        options.headless = true;
+        options.device = {"small", 320, 480, 160};
+        options.storePath = store;
+        options.assetDir = FW_ASSET_DIR;
+        options.touchScript = script;
+        GameRunOptions game;
+        game.startExtreme = false;
+        game.seed = 11;
+        game.onGameCreated = [](Game& g) { g.crashText = &eng::Application::instance().crashText; };
+        eng::Application::instance().afterFrame = [&](unsigned long frame) {
+            if (frame != FailAt) return;
+            Game* g = GameData::Instance()->getGamePointer();
+            if (g == nullptr) _exit(5);
+            std::ofstream(expected) << g->CurrentReplayText();
+            eng::FatalUsageError("a rule broken on purpose");
+        };
+        AppDelegate app(game);
+        _exit(eng::Application::instance().run(app, options));
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+
+    const std::string said = readFile(err);
+    EXPECT_NE(said.find("the game's replay was written to " + crash), std::string::npos) << said;
+    const replay::Replay left = replay::Load(crash);
+    EXPECT_FALSE(left.finished);
+    EXPECT_GE(left.frames, 40);  // the game began after the splash
+    EXPECT_LT(left.frames, static_cast<long>(FailAt));
+    // began, moved, ended; began, ended; began.
+    ASSERT_EQ(left.touches.size(), 6u);
+    EXPECT_EQ(left.touches[1].phase, eng::TouchEvent::Phase::Moved);
+    EXPECT_EQ(left.touches.back().phase, eng::TouchEvent::Phase::Began);
+    const replay::Replay slow = replay::Load(expected);
+    EXPECT_EQ(replay::Write(left), replay::Write(slow));
 }
 
 }  // namespace
