@@ -705,9 +705,18 @@ b2Color ColourOfSlot(int slot) {
 }
 }  // namespace
 
+void Game::SetRecordingOn(bool on) {
+    m_recordingOn = on;
+    if (!on) m_recording.reset();
+    CrashTextRestart();
+}
+
 void Game::BeginRecording() {
     m_recording.reset();
-    if (m_playback) return;
+    if (m_playback || !m_recordingOn) {
+        CrashTextRestart();
+        return;
+    }
     auto r = std::make_unique<replay::Replay>();
     const eng::Size win = eng::Director::instance().getWinSize();
     r->width = static_cast<int>(win.width);

@@ -96,6 +96,10 @@ public:
     // crash report): the one being recorded, or the one being played back.
     // Empty when no game runs.
     std::string CurrentReplayText() const;
+    // On unless turned off: off, the game being recorded is dropped and no
+    // later game is recorded (the benchmarks' comparison). Either way
+    // crashText is rewritten for the game as it stands.
+    void SetRecordingOn(bool on);
     // Kept up to date with CurrentReplayText as the game goes, for a fatal
     // signal's handler to write out as it stands (the runner's crash report).
     // Not owned; null: none kept.
@@ -235,6 +239,7 @@ private:
     void CrashTextLine(Append append);
     void CrashTextEnd();
     long CutFrames() const;
+    bool m_recordingOn = true;
     std::string m_crashLine;  // reused: a line costs no allocation once it has grown
 
     std::unique_ptr<replay::Replay> m_recording;
