@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <random>
 #include <string>
@@ -19,12 +21,14 @@
 #include "app/AppDelegate.h"
 #include "autoplay/Session.h"
 #include "game/GameData.h"
+#include "menus/MenuManager.h"
 #include "game/Game.h"
 #include "game/Replay.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/UsageCheck.h"
 #include "platform/sdl/Application.h"
+#include "platform/sdl/SdlBackend.h"
 #include "progress/Keys.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/KilledWriter.h"
@@ -346,6 +350,108 @@ TEST(CrashReplay, AFatalUsageErrorLeavesTheGameSoFarBesideTheStore) {
     EXPECT_EQ(left.touches.back().phase, eng::TouchEvent::Phase::Began);
     const replay::Replay slow = replay::Load(expected);
     EXPECT_EQ(replay::Write(left), replay::Write(slow));
+}
+
+// A game played in a real window (SDL's dummy video driver, the input posted
+// as the window system would send it, the frame times the window's clock's),
+// recorded with the runner's --record, then played back headless: the same
+// score, the same frames and the same last picture.
+TEST(WindowReplay, AGamePlayedInAWindowPlaysBackHeadlessToTheSameEnd) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const fwtest::TempDir temp("window-replay");
+    const std::string recordDir = temp.file("rec");
+    std::filesystem::create_directories(recordDir);
+    auto answeredStore = [](const std::string& path) {
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        ASSERT_TRUE(kv.open(path));
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::ShownTutorial, true);
+        kv.close();
+    };
+    using Input = eng::SdlBackend::SyntheticInput;
+    long swipes = 0;
+    {
+        eng::Engine engine;
+        answeredStore(temp.file("window.db"));
+        eng::RunOptions options;
+        options.device = {"small", 320, 480, 160};
+        options.storePath = temp.file("window.db");
+        options.assetDir = FW_ASSET_DIR;
+        options.frames = 60 * 40;  // a game with these swipes ends well before
+        options.finalShot = temp.file("window.png");
+        GameRunOptions game;
+        game.startExtreme = false;
+        game.seed = 3;
+        game.recordDir = recordDir;
+        eng::Application& runner = eng::Application::instance();
+        runner.afterFrame = [&](unsigned long frame) {
+            Game* g = GameData::Instance()->getGamePointer();
+            if (g != nullptr && g->getGameOver() && g->GetLastReplay() != nullptr) {
+                // The offer to watch is put aside in both runs: a playback
+                // makes it only once it has ended.
+                MenuManager::Instance()->GetWatchButton()->setVisible(false);
+                runner.quit();
+                return;
+            }
+            // A swipe across the lower field every half second once play began.
+            if (frame < 160) return;
+            const unsigned long at = (frame - 160) % 30;
+            const float y = 0.6f + 0.1f * static_cast<float>(swipes % 3);
+            if (at == 0) eng::SdlBackend::post(Input::FingerDown, 0.2f, y, 4);
+            if (at == 2) eng::SdlBackend::post(Input::FingerMove, 0.5f, y + 0.05f, 4);
+            if (at == 4) {
+                eng::SdlBackend::post(Input::FingerUp, 0.8f, y + 0.1f, 4);
+                ++swipes;
+            }
+        };
+        testing::internal::CaptureStderr();
+        AppDelegate app(game);
+        EXPECT_EQ(runner.run(app, options), 0);
+        testing::internal::GetCapturedStderr();
+        runner.afterFrame = nullptr;
+    }
+    ASSERT_GT(swipes, 0);
+    const replay::Replay recorded = replay::Load(recordDir + "/replay-0001.txt");
+    ASSERT_TRUE(recorded.finished);
+    EXPECT_FALSE(recorded.touches.empty());
+    // The window's clock, not a fixed step: the replay keeps each frame's time.
+    EXPECT_GT(recorded.frameTimes.size(), 1u);
+
+    std::optional<Game::PlaybackResult> result;
+    {
+        eng::Engine engine;
+        // The window's store as the game left it: the same totals and best
+        // behind the game-over screen.
+        std::filesystem::copy_file(temp.file("window.db"), temp.file("headless.db"));
+        eng::RunOptions options;
+        options.headless = true;
+        options.device = {"replay", recorded.width, recorded.height, recorded.dpi};
+        options.storePath = temp.file("headless.db");
+        options.assetDir = FW_ASSET_DIR;
+        options.finalShot = temp.file("headless.png");
+        GameRunOptions game;
+        game.replay = std::make_shared<replay::Replay>(recorded);
+        game.onGameCreated = [&](Game& g) {
+            g.onPlaybackEnded = [&](const Game::PlaybackResult& r) {
+                result = r;
+                MenuManager::Instance()->GetWatchButton()->setVisible(false);
+                eng::Application::instance().quit();
+            };
+        };
+        testing::internal::CaptureStderr();
+        AppDelegate app(game);
+        EXPECT_EQ(eng::Application::instance().run(app, options), 0);
+        testing::internal::GetCapturedStderr();
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->reached);
+    EXPECT_EQ(result->score, recorded.score);
+    EXPECT_EQ(result->frames, recorded.frames);
+    eng::Image window, headless;
+    ASSERT_TRUE(eng::loadImageFile(temp.file("window.png"), window));
+    ASSERT_TRUE(eng::loadImageFile(temp.file("headless.png"), headless));
+    ASSERT_EQ(window.rgba.size(), headless.rgba.size());
+    EXPECT_TRUE(window.rgba == headless.rgba) << "the last pictures differ";
 }
 
 }  // namespace
