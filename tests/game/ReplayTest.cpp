@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,7 +22,6 @@
 #include "app/AppDelegate.h"
 #include "autoplay/Session.h"
 #include "game/GameData.h"
-#include "menus/MenuManager.h"
 #include "game/Game.h"
 #include "game/Replay.h"
 #include "platform/Engine.h"
@@ -387,9 +387,6 @@ TEST(WindowReplay, AGamePlayedInAWindowPlaysBackHeadlessToTheSameEnd) {
         runner.afterFrame = [&](unsigned long frame) {
             Game* g = GameData::Instance()->getGamePointer();
             if (g != nullptr && g->getGameOver() && g->GetLastReplay() != nullptr) {
-                // The offer to watch is put aside in both runs: a playback
-                // makes it only once it has ended.
-                MenuManager::Instance()->GetWatchButton()->setVisible(false);
                 runner.quit();
                 return;
             }
@@ -420,8 +417,8 @@ TEST(WindowReplay, AGamePlayedInAWindowPlaysBackHeadlessToTheSameEnd) {
     std::optional<Game::PlaybackResult> result;
     {
         eng::Engine engine;
-        // The window's store as the game left it: the same totals and best
-        // behind the game-over screen.
+        // The window's store as the game left it: the same totals, best and
+        // offer to watch it on the game-over screen.
         std::filesystem::copy_file(temp.file("window.db"), temp.file("headless.db"));
         eng::RunOptions options;
         options.headless = true;
@@ -434,7 +431,6 @@ TEST(WindowReplay, AGamePlayedInAWindowPlaysBackHeadlessToTheSameEnd) {
         game.onGameCreated = [&](Game& g) {
             g.onPlaybackEnded = [&](const Game::PlaybackResult& r) {
                 result = r;
-                MenuManager::Instance()->GetWatchButton()->setVisible(false);
                 eng::Application::instance().quit();
             };
         };
@@ -452,6 +448,13 @@ TEST(WindowReplay, AGamePlayedInAWindowPlaysBackHeadlessToTheSameEnd) {
     ASSERT_TRUE(eng::loadImageFile(temp.file("headless.png"), headless));
     ASSERT_EQ(window.rgba.size(), headless.rgba.size());
     EXPECT_TRUE(window.rgba == headless.rgba) << "the last pictures differ";
+    // For the other builds' check (scripts/test-web.sh): the window's replay
+    // (and its last picture), kept where asked.
+    if (const char* keep = std::getenv("FW_WINDOW_REPLAY_OUT")) {
+        const auto over = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(recordDir + "/replay-0001.txt", std::string(keep) + "/window.replay", over);
+        std::filesystem::copy_file(temp.file("window.png"), std::string(keep) + "/window.png", over);
+    }
 }
 
 }  // namespace
