@@ -361,7 +361,6 @@ void blackBall(cairo_t* cr, Ball b) {
     sphereShading(cr, b.cx, b.cy, b.r, 0.8);
 }
 
-
 }  // namespace
 
 void addCharacterBallPainters(PainterTable& t) {
