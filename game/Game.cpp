@@ -771,7 +771,7 @@ void Game::CrashTextRestart() {
     if (m_playback) {
         crashText->assign(replay::Write(*m_playback));
         crashText->setTail({});
-    } else if (m_recording && !m_gameOver) {
+    } else if (m_recording) {  // from its start, while the last game's over is still shown
         m_crashLine.clear();
         replay::AppendHeader(m_crashLine, *m_recording);
         crashText->assign(m_crashLine);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <random>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
+#include "autoplay/Install.h"
 #include "autoplay/Session.h"
 #include "game/GameData.h"
 #include "game/Game.h"
@@ -282,74 +284,110 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// A usage-check failure in the middle of a game aborts the run; the game so
-// far is left beside the store, cut where it stood, and the path is said.
-// The child also writes the replay it would have built the slow way just
-// before it aborts: the two must read back to the same game.
-TEST(CrashReplay, AFatalUsageErrorLeavesTheGameSoFarBesideTheStore) {
-    const fwtest::TempDir temp("crash-replay");
-    const std::string store = temp.file("store.db");
-    const std::string script = temp.file("touches.txt");
-    const std::string expected = temp.file("expected.replay");
-    const std::string err = temp.file("stderr.txt");
-    const std::string crash = temp.file("crash.replay");
-    constexpr unsigned long FailAt = 200;
-    {
-        std::ofstream out(script);
-        // The game starts after the splash (150 frames); a swipe, a tap, and
-        // a finger still down when the run fails, the game still running.
-        out << "160 began 0 40 300\n163 moved 0 90 320\n166 ended 0 140 330\n"
-               "175 began 1 200 400\n178 ended 1 200 400\n"
-               "195 began 0 100 350\n";
-    }
+// A child run, headless on small, on a store with the first questions
+// answered, that aborts on a usage-check failure once `failNow` says so;
+// first it writes the replay the game would build the slow way to
+// `expected`. Its standard error goes to `err`. The child's wait status.
+int AbortedRun(const fwtest::TempDir& temp, const std::function<void(eng::RunOptions&)>& configure,
+               const std::function<bool(Game&, unsigned long frame)>& failNow) {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
-        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = ::open(temp.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::dup2(fd, 2) < 0) _exit(3);
         eng::Engine engine;
         eng::KeyValueStore& kv = eng::KeyValueStore::instance();
-        if (!kv.open(store)) _exit(4);
+        if (!kv.open(temp.file("store.db"))) _exit(4);
         progress::Set(progress::FirstGDPRPrompt, 1);
         progress::Set(progress::ShownTutorial, true);
         kv.close();
         eng::RunOptions options;
         options.headless = true;
         options.device = {"small", 320, 480, 160};
-        options.storePath = store;
+        options.storePath = temp.file("store.db");
         options.assetDir = FW_ASSET_DIR;
-        options.touchScript = script;
+        options.frames = 60 * 60 * 10;
+        configure(options);
         GameRunOptions game;
         game.startExtreme = false;
         game.seed = 11;
         game.onGameCreated = [](Game& g) { g.crashText = &eng::Application::instance().crashText; };
-        eng::Application::instance().afterFrame = [&](unsigned long frame) {
-            if (frame != FailAt) return;
+        // After whatever `configure` hooked there (the autoplayer's frames).
+        auto before = eng::Application::instance().afterFrame;
+        eng::Application::instance().afterFrame = [&, before](unsigned long frame) {
+            if (before) before(frame);
             Game* g = GameData::Instance()->getGamePointer();
-            if (g == nullptr) _exit(5);
-            std::ofstream(expected) << g->CurrentReplayText();
+            if (g == nullptr || !failNow(*g, frame)) return;
+            std::ofstream(temp.file("expected.replay")) << g->CurrentReplayText();
             eng::FatalUsageError("a rule broken on purpose");
         };
         AppDelegate app(game);
         _exit(eng::Application::instance().run(app, options));
     }
     int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    if (waitpid(child, &status, 0) != child) return -1;
+    return status;
+}
 
-    const std::string said = readFile(err);
+// What an aborted run leaves: the path said, crash.replay beside the store,
+// unfinished, the same game as the slow way.
+replay::Replay CheckCrashReplay(const fwtest::TempDir& temp, int status) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status " << status;
+    const std::string crash = temp.file("crash.replay");
+    const std::string said = readFile(temp.file("stderr.txt"));
     EXPECT_NE(said.find("the game's replay was written to " + crash), std::string::npos) << said;
     const replay::Replay left = replay::Load(crash);
     EXPECT_FALSE(left.finished);
+    EXPECT_EQ(replay::Write(left), replay::Write(replay::Load(temp.file("expected.replay"))));
+    return left;
+}
+
+// A usage-check failure in the middle of the first game: its touches so far,
+// a finger still down among them.
+TEST(CrashReplay, AFatalUsageErrorLeavesTheGameSoFarBesideTheStore) {
+    const fwtest::TempDir temp("crash-replay");
+    constexpr unsigned long FailAt = 200;
+    {
+        std::ofstream out(temp.file("touches.txt"));
+        // The game starts after the splash (150 frames); a swipe, a tap, and
+        // a finger still down when the run fails, the game still running.
+        out << "160 began 0 40 300\n163 moved 0 90 320\n166 ended 0 140 330\n"
+               "175 began 1 200 400\n178 ended 1 200 400\n"
+               "195 began 0 100 350\n";
+    }
+    const int status = AbortedRun(
+        temp, [&](eng::RunOptions& o) { o.touchScript = temp.file("touches.txt"); },
+        [](Game&, unsigned long frame) { return frame == FailAt; });
+    const replay::Replay left = CheckCrashReplay(temp, status);
     EXPECT_GE(left.frames, 40);  // the game began after the splash
     EXPECT_LT(left.frames, static_cast<long>(FailAt));
     // began, moved, ended; began, ended; began.
     ASSERT_EQ(left.touches.size(), 6u);
     EXPECT_EQ(left.touches[1].phase, eng::TouchEvent::Phase::Moved);
     EXPECT_EQ(left.touches.back().phase, eng::TouchEvent::Phase::Began);
-    const replay::Replay slow = replay::Load(expected);
-    EXPECT_EQ(replay::Write(left), replay::Write(slow));
+}
+
+// A later game, begun from the last one's game over (the autoplayer's
+// Restart): its own replay, from its own header.
+TEST(CrashReplay, ALaterGameLeavesItsOwnReplay) {
+    const fwtest::TempDir temp("crash-replay-later");
+    autoplay::Options autoplayOptions;
+    autoplayOptions.enabled = true;
+    long firstGameFrames = 0;
+    const int status = AbortedRun(
+        temp,
+        [&](eng::RunOptions&) {
+            std::string error;
+            if (!autoplay::install(eng::Application::instance(), autoplayOptions, &error)) _exit(6);
+        },
+        [&](Game& g, unsigned long) {
+            if (firstGameFrames == 0 && g.GetLastReplay() != nullptr) firstGameFrames = g.GetLastReplay()->frames;
+            return firstGameFrames > 0 && g.GetRecording() != nullptr && g.GetRecording()->frames >= 120 &&
+                   !g.GetRecording()->touches.empty();
+        });
+    const replay::Replay left = CheckCrashReplay(temp, status);
+    EXPECT_GE(left.frames, 120);
+    EXPECT_FALSE(left.touches.empty());
 }
 
 // A game played in a real window (SDL's dummy video driver, the input posted
