@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     options.game.showKeys = true;  // a desktop has a keyboard
     const bool replaying = options.game.replay != nullptr;
     options.game.onGameCreated = [replaying](Game& game) {
-        eng::Application::instance().crashReport = [&game] { return game.CurrentReplayText(); };
+        game.crashText = &eng::Application::instance().crashText;
         if (replaying) game.onPlaybackEnded = reportPlayback;
     };
     AppDelegate app(options.game);

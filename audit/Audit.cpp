@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "autoplay/AutoPlayer.h"
 #include "classic/CTClassic.h"
 #include "dialog/MenuScene.h"
 #include "game/Game.h"
@@ -146,6 +147,21 @@ void classicScore(Session& s, int score, int seconds) {
     }
 }
 
+// A game played by the autoplayer until it has scored a few bounces, then
+// over: its score is a new best, kept with its own replay, so game over
+// offers to watch it.
+void bestGameOver(Session& s) {
+    playFor(s, 2);
+    autoplay::AutoPlayer player(s.game());
+    for (int frame = 0; frame < 60 * 60 && !s.game().getGameOver() && s.game().GetScore() < 3; ++frame) {
+        s.frames(1);
+        player.Step();
+    }
+    if (!s.game().getGameOver()) s.game().InitGameOver();
+    if (eng::AdPlugin::instance().isShowing()) eng::AdPlugin::instance().closeShownAd();
+    s.frames(10);
+}
+
 const std::vector<Screen>& Screens() {
     static const std::vector<Screen> screens = {
         {"consent", [] {}, [](Session& s) { s.toTitle(); }},
@@ -206,6 +222,13 @@ const std::vector<Screen>& Screens() {
              s.game().InitGameOver();
              if (eng::AdPlugin::instance().isShowing()) eng::AdPlugin::instance().closeShownAd();
              s.frames(10);
+         }},
+        {"game-over-best", answered, bestGameOver},
+        {"watching", answered,
+         [](Session& s) {
+             bestGameOver(s);
+             s.tap(menus()->GetWatchButton());
+             s.frames(60);
          }},
         {"extreme-notice", answered,
          [](Session& s) {

@@ -28,6 +28,7 @@
 #include "bench/RefWorld.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "platform/CrashText.h"
 #include "platform/Director.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -59,6 +60,10 @@ bench::PlayedGame& Played(const benchmark::State& state) {
         g_played = bench::StartPlayedGame(kProfiles[state.range(0)], state.range(1) != 0, kWarmFrames);
         if (state.range(1) == 2 && !bench::PlayWithWhiteBall(*g_played, 60))
             throw std::runtime_error("the white ball never stayed in play");
+        // Recorded as the runner records: the replay and its crash copy.
+        static eng::CrashText crashText;
+        g_played->headless->game().crashText = &crashText;
+        g_played->headless->game().SetRecordingOn(true);
         g_playedKey = key;
     }
     return *g_played;
@@ -97,6 +102,19 @@ void BM_FrameNoDraw(benchmark::State& state) {
     }
     state.SetLabel(Label(state));
 }
+
+// The tick and the frame with recording turned off, on the same game:
+// recording's cost is the difference from the two above.
+template <void (*Measure)(benchmark::State&)>
+void NotRecorded(benchmark::State& state) {
+    Game& game = Played(state).headless->game();
+    game.SetRecordingOn(false);
+    Measure(state);
+    game.SetRecordingOn(true);
+    state.SetLabel(Label(state) + ", not recorded");
+}
+void BM_GameTickNotRecorded(benchmark::State& state) { NotRecorded<BM_GameTick>(state); }
+void BM_FrameNoDrawNotRecorded(benchmark::State& state) { NotRecorded<BM_FrameNoDraw>(state); }
 
 // The reference for the tick: the game's world copied into a bare b2World.
 void BM_RefWorldStep(benchmark::State& state) {
@@ -310,6 +328,8 @@ void DrawCases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GameTick)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNoDraw)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameTickNotRecorded)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNoDrawNotRecorded)->Apply(Cases)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefWorldStep)->Apply(Cases)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrame)->Apply(DrawCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnFrameVsFloor)->Apply(DrawCases)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);

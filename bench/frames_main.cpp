@@ -3,7 +3,7 @@
 // that start-up is not what is measured; callgrind's toggle-collect can then
 // count Game::tick alone.
 //
-//   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--list]
+//   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--no-record] [--list]
 //             [--white-ball] [--colour-assist] [--background N] [--draw game|floor|per-batch --repeat N]
 //   fw_frames --profile tablet-xl --screen title|consent [--background N] [--draw ... --repeat N]
 //   fw_frames --profile phone --first-frame | --first-frame-pictures
@@ -34,6 +34,7 @@
 #include "bench/BenchSetup.h"
 #include "bench/RefSdlLoop.h"
 #include "game/Game.h"
+#include "platform/CrashText.h"
 #include "game/GameData.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/Director.h"
@@ -66,7 +67,8 @@ void PrintDrawList(const eng::Renderer& list) {
 int main(int argc, char** argv) {
     std::string profile = "phone";
     bool extreme = false, render = false, list = false, whiteBall = false, colourAssist = false;
-    bool firstFramePictures = false, firstFrame = false;
+    bool firstFramePictures = false, firstFrame = false, record = true;
+    eng::CrashText crashText;  // outlives the game, which clears it
     long frames = 1000, warm = 600, repeat = 0;
     int background = 0;
     std::string draw, screen;
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
             frames = std::atol(next());
         else if (a == "--warm")
             warm = std::atol(next());
+        else if (a == "--no-record")
+            record = false;
         else if (a == "--render")
             render = true;
         else if (a == "--list")
@@ -102,11 +106,12 @@ int main(int argc, char** argv) {
         else if (a == "--first-frame")
             firstFrame = true;
         else {
-            std::fprintf(stderr,
-                         "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
-                         "[--warm N] [--render] [--list] [--white-ball] [--colour-assist] [--background N] "
-                         "[--screen title|consent] [--first-frame] [--first-frame-pictures] "
-                         "[--draw game|floor|per-batch --repeat N]\n");
+            std::fprintf(
+                stderr,
+                "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
+                "[--warm N] [--render] [--no-record] [--list] [--white-ball] [--colour-assist] [--background N] "
+                "[--screen title|consent] [--first-frame] [--first-frame-pictures] "
+                "[--draw game|floor|per-batch --repeat N]\n");
             return 2;
         }
     }
@@ -140,6 +145,10 @@ int main(int argc, char** argv) {
     if (screen.empty()) {
         played = bench::StartPlayedGame(profile, extreme, static_cast<int>(warm), 1, false, colourAssist,
                                         background);  // only the counted frames are drawn
+        // Recorded as the runner records: the replay and its crash copy kept up
+        // to date; --no-record measures the frames without either.
+        played->headless->game().crashText = record ? &crashText : nullptr;
+        played->headless->game().SetRecordingOn(record);
         for (long i = 0; i < frames; ++i) played->Frame(render);
         if (whiteBall && !bench::PlayWithWhiteBall(*played, 60)) {
             std::fprintf(stderr, "fw_frames: the white ball never stayed in play\n");

@@ -62,6 +62,7 @@ Game::Game() = default;
 
 Game::~Game() {
     if (m_playback) eng::Director::instance().frameTime = nullptr;
+    if (crashText != nullptr) crashText->clear();
     // The objects are children of this layer as well as entries of the list:
     // take each out of the tree first so the list's reference is the last one.
     for (auto& object : m_objects) {
@@ -191,9 +192,16 @@ void Game::tick(float dt) {
     } else if (m_recording && !m_gameOver) {
         replay::Replay& r = *m_recording;
         ++r.frames;
-        if (r.frameTimes.empty() || r.frameTimes.back().dt != dt) r.frameTimes.push_back({r.frames, dt});
+        if (r.frameTimes.empty() || r.frameTimes.back().dt != dt) {
+            r.frameTimes.push_back({r.frames, dt});
+            CrashTextLine([&](std::string& out) { replay::AppendFrameTime(out, r.frameTimes.back()); });
+        }
+        CrashTextEnd();
         // The tutorial's lessons change the rules as they go; such a game is not kept.
-        if (m_gameHooks->GetShowTutorial()) m_recording.reset();
+        if (m_gameHooks->GetShowTutorial()) {
+            m_recording.reset();
+            CrashTextRestart();
+        }
     }
 
     m_timePassed += TIME_PASSED_INCREMENT;  // a frame count, not a time
@@ -356,7 +364,11 @@ void Game::AddScoredBounce() {
     // a point that was never banked.
     if (m_gameOver) return;
     ++m_score;
-    if (m_recording) m_recording->bounces.push_back(m_recording->frames);
+    if (m_recording) {
+        m_recording->bounces.push_back(m_recording->frames);
+        CrashTextLine([&](std::string& out) { replay::AppendBounce(out, m_recording->frames); });
+        CrashTextEnd();
+    }
     if (m_playback) {
         const std::vector<long>& due = m_playback->bounces;
         if (m_playBounce >= due.size() || due[m_playBounce] != m_playFrame)
@@ -577,6 +589,7 @@ void Game::InitGameOver() {
         banked = BankFinishedGame(m_extreme, m_score, m_recording.get());
         if (m_recording) {
             m_lastReplay = std::move(m_recording);
+            CrashTextRestart();
             if (onGameRecorded) onGameRecorded(*m_lastReplay);
         }
     }
@@ -596,6 +609,7 @@ void Game::AbandonGame() {
         return;
     }
     m_recording.reset();  // left, not finished: no replay
+    CrashTextRestart();
     if (m_gameOver || !m_gameStartedAtLeastOnce) return;
     m_gameOver = true;
     m_ball->setSpeed(0);
@@ -691,9 +705,18 @@ b2Color ColourOfSlot(int slot) {
 }
 }  // namespace
 
+void Game::SetRecordingOn(bool on) {
+    m_recordingOn = on;
+    if (!on) m_recording.reset();
+    CrashTextRestart();
+}
+
 void Game::BeginRecording() {
     m_recording.reset();
-    if (m_playback) return;
+    if (m_playback || !m_recordingOn) {
+        CrashTextRestart();
+        return;
+    }
     auto r = std::make_unique<replay::Replay>();
     const eng::Size win = eng::Director::instance().getWinSize();
     r->width = static_cast<int>(win.width);
@@ -701,7 +724,10 @@ void Game::BeginRecording() {
     r->dpi = eng::Device::getDPI();
     r->extreme = m_extreme;
     GDRandom* random = GameData::Instance()->GetRandom();
-    if (random == nullptr) return;
+    if (random == nullptr) {
+        CrashTextRestart();
+        return;
+    }
     r->seed = random->seed();
     r->draws = random->draws();
     r->clock = m_timePassed;
@@ -720,15 +746,54 @@ void Game::BeginRecording() {
         if (setting.name == progress::BackgroundSelected.name) setting.value = m_backgroundSelected;
     }
     m_recording = std::move(r);
+    CrashTextRestart();
 }
 
 std::string Game::CurrentReplayText() const {
     if (m_playback) return replay::Write(*m_playback);
     if (!m_recording || m_gameOver) return {};
     replay::Replay cut = *m_recording;
+    cut.frames = CutFrames();
     cut.score = m_score;
     cut.finished = false;
     return replay::Write(cut);
+}
+
+long Game::CutFrames() const {
+    // A touch already handled waits for the next frame's update: the cut
+    // takes that frame in, so played back the touch is handled as well.
+    const long frames = m_recording->frames;
+    return m_recording->touches.empty() ? frames : std::max(frames, m_recording->touches.back().frame);
+}
+
+void Game::CrashTextRestart() {
+    if (crashText == nullptr) return;
+    if (m_playback) {
+        crashText->assign(replay::Write(*m_playback));
+        crashText->setTail({});
+    } else if (m_recording) {  // from its start, while the last game's over is still shown
+        m_crashLine.clear();
+        replay::AppendHeader(m_crashLine, *m_recording);
+        crashText->assign(m_crashLine);
+        CrashTextEnd();
+    } else {
+        crashText->clear();
+    }
+}
+
+template <class Append>
+void Game::CrashTextLine(Append append) {
+    if (crashText == nullptr) return;
+    m_crashLine.clear();
+    append(m_crashLine);
+    crashText->append(m_crashLine);
+}
+
+void Game::CrashTextEnd() {
+    if (crashText == nullptr || !m_recording) return;
+    m_crashLine.clear();
+    replay::AppendEnd(m_crashLine, CutFrames(), m_score, false);
+    crashText->setTail(m_crashLine);
 }
 
 void Game::RecordTouches(eng::TouchEvent::Phase phase, const std::vector<eng::Touch*>& touches) {
@@ -736,7 +801,9 @@ void Game::RecordTouches(eng::TouchEvent::Phase phase, const std::vector<eng::To
     for (const eng::Touch* touch : touches) {
         if (touch == nullptr) break;
         m_recording->touches.push_back({m_recording->frames + 1, phase, touch->id, touch->viewLocation});
+        CrashTextLine([&](std::string& out) { replay::AppendTouch(out, m_recording->touches.back()); });
     }
+    CrashTextEnd();
 }
 
 bool Game::StartPlayback(const replay::Replay& source) {
@@ -758,6 +825,7 @@ bool Game::StartPlayback(const replay::Replay& source) {
     m_colourAssist = progress::Get(progress::ColourAssist);
 
     m_playback = std::make_unique<replay::Replay>(source);
+    CrashTextRestart();
     m_playTouch = m_playTime = m_playBounce = 0;
     m_playFrame = 0;
     m_playDt = 1.0f / 60.0f;
@@ -848,6 +916,7 @@ void Game::EndPlayback(PlaybackResult result) {
         m_ball->ExplodeBall(true);
     }
     m_playback.reset();
+    CrashTextRestart();
     eng::Director::instance().frameTime = nullptr;
     m_playbackValues.reset();
     GameData::Instance()->SetParticlesEnabled(m_savedParticles);

@@ -11,6 +11,7 @@
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
+#include "platform/CrashText.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 #include "game/Replay.h"
@@ -95,6 +96,14 @@ public:
     // crash report): the one being recorded, or the one being played back.
     // Empty when no game runs.
     std::string CurrentReplayText() const;
+    // On unless turned off: off, the game being recorded is dropped and no
+    // later game is recorded (the benchmarks' comparison). Either way
+    // crashText is rewritten for the game as it stands.
+    void SetRecordingOn(bool on);
+    // Kept up to date with CurrentReplayText as the game goes, for a fatal
+    // signal's handler to write out as it stands (the runner's crash report).
+    // Not owned; null: none kept.
+    eng::CrashText* crashText = nullptr;
     // Called with each finished game's replay (the runner's --record).
     std::function<void(const replay::Replay&)> onGameRecorded;
 
@@ -222,6 +231,16 @@ private:
     eng::Ref<eng::Sprite> m_logo;
     int m_splashFrames = 0;
     eng::Ref<eng::TouchListenerAllAtOnce> m_touchListener;
+
+    // crashText's upkeep: afresh (a game begun, ended, played back), one more
+    // line, the end line.
+    void CrashTextRestart();
+    template <class Append>
+    void CrashTextLine(Append append);
+    void CrashTextEnd();
+    long CutFrames() const;
+    bool m_recordingOn = true;
+    std::string m_crashLine;  // reused: a line costs no allocation once it has grown
 
     std::unique_ptr<replay::Replay> m_recording;
     std::unique_ptr<replay::Replay> m_lastReplay;

@@ -1,6 +1,7 @@
 #include "game/Replay.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,21 +129,66 @@ std::vector<Setting> CurrentSettings() {
     return out;
 }
 
-std::string Write(const Replay& r) {
-    std::ostringstream out;
-    out << Magic << ' ' << FormatVersion << '\n';
-    out << "device " << r.width << ' ' << r.height << ' ' << r.dpi << '\n';
-    out << "mode " << (r.extreme ? "extreme" : "normal") << '\n';
-    out << "random " << r.seed << ' ' << r.draws << '\n';
-    out << "clock " << number(r.clock) << '\n';
-    out << "touching " << (r.touching ? 1 : 0) << '\n';
+void AppendHeader(std::string& out, const Replay& r) {
+    auto line = [&out](std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) out += w;
+        out += '\n';
+    };
+    line({Magic, " ", std::to_string(FormatVersion)});
+    line({"device ", std::to_string(r.width), " ", std::to_string(r.height), " ", std::to_string(r.dpi)});
+    line({"mode ", r.extreme ? "extreme" : "normal"});
+    line({"random ", std::to_string(r.seed), " ", std::to_string(r.draws)});
+    line({"clock ", number(r.clock)});
+    line({"touching ", r.touching ? "1" : "0"});
     auto colour = [](int c) { return c >= 0 && c <= 3 ? static_cast<char>('0' + c) : '-'; };
-    out << "field " << colour(r.ballColour) << ' ';
-    for (bool m : r.wallMatch) out << (m ? '1' : '0');
-    out << ' ';
-    for (int c : r.wallColour) out << colour(c);
-    out << '\n';
-    for (const Setting& s : r.settings) out << "setting " << s.name << ' ' << s.value << '\n';
+    out += "field ";
+    out += colour(r.ballColour);
+    out += ' ';
+    for (bool m : r.wallMatch) out += m ? '1' : '0';
+    out += ' ';
+    for (int c : r.wallColour) out += colour(c);
+    out += '\n';
+    for (const Setting& s : r.settings) line({"setting ", s.name, " ", std::to_string(s.value)});
+}
+
+void AppendFrameTime(std::string& out, const FrameTime& t) {
+    out += "dt ";
+    out += std::to_string(t.frame);
+    out += ' ';
+    out += number(t.dt);
+    out += '\n';
+}
+
+void AppendTouch(std::string& out, const TouchLine& l) {
+    out += std::to_string(l.frame);
+    out += ' ';
+    out += phaseName(l.phase);
+    out += ' ';
+    out += std::to_string(l.id);
+    out += ' ';
+    out += number(l.point.x);
+    out += ' ';
+    out += number(l.point.y);
+    out += '\n';
+}
+
+void AppendBounce(std::string& out, long frame) {
+    out += "bounce ";
+    out += std::to_string(frame);
+    out += '\n';
+}
+
+void AppendEnd(std::string& out, long frames, int score, bool finished) {
+    out += "end ";
+    out += std::to_string(frames);
+    out += ' ';
+    out += std::to_string(score);
+    out += finished ? "\n" : " unfinished\n";
+}
+
+std::string Write(const Replay& r) {
+    std::string out;
+    AppendHeader(out, r);
     // Frame times, touches and bounces merged in frame order (times first,
     // then touches, then the bounce a frame's update scored).
     size_t t = 0, touch = 0, b = 0;
@@ -150,20 +196,15 @@ std::string Write(const Replay& r) {
         const long ft = t < r.frameTimes.size() ? r.frameTimes[t].frame : MaxFrames + 1;
         const long fo = touch < r.touches.size() ? r.touches[touch].frame : MaxFrames + 1;
         const long fb = b < r.bounces.size() ? r.bounces[b] : MaxFrames + 1;
-        if (ft <= fo && ft <= fb) {
-            out << "dt " << ft << ' ' << number(r.frameTimes[t].dt) << '\n';
-            ++t;
-        } else if (fo <= fb) {
-            const TouchLine& l = r.touches[touch++];
-            out << l.frame << ' ' << phaseName(l.phase) << ' ' << l.id << ' ' << number(l.point.x) << ' '
-                << number(l.point.y) << '\n';
-        } else {
-            out << "bounce " << fb << '\n';
-            ++b;
-        }
+        if (ft <= fo && ft <= fb)
+            AppendFrameTime(out, r.frameTimes[t++]);
+        else if (fo <= fb)
+            AppendTouch(out, r.touches[touch++]);
+        else
+            AppendBounce(out, r.bounces[b++]);
     }
-    out << "end " << r.frames << ' ' << r.score << (r.finished ? "" : " unfinished") << '\n';
-    return out.str();
+    AppendEnd(out, r.frames, r.score, r.finished);
+    return out;
 }
 
 Replay Parse(const std::string& text, const std::string& fileName) {

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Touch.h"
@@ -94,6 +95,13 @@ public:
 };
 
 std::string Write(const Replay& replay);
+// Write's lines one kind at a time, for a replay written as its game goes:
+// the header (up to the settings), a frame time, a touch, a bounce, the end.
+void AppendHeader(std::string& out, const Replay& replay);
+void AppendFrameTime(std::string& out, const FrameTime& time);
+void AppendTouch(std::string& out, const TouchLine& touch);
+void AppendBounce(std::string& out, long frame);
+void AppendEnd(std::string& out, long frames, int score, bool finished);
 // `fileName` names the text in messages.
 Replay Parse(const std::string& text, const std::string& fileName);
 Replay Load(const std::string& path);

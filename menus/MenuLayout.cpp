@@ -60,8 +60,13 @@ eng::Vec2 MenuLayout::Back(eng::Size p) const { return {p.width / 2, p.height / 
 eng::Vec2 MenuLayout::Settings(eng::Size p) const { return {p.width + p.width / 1.5f, p.height / 2}; }
 
 eng::Vec2 MenuLayout::Restart() const { return {W / 2, H / 2 - BUTTON_RESTART_Y_OFFSET}; }
-// Two picture heights lower: room for both buttons' touch padding between them.
-eng::Vec2 MenuLayout::Watch(eng::Size p) const { return {W / 2, Restart().y - 2.2f * p.height}; }
+// Two picture heights from Restart: room for both buttons' touch padding
+// between them. Under it, but on small screens, where the space under Restart
+// is the Back button's: above it there, between Restart and the score.
+eng::Vec2 MenuLayout::Watch(eng::Size p) const {
+    const float step = 2.2f * p.height;
+    return {W / 2, S == SCREEN_SMALL ? Restart().y + step : Restart().y - step};
+}
 eng::Vec2 MenuLayout::ReplayMark() const { return {W / 2, H - H / 9}; }
 namespace {
 float arrowY(const MenuLayout& l) { return l.H - (l.ballRowY + l.ballRowY / 6 + 2 * l.rowOffset) - 8 * l.largeStep; }

@@ -43,7 +43,8 @@ struct MenuLayout {
 
     // Game over and the unlock screen.
     eng::Vec2 Restart() const;
-    // Game over's Watch, under Restart (a picture of Restart's size).
+    // Game over's Watch, under Restart (above it on small screens), from a
+    // picture of Restart's size.
     eng::Vec2 Watch(eng::Size picture) const;
     // The replay's mark, at the top of the field.
     eng::Vec2 ReplayMark() const;

@@ -18,6 +18,8 @@ constexpr int kParticleZ = -3;
 constexpr int kHaloZ = -1;
 constexpr int kBallZ = 0;
 constexpr float kExplosionSpeed = 1000;
+constexpr uint32_t kTrailSeed = 0x7A11u;
+constexpr uint32_t kExplosionSeed = 0xB00Du;
 
 // Colour slots inside one colour skin, and the word each picture name uses.
 enum ColorSlotIndex { SlotRed = 0, SlotBlue = 1, SlotGreen = 2, SlotPurple = 3 };
@@ -213,6 +215,10 @@ void Ball::Restart() {
     if (!IsColorSkin(m_ballSkin)) m_hueSprite->setVisible(true);
     SetBallTexture();
 
+    // The trail and the explosion start their sequences afresh every game, so
+    // a game played back draws them as it did, whatever came before it.
+    m_trailParticles->setRandomSeed(kTrailSeed);
+    m_explosionParticles->setRandomSeed(kExplosionSeed);
     if (data->ParticlesEnabled()) m_trailParticles->resetSystem();
     m_rotation = 0;
     m_darkHoleAnchor = 1.0f;

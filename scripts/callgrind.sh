@@ -9,6 +9,8 @@
 #   bash scripts/callgrind.sh --draw --profile tablet-xl --background 1 | --screen title|consent
 #   bash scripts/callgrind.sh --startup [--profile phone]
 #   --colour-assist (either form) plays with the colour assist's shapes on.
+#   --no-record plays without recording the games (recording's cost is the
+#   difference).
 #
 # --background N plays with background picture N selected; --screen draws a
 # screen of the menus instead of play (the title, or the consent dialog).
@@ -37,6 +39,7 @@ repeat=10
 background=
 screen=
 startup=
+norecord=
 while [ $# -gt 0 ]; do
   case "$1" in
     --draw) draw=1; shift ;;
@@ -47,10 +50,11 @@ while [ $# -gt 0 ]; do
     --mode) mode="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --render) render=--render; shift ;;
+    --no-record) norecord=--no-record; shift ;;
     --background) background="--background $2"; shift 2 ;;
     --screen) screen="--screen $2"; shift 2 ;;
     --startup) startup=1; shift ;;
-    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] [--colour-assist] | --draw [--white-ball] [--colour-assist] [--background N | --screen title|consent] [--repeat N] | --startup" >&2; exit 2 ;;
+    *) echo "usage: $0 [--profile NAME] [--mode normal|extreme] [--frames N] [--render] [--colour-assist] [--no-record] | --draw [--white-ball] [--colour-assist] [--background N | --screen title|consent] [--repeat N] | --startup" >&2; exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh
@@ -67,7 +71,7 @@ run() {  # $1: frames, $2: output file, rest: extra valgrind options
   local n=$1 file=$2
   shift 2
   valgrind --tool=callgrind --callgrind-out-file="$file" "$@" \
-    build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames "$n" --warm 300 $render $assist >/dev/null 2>&1
+    build-bench/bench/fw_frames --profile "$profile" --mode "$mode" --frames "$n" --warm 300 $render $assist $norecord >/dev/null 2>&1
 }
 
 if [ -n "$startup" ]; then
@@ -117,5 +121,5 @@ per_frame=$(( (b - a) / frames ))
 run "$frames" "$work/tick.out" --collect-atstart=no --toggle-collect='Game::tick(float)'
 tick=$(( $(total "$work/tick.out") / (frames + 300 + 151) ))
 
-echo "profile $profile, $mode mode${render:+, rendered}${assist:+, colour assist}: $per_frame instructions per frame" \
+echo "profile $profile, $mode mode${render:+, rendered}${assist:+, colour assist}${norecord:+, not recorded}: $per_frame instructions per frame" \
      "(whole frame loop, autoplay included); Game::tick alone $tick instructions per call"

@@ -109,6 +109,28 @@ done
 step "long runs: the same games under node as natively"
 bash scripts/cross-check.sh node || failed=1
 
+step "a game played in a window, played back under node"
+# Recorded natively in a window (SDL's dummy video driver, input posted as the
+# window system sends it, the frames on the window's clock); the test checks
+# that it plays back natively to the window's score, frames and last picture.
+# The node build plays it back to the same score, frames and last picture as
+# the native runner does, both on a fresh store (the game-over screen shows
+# the store's totals).
+cmake --build --preset default -j "$jobs" --target game_tests
+w=$out/window
+mkdir -p "$w"
+if FW_WINDOW_REPLAY_OUT=$w build/tests/game/game_tests --gtest_filter='WindowReplay.*' >"$w/test.log" 2>&1 &&
+  build/app/fourwalls --headless --replay "$w/window.replay" --store "$w/native.db" --final-shot "$w/native.png" \
+    --assets build/assets >"$w/native.out" 2>"$w/native.log" &&
+  "${node_run[@]}" build-web/node/fourwalls_node.js --headless --replay "$w/window.replay" --store "$w/node.db" \
+    --final-shot "$w/node.png" --assets build-web/assets >"$w/node.out" 2>"$w/node.log" &&
+  cmp -s "$w/native.out" "$w/node.out" && python3 scripts/web-check.py same-pixels "$w/native.png" "$w/node.png" >/dev/null; then
+  echo "window replay under node: $(cat "$w/node.out"), the same last picture as natively"
+else
+  echo "window replay under node: it did not end as natively (see $w)" >&2
+  failed=1
+fi
+
 step "the page in headless Chromium"
 # Native pictures of the screens the browser should show: the title after
 # the consent prompt's Yes and the colour-assist question's No, the first second of a game (seed 4), and the

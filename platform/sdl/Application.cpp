@@ -128,45 +128,49 @@ struct StopSignals {
 };
 
 // A fatal signal (a crash, or the abort of a usage-check failure) leaves
-// the game's report beside the store before the process ends the default
-// way. The path is made at start, so the handler only asks for the text.
+// the game's replay beside the store before the process ends the default
+// way. The path is made at start and the text kept current by the game, so
+// the handler only opens, writes and closes.
 char g_crashPath[4096] = {0};
-std::function<std::string()>* g_crashReport = nullptr;
+const CrashText* g_crashText = nullptr;
 const int FatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+void say(const char* text) {
+    const ssize_t written = ::write(2, text, std::strlen(text));
+    (void)written;  // nothing more to do if standard error is gone
+}
 
 extern "C" void onFatalSignal(int signal) {
     static volatile std::sig_atomic_t inHandler = 0;
-    if (!inHandler && g_crashReport != nullptr && *g_crashReport && g_crashPath[0] != 0) {
+    if (!inHandler && g_crashText != nullptr && !g_crashText->empty() && g_crashPath[0] != 0) {
         inHandler = 1;
-        const std::string text = (*g_crashReport)();
-        if (!text.empty()) {
-            const int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ssize_t written = ::write(fd, text.data(), text.size());
-                ::close(fd);
-                if (written == static_cast<ssize_t>(text.size())) {
-                    const char lead[] = "fourwalls: the game's replay was written to ";
-                    written = ::write(2, lead, sizeof lead - 1);
-                    written = ::write(2, g_crashPath, std::strlen(g_crashPath));
-                    written = ::write(2, "\n", 1);
-                }
+        const int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            const bool whole = g_crashText->writeTo(fd);
+            if (::close(fd) == 0 && whole) {
+                say("fourwalls: the game's replay was written to ");
+                say(g_crashPath);
+                say("\n");
             }
         }
     }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 struct FatalSignalReport {
-    FatalSignalReport(const std::string& path, std::function<std::string()>* report) {
+    FatalSignalReport(const std::string& path, const CrashText* text) {
         if (path.size() >= sizeof g_crashPath) return;
         std::memcpy(g_crashPath, path.c_str(), path.size() + 1);
-        g_crashReport = report;
-        for (int s : FatalSignals) std::signal(s, onFatalSignal);
+        g_crashText = text;
+        struct sigaction action {};
+        action.sa_handler = onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        for (int s : FatalSignals) sigaction(s, &action, nullptr);
     }
     ~FatalSignalReport() {
-        for (int s : FatalSignals) std::signal(s, SIG_DFL);
-        g_crashReport = nullptr;
+        for (int s : FatalSignals) ::signal(s, SIG_DFL);
+        g_crashText = nullptr;
         g_crashPath[0] = 0;
     }
 };
@@ -326,7 +330,7 @@ bool Application::start(AppDelegate& app, const RunOptions& options) {
     R.signals = std::make_unique<StopSignals>();
     {
         const std::filesystem::path folder = std::filesystem::path(storePathFor(options)).parent_path();
-        R.fatalSignals = std::make_unique<FatalSignalReport>((folder / "crash.replay").string(), &crashReport);
+        R.fatalSignals = std::make_unique<FatalSignalReport>((folder / "crash.replay").string(), &crashText);
     }
 
     KeyValueStore& store = KeyValueStore::instance();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CrashText.h"
 #include "platform/Application.h"
 
 namespace eng {
@@ -83,11 +84,12 @@ public:
     void quit() { m_quit = true; }
     // The run's exit status, unless a signal ends it (which gives 128 + it).
     void setExitStatus(int status);
-    // Asked for the text to leave behind when the process dies of a fatal
-    // signal (a usage-check failure aborts): written beside the store as
-    // `crash.replay`, and its path said on standard error. Best effort: the
-    // process is already failing.
-    std::function<std::string()> crashReport;
+    // The text to leave behind when the process dies of a fatal signal (a
+    // usage-check failure aborts): written beside the store as
+    // `crash.replay`, and its path said on standard error. The game keeps it
+    // up to date; empty, nothing is written. Best effort: the process is
+    // already failing.
+    CrashText crashText;
     // Asked once at start with the asset folders searched: the names of the
     // files the game needs and cannot find there (empty: all present). Set by
     // the game's entry; unset, nothing is checked.

@@ -2,20 +2,35 @@
 // its line; autoplayed games play back in a fresh engine to their score and
 // frame count; a changed touch is caught; watching banks nothing; and a best
 // score never stands without its own game, however the writer is killed.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
+#include "autoplay/Install.h"
 #include "autoplay/Session.h"
+#include "game/GameData.h"
 #include "game/Game.h"
 #include "game/Replay.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/UsageCheck.h"
+#include "platform/sdl/Application.h"
+#include "platform/sdl/SdlBackend.h"
 #include "progress/Keys.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/KilledWriter.h"
@@ -259,6 +274,224 @@ TEST(BestReplay, AKillNeverLeavesABestWithoutItsGame) {
         EXPECT_EQ(kept.score, best) << "round " << round;
         EXPECT_EQ(progress::Get(progress::AmountOfGameOvers), best);
         store.close();
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A child run, headless on small, on a store with the first questions
+// answered, that aborts on a usage-check failure once `failNow` says so;
+// first it writes the replay the game would build the slow way to
+// `expected`. Its standard error goes to `err`. The child's wait status.
+int AbortedRun(const fwtest::TempDir& temp, const std::function<void(eng::RunOptions&)>& configure,
+               const std::function<bool(Game&, unsigned long frame)>& failNow) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int fd = ::open(temp.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) < 0) _exit(3);
+        eng::Engine engine;
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        if (!kv.open(temp.file("store.db"))) _exit(4);
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::ShownTutorial, true);
+        kv.close();
+        eng::RunOptions options;
+        options.headless = true;
+        options.device = {"small", 320, 480, 160};
+        options.storePath = temp.file("store.db");
+        options.assetDir = FW_ASSET_DIR;
+        options.frames = 60 * 60 * 10;
+        configure(options);
+        GameRunOptions game;
+        game.startExtreme = false;
+        game.seed = 11;
+        game.onGameCreated = [](Game& g) { g.crashText = &eng::Application::instance().crashText; };
+        // After whatever `configure` hooked there (the autoplayer's frames).
+        auto before = eng::Application::instance().afterFrame;
+        eng::Application::instance().afterFrame = [&, before](unsigned long frame) {
+            if (before) before(frame);
+            Game* g = GameData::Instance()->getGamePointer();
+            if (g == nullptr || !failNow(*g, frame)) return;
+            std::ofstream(temp.file("expected.replay")) << g->CurrentReplayText();
+            eng::FatalUsageError("a rule broken on purpose");
+        };
+        AppDelegate app(game);
+        _exit(eng::Application::instance().run(app, options));
+    }
+    int status = -1;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return status;
+}
+
+// What an aborted run leaves: the path said, crash.replay beside the store,
+// unfinished, the same game as the slow way.
+replay::Replay CheckCrashReplay(const fwtest::TempDir& temp, int status) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status " << status;
+    const std::string crash = temp.file("crash.replay");
+    const std::string said = readFile(temp.file("stderr.txt"));
+    EXPECT_NE(said.find("the game's replay was written to " + crash), std::string::npos) << said;
+    const replay::Replay left = replay::Load(crash);
+    EXPECT_FALSE(left.finished);
+    EXPECT_EQ(replay::Write(left), replay::Write(replay::Load(temp.file("expected.replay"))));
+    return left;
+}
+
+// A usage-check failure in the middle of the first game: its touches so far,
+// a finger still down among them.
+TEST(CrashReplay, AFatalUsageErrorLeavesTheGameSoFarBesideTheStore) {
+    const fwtest::TempDir temp("crash-replay");
+    constexpr unsigned long FailAt = 200;
+    {
+        std::ofstream out(temp.file("touches.txt"));
+        // The game starts after the splash (150 frames); a swipe, a tap, and
+        // a finger still down when the run fails, the game still running.
+        out << "160 began 0 40 300\n163 moved 0 90 320\n166 ended 0 140 330\n"
+               "175 began 1 200 400\n178 ended 1 200 400\n"
+               "195 began 0 100 350\n";
+    }
+    const int status = AbortedRun(
+        temp, [&](eng::RunOptions& o) { o.touchScript = temp.file("touches.txt"); },
+        [](Game&, unsigned long frame) { return frame == FailAt; });
+    const replay::Replay left = CheckCrashReplay(temp, status);
+    EXPECT_GE(left.frames, 40);  // the game began after the splash
+    EXPECT_LT(left.frames, static_cast<long>(FailAt));
+    // began, moved, ended; began, ended; began.
+    ASSERT_EQ(left.touches.size(), 6u);
+    EXPECT_EQ(left.touches[1].phase, eng::TouchEvent::Phase::Moved);
+    EXPECT_EQ(left.touches.back().phase, eng::TouchEvent::Phase::Began);
+}
+
+// A later game, begun from the last one's game over (the autoplayer's
+// Restart): its own replay, from its own header.
+TEST(CrashReplay, ALaterGameLeavesItsOwnReplay) {
+    const fwtest::TempDir temp("crash-replay-later");
+    autoplay::Options autoplayOptions;
+    autoplayOptions.enabled = true;
+    long firstGameFrames = 0;
+    const int status = AbortedRun(
+        temp,
+        [&](eng::RunOptions&) {
+            std::string error;
+            if (!autoplay::install(eng::Application::instance(), autoplayOptions, &error)) _exit(6);
+        },
+        [&](Game& g, unsigned long) {
+            if (firstGameFrames == 0 && g.GetLastReplay() != nullptr) firstGameFrames = g.GetLastReplay()->frames;
+            return firstGameFrames > 0 && g.GetRecording() != nullptr && g.GetRecording()->frames >= 120 &&
+                   !g.GetRecording()->touches.empty();
+        });
+    const replay::Replay left = CheckCrashReplay(temp, status);
+    EXPECT_GE(left.frames, 120);
+    EXPECT_FALSE(left.touches.empty());
+}
+
+// A game played in a real window (SDL's dummy video driver, the input posted
+// as the window system would send it, the frame times the window's clock's),
+// recorded with the runner's --record, then played back headless: the same
+// score, the same frames and the same last picture.
+TEST(WindowReplay, AGamePlayedInAWindowPlaysBackHeadlessToTheSameEnd) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const fwtest::TempDir temp("window-replay");
+    const std::string recordDir = temp.file("rec");
+    std::filesystem::create_directories(recordDir);
+    auto answeredStore = [](const std::string& path) {
+        eng::KeyValueStore& kv = eng::KeyValueStore::instance();
+        ASSERT_TRUE(kv.open(path));
+        progress::Set(progress::FirstGDPRPrompt, 1);
+        progress::Set(progress::ShownTutorial, true);
+        kv.close();
+    };
+    using Input = eng::SdlBackend::SyntheticInput;
+    long swipes = 0;
+    {
+        eng::Engine engine;
+        answeredStore(temp.file("window.db"));
+        eng::RunOptions options;
+        options.device = {"small", 320, 480, 160};
+        options.storePath = temp.file("window.db");
+        options.assetDir = FW_ASSET_DIR;
+        options.frames = 60 * 40;  // a game with these swipes ends well before
+        options.finalShot = temp.file("window.png");
+        GameRunOptions game;
+        game.startExtreme = false;
+        game.seed = 3;
+        game.recordDir = recordDir;
+        eng::Application& runner = eng::Application::instance();
+        runner.afterFrame = [&](unsigned long frame) {
+            Game* g = GameData::Instance()->getGamePointer();
+            if (g != nullptr && g->getGameOver() && g->GetLastReplay() != nullptr) {
+                runner.quit();
+                return;
+            }
+            // A swipe across the lower field every half second once play began.
+            if (frame < 160) return;
+            const unsigned long at = (frame - 160) % 30;
+            const float y = 0.6f + 0.1f * static_cast<float>(swipes % 3);
+            if (at == 0) eng::SdlBackend::post(Input::FingerDown, 0.2f, y, 4);
+            if (at == 2) eng::SdlBackend::post(Input::FingerMove, 0.5f, y + 0.05f, 4);
+            if (at == 4) {
+                eng::SdlBackend::post(Input::FingerUp, 0.8f, y + 0.1f, 4);
+                ++swipes;
+            }
+        };
+        testing::internal::CaptureStderr();
+        AppDelegate app(game);
+        EXPECT_EQ(runner.run(app, options), 0);
+        testing::internal::GetCapturedStderr();
+        runner.afterFrame = nullptr;
+    }
+    ASSERT_GT(swipes, 0);
+    const replay::Replay recorded = replay::Load(recordDir + "/replay-0001.txt");
+    ASSERT_TRUE(recorded.finished);
+    EXPECT_FALSE(recorded.touches.empty());
+    // The window's clock, not a fixed step: the replay keeps each frame's time.
+    EXPECT_GT(recorded.frameTimes.size(), 1u);
+
+    std::optional<Game::PlaybackResult> result;
+    {
+        eng::Engine engine;
+        // The window's store as the game left it: the same totals, best and
+        // offer to watch it on the game-over screen.
+        std::filesystem::copy_file(temp.file("window.db"), temp.file("headless.db"));
+        eng::RunOptions options;
+        options.headless = true;
+        options.device = {"replay", recorded.width, recorded.height, recorded.dpi};
+        options.storePath = temp.file("headless.db");
+        options.assetDir = FW_ASSET_DIR;
+        options.finalShot = temp.file("headless.png");
+        GameRunOptions game;
+        game.replay = std::make_shared<replay::Replay>(recorded);
+        game.onGameCreated = [&](Game& g) {
+            g.onPlaybackEnded = [&](const Game::PlaybackResult& r) {
+                result = r;
+                eng::Application::instance().quit();
+            };
+        };
+        testing::internal::CaptureStderr();
+        AppDelegate app(game);
+        EXPECT_EQ(eng::Application::instance().run(app, options), 0);
+        testing::internal::GetCapturedStderr();
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->reached);
+    EXPECT_EQ(result->score, recorded.score);
+    EXPECT_EQ(result->frames, recorded.frames);
+    eng::Image window, headless;
+    ASSERT_TRUE(eng::loadImageFile(temp.file("window.png"), window));
+    ASSERT_TRUE(eng::loadImageFile(temp.file("headless.png"), headless));
+    ASSERT_EQ(window.rgba.size(), headless.rgba.size());
+    EXPECT_TRUE(window.rgba == headless.rgba) << "the last pictures differ";
+    // For the other builds' check (scripts/test-web.sh): the window's replay
+    // (and its last picture), kept where asked.
+    if (const char* keep = std::getenv("FW_WINDOW_REPLAY_OUT")) {
+        const auto over = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(recordDir + "/replay-0001.txt", std::string(keep) + "/window.replay", over);
+        std::filesystem::copy_file(temp.file("window.png"), std::string(keep) + "/window.png", over);
     }
 }
 
