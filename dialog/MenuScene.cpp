@@ -24,7 +24,6 @@ constexpr float LabelHeightDivisor = 35.0f;
 constexpr float LargeBackgroundScale = 1.35f;
 constexpr float LargeBackgroundMinWidth = 1668.0f;
 constexpr float LargeBackgroundMinHeight = 2224.0f;
-const char* const PauseText = MenuScene::PauseText;
 
 // The pictures of the OK, Restart and Title buttons exist in each size class's
 // variant, like the menus' own.
