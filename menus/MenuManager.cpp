@@ -1,6 +1,6 @@
 // Construction and the flow between screens: the title, a game and its HUD,
 // pause, game over and back. The tutorial is in MenuManagerTutorial.cpp, the
-// unlock screen in MenuManagerUnlockScreen.cpp.
+// unlock screen in MenuManagerUnlockScreen.cpp, the keys in MenuManagerKeys.cpp.
 #include "menus/MenuManager.h"
 
 #include <algorithm>
@@ -32,23 +32,6 @@ const char* const TutorialQuestionText = "Turn on tutorial?";
 const char* const ExtremeNoticeText = "Advantageous unlocks\n can't be used in\n extreme mode";
 const char* const ConsentText = "Can we use your data to tailor\nads for you? (Age 16+ required)";
 const char* const PausedText = MenuScene::PauseText;
-
-// The dialog on top of the running scene, or null.
-MenuScene* runningDialog() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
-    return nullptr;
-}
-
-CTClassic* runningClassic() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* classic = dynamic_cast<CTClassic*>(child.get())) return classic;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -537,90 +520,6 @@ void MenuManager::menuParticlesEnabled(eng::MenuItemImage*) {
     if (answer == 2) text += "\n\nYour answer now: No";
     RequestDialog(text, MenuScene::ConsentRequest);
 }
-
-// ---------------------------------------------------------------------------
-// Keys and the window
-
-bool MenuManager::IsPlaying() const {
-    const Game* g = game();
-    return g != nullptr && g->GetGameStartedAtLeastOnce() && !g->GetOnTitleScreen() && !g->getGameOver() &&
-           !m_onUnlockScreen;
-}
-
-bool MenuManager::PauseIfPlaying() {
-    Game* g = game();
-    if (g == nullptr || !IsPlaying() || eng::AdPlugin::instance().isShowing()) return false;
-    // Only the game's own scene can be paused: a dialog or classic mode on top keeps it still already.
-    if (eng::Director::instance().getRunningScene() != g->getScene()) return false;
-    menuPauseGame(nullptr);
-    return true;
-}
-
-bool MenuManager::OnControl(eng::Control control) {
-    eng::AdPlugin& ads = eng::AdPlugin::instance();
-    if (control == eng::Control::Mute) {
-        SetSoundOn(!m_soundOn);
-        return true;
-    }
-    if (control == eng::Control::FocusLost) return PauseIfPlaying();
-    if (ads.isShowing()) {
-        // The back key closes an interstitial, as the phone's does.
-        if (control == eng::Control::Back) ads.closeShownAd();
-        return true;
-    }
-    if (MenuScene* dialog = runningDialog()) {
-        if (control == eng::Control::Back) {
-            dialog->Back();
-            return true;  // the consent prompt stays until answered
-        }
-        if (dialog->IsPause()) dialog->menuCloseCallback(nullptr);  // P and Space resume
-        return true;
-    }
-    if (runningClassic() != nullptr) {
-        if (control == eng::Control::Back) LeaveClassicMode();
-        return true;
-    }
-    Game* g = game();
-    if (g == nullptr) return false;
-    if (g->IsPlayingBack() && (control == eng::Control::Pause || control == eng::Control::Back)) {
-        g->StopPlayback();  // the player's own input only stops a replay
-        return true;
-    }
-    if (control == eng::Control::Pause) {
-        PauseIfPlaying();
-        return true;
-    }
-    // Back: a game pauses; game over and the unlock screen go to the title;
-    // on the title there is nowhere further back.
-    if (IsPlaying()) return PauseIfPlaying() || true;
-    if (m_onUnlockScreen || (g->GetGameStartedAtLeastOnce() && !g->GetOnTitleScreen())) {
-        menuBack(nullptr);
-        return true;
-    }
-    return false;
-}
-
-void MenuManager::RestartFromPause() { menuRestartGame(nullptr); }
-
-void MenuManager::TitleFromPause() {
-    Game* g = game();
-    if (g == nullptr) return;
-    // The bounces scored so far are kept, as at a game over; no ad for leaving.
-    g->AbandonGame();
-    setShown(m_pauseMenu.get(), false);
-    setShown(m_backMenu.get(), false);
-    setShown(m_totalScoreLabel.get(), false);
-    setShown(m_totalScoreExtremeLabel.get(), false);
-    menuBack(nullptr);
-}
-
-void MenuManager::SetScoreLabel(const std::string& text) {
-    if (m_scoreLabel) m_scoreLabel->setString(text);
-}
-
-void MenuManager::SetMenuSceneMainText(const std::string& text) { m_menuSceneMainText = text; }
-
-std::string MenuManager::GetMenuSceneMainText() { return m_menuSceneMainText; }
 
 // ---------------------------------------------------------------------------
 // Dialog and ads
