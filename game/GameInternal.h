@@ -20,9 +20,9 @@ inline constexpr int DarkHoleSwallowParticles = 65;
 inline constexpr int DarkHoleSwallowTimer = 25;
 inline constexpr float SoundVolume = 100.0f;
 
-inline const char* const SoundFiles[] = {"HitWallSound1.wav",  "HitWallSound2.wav", "HitWallSound3.wav", "explosion1.wav",
-                                  "explosion2.wav",     "explosion3.wav",    "ButtonPressed.wav", "PausedSound.wav",
-                                  "HitPaddleSound.wav", "DarkHoleSound.wav"};
+inline const char* const SoundFiles[] = {
+    "HitWallSound1.wav", "HitWallSound2.wav", "HitWallSound3.wav", "explosion1.wav",     "explosion2.wav",
+    "explosion3.wav",    "ButtonPressed.wav", "PausedSound.wav",   "HitPaddleSound.wav", "DarkHoleSound.wav"};
 
 inline const char* const ConsentText = "Can we use your data to tailor\nads for you? (Age 16+ required)";
 
