@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/TextNumbers.h"
 #include "progress/Keys.h"
 
 namespace replay {
@@ -57,27 +58,6 @@ std::string number(float v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
     return buf;
-}
-
-template <class Int>
-bool parseInt(const std::string& s, Int& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 bool parsePhase(const std::string& s, eng::TouchEvent::Phase& out) {
@@ -238,7 +218,8 @@ Replay Parse(const std::string& text, const std::string& fileName) {
         const std::string& word = f[0];
         auto frameField = [&](const std::string& s) {
             long frame = 0;
-            if (!parseInt(s, frame) || frame < 1 || frame > MaxFrames) fail("the frame must be a whole number >= 1");
+            if (!eng::parseWholeText(s, frame) || frame < 1 || frame > MaxFrames)
+                fail("the frame must be a whole number >= 1");
             if (frame < lastFrame)
                 fail("frame " + s + " is earlier than frame " + std::to_string(lastFrame) + " above it");
             lastFrame = frame;
@@ -253,8 +234,9 @@ Replay Parse(const std::string& text, const std::string& fileName) {
         };
         if (word == "device") {
             headerLine(device, 4);
-            if (!parseInt(f[1], r.width) || !parseInt(f[2], r.height) || !parseInt(f[3], r.dpi) || r.width < 1 ||
-                r.height < 1 || r.width > MaxSide || r.height > MaxSide || r.dpi < 1 || r.dpi > 10000)
+            if (!eng::parseWholeText(f[1], r.width) || !eng::parseWholeText(f[2], r.height) ||
+                !eng::parseWholeText(f[3], r.dpi) || r.width < 1 || r.height < 1 || r.width > MaxSide ||
+                r.height > MaxSide || r.dpi < 1 || r.dpi > 10000)
                 fail("the device is WIDTH HEIGHT DPI, each a whole number in range");
         } else if (word == "mode") {
             headerLine(mode, 2);
@@ -262,11 +244,12 @@ Replay Parse(const std::string& text, const std::string& fileName) {
             r.extreme = f[1] == "extreme";
         } else if (word == "random") {
             headerLine(random, 3);
-            if (!parseInt(f[1], r.seed) || r.seed == 0 || !parseInt(f[2], r.draws) || r.draws > MaxDraws)
+            if (!eng::parseWholeText(f[1], r.seed) || r.seed == 0 || !eng::parseWholeText(f[2], r.draws) ||
+                r.draws > MaxDraws)
                 fail("random is SEED (1 to 4294967295) DRAWS (0 to 10000000000)");
         } else if (word == "clock") {
             headerLine(clock, 2);
-            if (!parseDouble(f[1], r.clock) || r.clock < 0) fail("the clock is a number >= 0");
+            if (!eng::parseDoubleText(f[1], r.clock) || r.clock < 0) fail("the clock is a number >= 0");
         } else if (word == "touching") {
             headerLine(touching, 2);
             if (f[1] != "0" && f[1] != "1") fail("touching is 0 or 1");
@@ -294,15 +277,15 @@ Replay Parse(const std::string& text, const std::string& fileName) {
             for (const Setting& s : r.settings)
                 if (s.name == f[1]) fail("setting " + f[1] + " given twice");
             int value = 0;
-            const bool valid =
-                parseInt(f[2], value) && (key->intKey ? key->intKey->IsValid(value) : (value == 0 || value == 1));
+            const bool valid = eng::parseWholeText(f[2], value) &&
+                               (key->intKey ? key->intKey->IsValid(value) : (value == 0 || value == 1));
             if (!valid) fail("setting " + f[1] + " cannot be " + f[2]);
             r.settings.push_back({f[1], value});
         } else if (word == "dt") {
             if (f.size() != 3) fail("a frame time is dt FRAME SECONDS");
             FrameTime t;
             t.frame = frameField(f[1]);
-            if (!parseFloat(f[2], t.dt) || t.dt < 0 || t.dt > 1) fail("a frame time is 0 to 1 seconds");
+            if (!eng::parseFloatText(f[2], t.dt) || t.dt < 0 || t.dt > 1) fail("a frame time is 0 to 1 seconds");
             r.frameTimes.push_back(t);
         } else if (word == "bounce") {
             if (f.size() != 2) fail("a bounce is bounce FRAME");
@@ -311,10 +294,10 @@ Replay Parse(const std::string& text, const std::string& fileName) {
             if (f.size() != 3 && !(f.size() == 4 && f[3] == "unfinished"))
                 fail("the end is end FRAMES SCORE [unfinished]");
             r.finished = f.size() == 3;
-            if (!parseInt(f[1], r.frames) || r.frames < (r.finished ? 1 : 0) || r.frames > MaxFrames ||
+            if (!eng::parseWholeText(f[1], r.frames) || r.frames < (r.finished ? 1 : 0) || r.frames > MaxFrames ||
                 r.frames < lastFrame)
                 fail("the end's frames must be whole, >= 1 and not before the last line's frame");
-            if (!parseInt(f[2], r.score) || r.score < 0) fail("the score must be a whole number >= 0");
+            if (!eng::parseWholeText(f[2], r.score) || r.score < 0) fail("the score must be a whole number >= 0");
             if (static_cast<size_t>(r.score) != r.bounces.size())
                 fail("the score " + f[2] + " is not the " + std::to_string(r.bounces.size()) + " bounces above");
             ended = true;
@@ -324,9 +307,9 @@ Replay Parse(const std::string& text, const std::string& fileName) {
             TouchLine t;
             t.frame = frameField(f[0]);
             if (!parsePhase(f[1], t.phase)) fail("unknown phase \"" + f[1] + "\"");
-            if (!parseInt(f[2], t.id) || t.id < 0) fail("the touch id must be a whole number >= 0");
-            if (!parseFloat(f[3], t.point.x) || !parseFloat(f[4], t.point.y) || std::fabs(t.point.x) > 1e6f ||
-                std::fabs(t.point.y) > 1e6f)
+            if (!eng::parseWholeText(f[2], t.id) || t.id < 0) fail("the touch id must be a whole number >= 0");
+            if (!eng::parseFloatText(f[3], t.point.x) || !eng::parseFloatText(f[4], t.point.y) ||
+                std::fabs(t.point.x) > 1e6f || std::fabs(t.point.y) > 1e6f)
                 fail("X and Y must be numbers");
             r.touches.push_back(t);
         }

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/TextNumbers.h"
+
 namespace eng {
 
 namespace {
@@ -15,20 +17,6 @@ std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
     return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
-}
-
-template <class Int>
-bool parseInt(const std::string& s, Int& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 bool parsePhase(const std::string& s, TouchEvent::Phase& out) {
@@ -73,7 +61,7 @@ std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::
         for (std::string w; fields >> w;) f.push_back(w);
         ScriptedTouch ev;
         ev.line = lineNo;
-        if (f.empty() || !parseInt(f[0], ev.frame) || ev.frame < 1) fail("the frame must be a whole number >= 1");
+        if (f.empty() || !parseWholeText(f[0], ev.frame) || ev.frame < 1) fail("the frame must be a whole number >= 1");
         if (ev.frame < lastFrame)
             fail("frame " + f[0] + " is earlier than frame " + std::to_string(lastFrame) +
                  " above it; frames must not decrease");
@@ -87,8 +75,8 @@ std::vector<ScriptedTouch> parseTouchScript(const std::string& text, const std::
         }
         if (f.size() != 5) fail("expected 5 fields, found " + std::to_string(f.size()));
         if (!parsePhase(f[1], ev.phase)) fail("unknown phase \"" + f[1] + "\"");
-        if (!parseInt(f[2], ev.id) || ev.id < 0) fail("the touch id must be a whole number >= 0");
-        if (!parseFloat(f[3], ev.point.x) || !parseFloat(f[4], ev.point.y)) fail("X and Y must be numbers");
+        if (!parseWholeText(f[2], ev.id) || ev.id < 0) fail("the touch id must be a whole number >= 0");
+        if (!parseFloatText(f[3], ev.point.x) || !parseFloatText(f[4], ev.point.y)) fail("X and Y must be numbers");
 
         auto it = down.find(ev.id);
         if (ev.phase == TouchEvent::Phase::Began) {
