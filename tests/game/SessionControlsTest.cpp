@@ -117,18 +117,27 @@ TEST(WindowSession, EveryKeyDoesWhatThePlayerExpects) {
             if (!ok) failures.push_back(press.what);
         }
         // The pause dialog's Title, then Escape on the title ends the run. A
-        // loaded machine may take a frame or two longer to show each screen,
-        // so each step waits for the one before it.
-        if (frame == 220) eng::SdlBackend::post(Input::KeyP);
-        if (frame > 220 && !pressedTitle && runningDialog() != nullptr && runningDialog()->IsPause()) {
-            runningDialog()->menuButtonTitle(nullptr);
-            pressedTitle = true;
+        // window's frames follow the clock, so on a loaded machine each frame
+        // covers more of the game and the untouched ball may already have
+        // ended it: a lost game is restarted and P pressed again until the
+        // pause shows.
+        if (frame >= 220 && !pressedTitle) {
+            MenuScene* dialog = runningDialog();
+            Game* g = theGame();
+            if (dialog != nullptr && dialog->IsPause()) {
+                dialog->menuButtonTitle(nullptr);
+                pressedTitle = true;
+            } else if (g != nullptr && g->getGameOver() && dialog == nullptr) {
+                MenuManager::Instance()->menuRestartGame(nullptr);
+            } else if (dialog == nullptr && (frame - 220) % 10 == 0) {
+                eng::SdlBackend::post(Input::KeyP);
+            }
         }
         if (pressedTitle && escapeOnTitle == 0 && theGame() != nullptr && theGame()->GetOnTitleScreen()) {
             escapeOnTitle = frame;
             eng::SdlBackend::post(Input::Escape);
         }
-        if (frame == 400) eng::Application::instance().quit();  // a run that ignored the key
+        if (frame == 600) eng::Application::instance().quit();  // a run that ignored the key
     };
     testing::internal::CaptureStderr();
     const int status = eng::Application::instance().run(app, options);
