@@ -4,11 +4,7 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +21,11 @@
 #include "platform/Renderer.h"
 #include "platform/Texture.h"
 #include "platform/sdl/RunOptions.h"
+#include "platform/sdl/RunSignals.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/TouchInput.h"
 #include "platform/sdl/TouchScript.h"
+#include "platform/sdl/WindowInput.h"
 
 #ifndef FW_DEFAULT_ASSET_DIR
 #define FW_DEFAULT_ASSET_DIR "assets"
@@ -39,141 +37,7 @@ namespace {
 
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 
-// Mouse and fingers to touches. The mouse is touch 0; fingers take the
-// smallest free number from 1 up.
-class WindowInput {
-public:
-    WindowInput(SdlBackend& backend, TouchInput& touches) : m_backend(backend), m_touches(touches) {}
-
-    void mouseDown(float wx, float wy) {
-        bool inside = false;
-        const Vec2 p = toTarget(wx, wy, &inside);
-        if (!inside) return;  // a click on the letterbox bars
-        m_mouseDown = true;
-        m_touches.began(0, p);
-    }
-    void mouseMoved(float wx, float wy) {
-        if (m_mouseDown) m_touches.moved(0, toTarget(wx, wy, nullptr));
-    }
-    void mouseUp(float wx, float wy) {
-        if (!m_mouseDown) return;
-        m_mouseDown = false;
-        m_touches.ended(0, toTarget(wx, wy, nullptr));
-    }
-    void finger(TouchEvent::Phase phase, SDL_FingerID finger, float nx, float ny) {
-        Vec2 p;
-        m_backend.normalizedToTarget(nx, ny, p.x, p.y);
-        if (phase == TouchEvent::Phase::Began) {
-            int id = 1;
-            while (used(id)) ++id;
-            m_fingers.emplace_back(finger, id);
-            m_touches.began(id, p);
-            return;
-        }
-        for (auto it = m_fingers.begin(); it != m_fingers.end(); ++it) {
-            if (it->first != finger) continue;
-            const int id = it->second;
-            if (phase != TouchEvent::Phase::Moved) m_fingers.erase(it);
-            m_touches.change(phase, id, p);
-            return;
-        }
-    }
-    void lost() {
-        m_mouseDown = false;
-        m_fingers.clear();
-    }
-
-private:
-    Vec2 toTarget(float wx, float wy, bool* inside) const {
-        Vec2 p;
-        m_backend.windowToTarget(wx, wy, p.x, p.y, inside);
-        return p;
-    }
-    bool used(int id) const {
-        for (const auto& f : m_fingers)
-            if (f.second == id) return true;
-        return false;
-    }
-    SdlBackend& m_backend;
-    TouchInput& m_touches;
-    bool m_mouseDown = false;
-    std::vector<std::pair<SDL_FingerID, int>> m_fingers;
-};
-
 std::string storePathFor(const RunOptions& o) { return o.storePath.empty() ? defaultStorePath() : o.storePath; }
-
-// SIGINT and SIGTERM end the run at the next frame, through finish(), so the
-// store is flushed. A second signal, once the first was not heeded, ends the
-// process the default way.
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
-
-struct StopSignals {
-    struct sigaction oldInt {
-    }, oldTerm{};
-    StopSignals() {
-        g_stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &action, &oldInt);
-        sigaction(SIGTERM, &action, &oldTerm);
-    }
-    ~StopSignals() {
-        sigaction(SIGINT, &oldInt, nullptr);
-        sigaction(SIGTERM, &oldTerm, nullptr);
-    }
-};
-
-// A fatal signal (a crash, or the abort of a usage-check failure) leaves
-// the game's replay beside the store before the process ends the default
-// way. The path is made at start and the text kept current by the game, so
-// the handler only opens, writes and closes.
-char g_crashPath[4096] = {0};
-const CrashText* g_crashText = nullptr;
-const int FatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-
-void say(const char* text) {
-    const ssize_t written = ::write(2, text, std::strlen(text));
-    (void)written;  // nothing more to do if standard error is gone
-}
-
-extern "C" void onFatalSignal(int signal) {
-    static volatile std::sig_atomic_t inHandler = 0;
-    if (!inHandler && g_crashText != nullptr && !g_crashText->empty() && g_crashPath[0] != 0) {
-        inHandler = 1;
-        const int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            const bool whole = g_crashText->writeTo(fd);
-            if (::close(fd) == 0 && whole) {
-                say("fourwalls: the game's replay was written to ");
-                say(g_crashPath);
-                say("\n");
-            }
-        }
-    }
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-struct FatalSignalReport {
-    FatalSignalReport(const std::string& path, const CrashText* text) {
-        if (path.size() >= sizeof g_crashPath) return;
-        std::memcpy(g_crashPath, path.c_str(), path.size() + 1);
-        g_crashText = text;
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        for (int s : FatalSignals) sigaction(s, &action, nullptr);
-    }
-    ~FatalSignalReport() {
-        for (int s : FatalSignals) ::signal(s, SIG_DFL);
-        g_crashText = nullptr;
-        g_crashPath[0] = 0;
-    }
-};
 
 // A window needs a display. Without one SDL may still find a video driver
 // that shows nothing (a console's), so a run would go on unseen; the user is
@@ -459,9 +323,9 @@ bool Application::step() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) R.handle(e, m_quit);
-    if (g_stopSignal) {
-        std::cerr << "fourwalls: " << (g_stopSignal == SIGINT ? "interrupted" : "terminated") << "; progress kept\n";
-        R.stopSignal = g_stopSignal;
+    if (const int caught = StopSignals::caught()) {
+        std::cerr << "fourwalls: " << (caught == SIGINT ? "interrupted" : "terminated") << "; progress kept\n";
+        R.stopSignal = caught;
         m_quit = true;
     }
     if (m_quit) return false;
