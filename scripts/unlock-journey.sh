@@ -64,7 +64,16 @@ for profile in $profiles; do
   barx() { calc "$px + $1 * ($px / 0.75) + ($1 + 1) * $G + $scroll / 2"; }
   bary() { calc "$H - $py / 1.25 - 2 * $R - 4 * $L"; }
   arrowy() { calc "$H - ($by + $by / 6 + 2 * $R) - 8 * $L"; }
-  left() { tap "$(calc "$W / 2 - $bx / 2 - 2 * $L")" "$(arrowy)" "left arrow"; scroll=$((scroll - 64)); }
+  # The ball row scrolls left until its last ball stands where the first one
+  # starts, by 64 a press or what is left of that; right, by 64 while below 190.
+  limit=$(awk -v w=$W -v last="$(calc "$bx + 20 * ($bx / 2 + 4 * $L)")" -v bx=$bx 'BEGIN { l = w - bx - last; if (l > 0) l = 0; print l }')
+  left() {
+    tap "$(calc "$W / 2 - $bx / 2 - 2 * $L")" "$(arrowy)" "left arrow"
+    if [ "$scroll" -gt "$limit" ]; then
+      scroll=$((scroll - 64)); [ "$scroll" -lt "$limit" ] && scroll=$limit
+    fi
+    return 0
+  }
   right() { tap "$(calc "$W / 2 + $bx / 2 + 2 * $L")" "$(arrowy)" "right arrow"; scroll=$((scroll + 64)); }
   # Scrolls until ball n stands in the middle half of the screen.
   toball() {
@@ -90,10 +99,9 @@ for profile in $profiles; do
   bar 1; shot 08-ask-paddle; yes; shot 09-bought-paddle
   for _ in 1 2 3 4 5; do right; done
   scroll=192; shot 10-scrolled-right
-  limit=$(awk -v w=$W -v last="$(calc "$bx + 20 * ($bx / 2 + 4 * $L)")" 'BEGIN { l = 2.5 * w; if (last - w / 2 > l) l = last - w / 2; print l }')
-  while awk "BEGIN { exit !($scroll > -$limit) }"; do left; done
+  while [ "$scroll" -gt "$limit" ]; do left; done
   left; left  # past the limit: nothing moves
-  scroll=$((scroll + 128)); shot 11-scrolled-left
+  shot 11-scrolled-left
   ball 2; shot 12-free-skin
   ball 12; shot 13-bought-skin-again
   bgx=$((W / 2))
