@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -191,6 +192,18 @@ bool CTClassic::init() {
         addChild(m_scoreLabel.get());
     }
 
+    // What a paused game shows above it, hidden until then.
+    m_pausedLabel = eng::Label::createWithTTF("Paused", "fonts/Courier New.ttf", 40, true);
+    m_pausedHint = eng::Label::createWithTTF("Tap to play on", "fonts/Courier New.ttf", 20, true);
+    for (const auto& [label, y] :
+         {std::pair{m_pausedLabel.get(), h / 2 + 70}, std::pair{m_pausedHint.get(), h / 2 - 50}}) {
+        if (label == nullptr) continue;
+        label->setOutline(3.0f);
+        label->setPosition(w / 2, y);
+        label->setVisible(false);
+        addChild(label, 3);
+    }
+
     // The way back to the title: in the bottom-left corner, where game-over
     // taps are ignored, over the first spikes of the bottom row.
     m_backMenu = eng::Menu::create();
@@ -291,6 +304,7 @@ b2Body* CTClassic::CreateShapedBody(eng::Sprite* sprite, b2BodyType type, b2Vec2
 // ---- every frame ----
 
 void CTClassic::tick(float dt) {
+    if (m_paused) return;  // nothing moves, not even the flashing background
     const eng::Size win = eng::Director::instance().getWinSize();
 
     // 1.
@@ -332,7 +346,7 @@ void CTClassic::tick(float dt) {
     }
 
     // 7. The background flashes while waiting, after game over and from 51 points.
-    const bool running = !m_gameOver && m_ballBody->GetType() != b2_staticBody;
+    const bool running = IsRunning();
     m_backgroundNode->clear();
     if (!running || g_score >= FlashingScore) {
         const float r = static_cast<float>(drawThisSecond(99)) + 1.0f;
@@ -382,6 +396,11 @@ void CTClassic::PlaySoundEffect(const std::string& name) { eng::Audio::instance(
 // ---- touches ----
 
 void CTClassic::TouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEvent*) {
+    // The tap that wakes a paused game only wakes it: no bar where it landed.
+    if (m_paused) {
+        Resume();
+        return;
+    }
     // The first tap releases the ball; it also places the first bar below.
     if (!m_gameOver && m_ballBody->GetType() == b2_staticBody) {
         m_ballBody->SetType(b2_dynamicBody);
@@ -405,6 +424,24 @@ void CTClassic::TouchesEnded(const std::vector<eng::Touch*>& touches, eng::Touch
             m_barBody->SetTransform(toMetres(p), Tilts[drawThisSecond(3)]);
         }
     }
+}
+
+// ---- pause ----
+
+bool CTClassic::IsRunning() const { return !m_gameOver && m_ballBody->GetType() != b2_staticBody; }
+
+bool CTClassic::Pause() {
+    if (m_paused || !IsRunning()) return false;
+    m_paused = true;
+    for (eng::Label* label : {m_pausedLabel.get(), m_pausedHint.get()})
+        if (label != nullptr) label->setVisible(true);
+    return true;
+}
+
+void CTClassic::Resume() {
+    m_paused = false;
+    for (eng::Label* label : {m_pausedLabel.get(), m_pausedHint.get()})
+        if (label != nullptr) label->setVisible(false);
 }
 
 void CTClassic::Restart() {

@@ -51,6 +51,15 @@ public:
     void TouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEvent* event);
     void PlaySoundEffect(const std::string& name);
 
+    // P, Space and a lost focus pause a running game (the ball in flight):
+    // the world stands still under "Paused" until a tap or P again. Waiting
+    // for the first tap and game over stand still already and are not
+    // paused. Pause() says whether it paused.
+    bool Pause();
+    void Resume();
+    bool IsPaused() const { return m_paused; }
+    bool IsRunning() const;
+
     // The score lives outside the layer, in a signed 16-bit counter. It stops
     // at 32767 rather than wrapping to a negative score.
     static int16_t getScore();
@@ -74,6 +83,7 @@ public:
     eng::Sprite* getBallSprite() const { return m_ballSprite.get(); }
     eng::Menu* getBackButton() const { return m_backMenu.get(); }
     eng::Label* getScoreLabel() const { return m_scoreLabel.get(); }
+    eng::Label* getPausedLabel() const { return m_pausedLabel.get(); }
     eng::DrawNode* getBackgroundNode() const { return m_backgroundNode.get(); }
     bool getGameOver() const { return m_gameOver; }
     bool getRemoveBar() const { return m_removeBar; }
@@ -128,6 +138,9 @@ private:
     eng::Ref<eng::TouchListenerAllAtOnce> m_touchListener;
     // Back to the title, in the bottom-left corner that game-over taps leave alone.
     eng::Ref<eng::Menu> m_backMenu;
+    bool m_paused = false;
+    eng::Ref<eng::Label> m_pausedLabel;
+    eng::Ref<eng::Label> m_pausedHint;
     eng::Vec2 m_visibleOrigin;
     eng::Size m_visibleSize;
 };

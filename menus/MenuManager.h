@@ -78,8 +78,9 @@ public:
     // A game is running on the Game layer (not over, not behind the title or
     // the unlock screen); dialogs and classic mode may cover it.
     bool IsPlaying() const;
-    // Pauses a running game (the pause dialog), unless a dialog, an
-    // interstitial or classic mode is on top. True when it paused.
+    // Pauses a running game (the pause dialog), unless a dialog or an
+    // interstitial is on top, or classic mode's ball in flight (its own
+    // pause). True when it paused.
     bool PauseIfPlaying();
     // Leaves classic mode: its scene and view settings go, the title is back.
     void LeaveClassicMode();

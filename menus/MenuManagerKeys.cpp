@@ -55,9 +55,10 @@ bool MenuManager::IsPlaying() const {
 }
 
 bool MenuManager::PauseIfPlaying() {
+    if (CTClassic* classic = runningClassic()) return classic->Pause();
     Game* g = game();
     if (g == nullptr || !IsPlaying() || eng::AdPlugin::instance().isShowing()) return false;
-    // Only the game's own scene can be paused: a dialog or classic mode on top keeps it still already.
+    // Only the game's own scene can be paused: a dialog on top keeps it still already.
     if (eng::Director::instance().getRunningScene() != g->getScene()) return false;
     menuPauseGame(nullptr);
     return true;
@@ -83,8 +84,16 @@ bool MenuManager::OnControl(eng::Control control) {
         if (dialog->IsPause()) dialog->menuCloseCallback(nullptr);  // P and Space resume
         return true;
     }
-    if (runningClassic() != nullptr) {
-        if (control == eng::Control::Back) LeaveClassicMode();
+    if (CTClassic* classic = runningClassic()) {
+        // Back closes a pause first, as it closes the pause dialog.
+        if (control == eng::Control::Back && !classic->IsPaused()) {
+            LeaveClassicMode();
+        } else if (control == eng::Control::Pause || control == eng::Control::Back) {
+            if (classic->IsPaused())
+                classic->Resume();
+            else
+                classic->Pause();
+        }
         return true;
     }
     Game* g = game();

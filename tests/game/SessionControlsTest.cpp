@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
@@ -279,6 +280,65 @@ TEST_F(SessionTest, ClassicModeLeadsBackToTheTitle) {
     }
     // On the title the back key is not taken: the app may end.
     EXPECT_FALSE(eng::Controls::instance().press(eng::Control::Back));
+}
+
+// Classic mode pauses as the game does, while its ball is in flight: P,
+// Space, a lost focus and the background pause it, P or a tap play on, and
+// the tap that wakes it places no bar. Back closes the pause before it leaves.
+TEST_F(SessionTest, ClassicModePausesWhileItsBallIsInFlight) {
+    Launch();
+    tap(MenuManager::Instance()->GetClassicButton());
+    CTClassic* classic = runningClassic();
+    ASSERT_NE(classic, nullptr);
+    eng::Controls& keys = eng::Controls::instance();
+    // Waiting for the first tap: the ball stands still already.
+    EXPECT_FALSE(keys.press(eng::Control::FocusLost));
+    keys.press(eng::Control::Pause);
+    EXPECT_FALSE(classic->IsPaused());
+
+    touchBegan(280, 340);
+    touchEnded(280, 340);  // releases the ball
+    step(5);
+    ASSERT_TRUE(classic->IsRunning());
+    b2Body* ball = classic->getBallBody();
+    for (const eng::Control way : {eng::Control::Pause, eng::Control::FocusLost}) {
+        SCOPED_TRACE(way == eng::Control::Pause ? "P" : "focus lost");
+        EXPECT_TRUE(keys.press(way));
+        ASSERT_TRUE(classic->IsPaused());
+        EXPECT_TRUE(classic->getPausedLabel()->isVisible());
+        const b2Vec2 at = ball->GetPosition(), velocity = ball->GetLinearVelocity();
+        const b2Vec2 bar = classic->getBarBody()->GetPosition();
+        step(60);
+        EXPECT_EQ(ball->GetPosition(), at);
+        EXPECT_EQ(ball->GetLinearVelocity(), velocity);
+        if (way == eng::Control::Pause) {
+            keys.press(eng::Control::Pause);
+        } else {
+            touchBegan(60, 120);
+            touchEnded(60, 120);
+            EXPECT_EQ(classic->getBarBody()->GetPosition(), bar);  // no bar under the waking tap
+        }
+        EXPECT_FALSE(classic->IsPaused());
+        EXPECT_FALSE(classic->getPausedLabel()->isVisible());
+        step(3);
+        EXPECT_NE(ball->GetPosition(), at);
+    }
+
+    // Going to the background pauses it too; Back closes that pause.
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    EXPECT_TRUE(classic->IsPaused());
+    EXPECT_TRUE(keys.press(eng::Control::Back));
+    EXPECT_FALSE(classic->IsPaused());
+    EXPECT_EQ(runningClassic(), classic);
+    // A lost game stands still and is not paused; Back then leaves.
+    classic->HandleContact(ball, classic->getSpikeBodies().front());
+    step(2);
+    EXPECT_FALSE(keys.press(eng::Control::FocusLost));
+    EXPECT_FALSE(classic->IsPaused());
+    EXPECT_TRUE(keys.press(eng::Control::Back));
+    step(1);
+    EXPECT_EQ(runningClassic(), nullptr);
 }
 
 // The back key on each screen.
