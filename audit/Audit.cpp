@@ -147,6 +147,13 @@ void classicScore(Session& s, int score, int seconds) {
     }
 }
 
+// P in a classic game whose ball is in flight: "Paused" over the still game.
+void classicPaused(Session& s, int score) {
+    classicScore(s, score, 1);
+    menus()->OnControl(eng::Control::Pause);  // as the runner hands the key on
+    s.frames(2);
+}
+
 // A game played by the autoplayer until it has scored a few bounces, then
 // over: its score is a new best, kept with its own replay, so game over
 // offers to watch it.
@@ -272,6 +279,8 @@ const std::vector<Screen>& Screens() {
         {"classic-flash-2", answered, [](Session& s) { classicScore(s, 60, 2); }},
         {"classic-flash-3", answered, [](Session& s) { classicScore(s, 60, 3); }},
         {"classic-flash-4", answered, [](Session& s) { classicScore(s, 60, 4); }},
+        {"classic-paused", answered, [](Session& s) { classicPaused(s, 3); }},
+        {"classic-paused-flash", answered, [](Session& s) { classicPaused(s, 60); }},
     };
     return screens;
 }
