@@ -100,18 +100,29 @@ MenuLayout::TextPlace MenuLayout::ColourAssistLabel(eng::Size arrow, eng::Size a
 
 float MenuLayout::ColourAssistFontSize() const { return static_cast<float>(fontSize) / 2.5f; }
 
-eng::Vec2 MenuLayout::SoundButton(eng::Size p) const {
+namespace {
+// Whether the sound switch goes to the bottom-right corner: small screens
+// have no room above the title, and on some the top corner would overlap it.
+bool soundAtBottom(int sizeClass, float W, float H, eng::Size p, const eng::Rect& title) {
     const float margin = p.width * 0.15f;
-    // Small screens have no room above the title: the bottom-right corner, beside Unlockables.
-    if (S == 0) return {W - margin - p.width / 2, margin + p.height / 2};
+    const bool below = H - margin - p.height < title.origin.y + title.size.height;
+    const bool beside = W - margin - p.width > title.origin.x + title.size.width;
+    return sizeClass == 0 || (below && !beside);
+}
+}  // namespace
+
+eng::Vec2 MenuLayout::SoundButton(eng::Size p, const eng::Rect& title) const {
+    const float margin = p.width * 0.15f;
+    if (soundAtBottom(S, W, H, p, title)) return {W - margin - p.width / 2, margin + p.height / 2};
     return {W - margin - p.width / 2, H - margin - p.height / 2};
 }
 
-eng::Vec2 MenuLayout::SoundLabel(eng::Size p) const {
-    const eng::Vec2 button = SoundButton(p);
+eng::Vec2 MenuLayout::SoundLabel(eng::Size p, const eng::Rect& title) const {
+    const eng::Vec2 button = SoundButton(p, title);
     const float font = ColourAssistFontSize();
     const float halfWidth = font * 0.6f * 10 / 2;  // "Sound: off" in the label font
-    if (S == 0) return {std::min(button.x, W - halfWidth - 2), button.y + p.height / 2 + font * 0.75f};
+    if (soundAtBottom(S, W, H, p, title))
+        return {std::min(button.x, W - halfWidth - 2), button.y + p.height / 2 + font * 0.75f};
     return {button.x - p.width / 2 - p.width * 0.15f - halfWidth, button.y};
 }
 

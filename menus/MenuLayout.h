@@ -63,9 +63,11 @@ struct MenuLayout {
     TextPlace ColourAssistLabel(eng::Size arrowPicture, eng::Size switchPicture) const;
     float ColourAssistFontSize() const;
     // The title's sound switch in the top-right corner, its state in words to
-    // its left, from the size of its picture.
-    eng::Vec2 SoundButton(eng::Size picture) const;
-    eng::Vec2 SoundLabel(eng::Size picture) const;
+    // its left, from the size of its picture; in the bottom-right corner, its
+    // state above it, where the corner above would cover the title picture
+    // (`title`, its box on the screen).
+    eng::Vec2 SoundButton(eng::Size picture, const eng::Rect& title) const;
+    eng::Vec2 SoundLabel(eng::Size picture, const eng::Rect& title) const;
     eng::Vec2 LeftArrow() const;
     eng::Vec2 RightArrow() const;
     eng::Vec2 BallButton(int index) const;

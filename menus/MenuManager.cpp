@@ -196,8 +196,10 @@ void MenuManager::AddButtons() {
 
     // The sound switch belongs to the title screen, read from the store at start.
     const eng::Size soundPicture = GetConentSizeOfTexture("SoundOn_Default", true);
-    addMenuButton("SoundOn_Default", "SoundOn_Selected", 21, l.SoundButton(soundPicture), m_soundMenu, true, true, -1);
-    m_soundLabel = makeLabel(l.ColourAssistFontSize(), l.SoundLabel(soundPicture));
+    const eng::Rect title = m_titleSprite->getBoundingBox();
+    addMenuButton("SoundOn_Default", "SoundOn_Selected", 21, l.SoundButton(soundPicture, title), m_soundMenu, true,
+                  true, -1);
+    m_soundLabel = makeLabel(l.ColourAssistFontSize(), l.SoundLabel(soundPicture, title));
     if (Game* layer = game()) layer->addChild(m_soundLabel.get(), ButtonZOrder);
     SetSoundOn(progress::Get(progress::SoundEnabled), false);
 }

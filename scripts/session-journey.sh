@@ -48,7 +48,8 @@ for profile in $profiles; do
     }
     tap 40 "$(calc 0.3*$W)" "$(calc 0.3*$H)" "consent: Yes"
     tap 60 "$(calc 0.7*$W)" "$(calc 0.3*$H)" "colour assist question: No"
-    sy=$(calc "$H - 0.65*$sh"); [ "$profile" = small ] && sy=$(calc "0.65*$sh")
+    # The switch stands bottom-right where the top corner would cover the title picture.
+    sy=$(calc "$H - 0.65*$sh"); case "$profile" in small | phone-hd) sy=$(calc "0.65*$sh") ;; esac
     tap 240 "$(calc "$W - 0.65*$sw")" "$sy" "title: sound off"
     tap 260 "$(calc "$W - 0.65*$sw")" "$sy" "title: sound on again"
     tap 280 $((W / 2)) $((H / 2)) "title: Play"
@@ -105,6 +106,11 @@ for profile in $profiles; do
   # Escape on the title ended the run before its last frame.
   if [ "$status" != 0 ] || ! grep -q "frame 1220 written" "$dir/run.log"; then
     echo "session-journey: $profile: the run failed (status $status), see $dir/run.log" >&2
+    failures=$((failures + 1))
+  fi
+  # The still title changes only where the switch shows its state.
+  if cmp -s "$dir/01-title.png" "$dir/02-sound-off.png"; then
+    echo "session-journey: $profile: the sound switch's first tap changed nothing on the title" >&2
     failures=$((failures + 1))
   fi
   if command -v sqlite3 >/dev/null; then

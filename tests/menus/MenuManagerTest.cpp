@@ -449,6 +449,11 @@ TEST_P(ScreensOnDevice, TitleScreen) {
                               boxOf("Classic", m->GetClassicButton()),
                               boxOf("Unlockables", m->GetUnlockablesButton()),
                               boxOf("credits", m->GetCreditsLabel())};
+    // The sound switch and its state stand in a corner of the window, clear of all the rest.
+    std::vector<Box> withSound = boxes;
+    withSound.push_back(boxOf("sound switch", m->GetSoundButton()));
+    withSound.push_back(boxOf("sound state", m->GetSoundLabel()));
+    expectApartAndOnScreen(withSound, win());
     for (Box& b : boxes) b.rect.origin = b.rect.origin - eng::Vec2{wall, wall};
     expectApartAndOnScreen(boxes, inner);
 }
