@@ -56,6 +56,7 @@ public:
         // hooks the application entry installs.
         GameHooks::Install(MenuManager::Instance());
         m_game = &m_headless->CreateGame();
+        m_colourAssist = colourAssist;
         if (colourAssist) m_game->SetColourAssist(true, Game::Remember::No);
         m_player = std::make_unique<autoplay::AutoPlayer>(*m_game);
     }
@@ -68,6 +69,14 @@ public:
             dialog->menuButtonYes(nullptr);
         }
         PlayUntil([] { return false; }, 2);
+        // The colour assist's question follows the first consent answer.
+        if (MenuScene* dialog = Dialog()) {
+            if (m_colourAssist)
+                dialog->menuButtonYes(nullptr);
+            else
+                dialog->menuButtonNo(nullptr);
+            PlayUntil([] { return false; }, 2);
+        }
         Shot("splash", false);
         Frames(Game::SplashFrameCount - 30 + 5, false);
         Shot("title");
@@ -408,6 +417,7 @@ private:
     eng::DeviceProfile m_device;
     std::vector<std::string> m_paths;
     std::string m_out;
+    bool m_colourAssist = false;
     std::unique_ptr<harness::HeadlessGame> m_headless;
     Game* m_game = nullptr;
     std::unique_ptr<autoplay::AutoPlayer> m_player;
