@@ -368,12 +368,14 @@ std::vector<std::string> Shortfalls(const std::vector<ScreenReport>& reports) {
     for (const ScreenReport& r : reports) {
         for (const Target& t : r.targets) {
             if (!counts(t)) continue;
-            if (t.widthDp < eng::access::MinTargetDp || t.heightDp < eng::access::MinTargetDp) {
+            // Sizes come from float positions: a thousandth of a dp under is rounding.
+            constexpr float Rounding = 0.001f;
+            if (t.widthDp + Rounding < eng::access::MinTargetDp || t.heightDp + Rounding < eng::access::MinTargetDp) {
                 std::snprintf(line, sizeof line, "%s %s: %s is %.1f x %.1f dp", r.profile.c_str(), r.screen.c_str(),
                               shortName(t.name).c_str(), t.widthDp, t.heightDp);
                 out.push_back(line);
             }
-            if (t.gapDp < eng::access::MinTargetGapDp) {
+            if (t.gapDp + Rounding < eng::access::MinTargetGapDp) {
                 std::snprintf(line, sizeof line, "%s %s: %s is %.1f dp from its neighbour", r.profile.c_str(),
                               r.screen.c_str(), shortName(t.name).c_str(), t.gapDp);
                 out.push_back(line);
