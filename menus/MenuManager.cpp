@@ -296,7 +296,7 @@ void MenuManager::FitTappableAreas() {
 }
 
 void MenuManager::EnlargeTitlePictures() {
-    // The Parts' spacing leaves the title's buttons less than 48 dp and the
+    // The menu's spacing leaves the title's buttons less than 48 dp and the
     // 8 dp between them on small and normal screens: there the touch area
     // stops short of 48 dp, and the picture grows to fill it, so the player
     // sees the whole target. Never past 48 dp, nor wider than the field
