@@ -58,10 +58,12 @@ struct Huffman {
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 }  // namespace
@@ -70,13 +72,13 @@ struct PngRows::Inflater {
     SDL_RWops* rw = nullptr;
     std::vector<uint8_t> in = std::vector<uint8_t>(64 * 1024);
     size_t inPos = 0, inEnd = 0;
-    uint32_t chunkLeft = 0;    // bytes of the current IDAT chunk not read yet
-    bool dataEnded = false;    // no IDAT chunk follows
-    uint64_t bits = 0;         // bits read ahead, the next one lowest
+    uint32_t chunkLeft = 0;  // bytes of the current IDAT chunk not read yet
+    bool dataEnded = false;  // no IDAT chunk follows
+    uint64_t bits = 0;       // bits read ahead, the next one lowest
     int bitCount = 0;
-    int padding = 0;           // zero bytes supplied past the end of the data
+    int padding = 0;  // zero bytes supplied past the end of the data
     std::vector<uint8_t> window = std::vector<uint8_t>(32 * 1024);
-    uint64_t produced = 0;     // bytes decompressed so far
+    uint64_t produced = 0;  // bytes decompressed so far
     enum class Block { Header, Stored, Coded } block = Block::Header;
     bool lastBlock = false;
     uint32_t storedLeft = 0;
@@ -367,8 +369,7 @@ bool PngRows::next(uint32_t* argb) {
     uint8_t* cur = z.row.data() + 1;
     const uint8_t* up = z.above.data() + 1;
     switch (z.row[0]) {
-        case 0:
-            break;
+        case 0: break;
         case 1:
             for (size_t i = bpp; i < n; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - bpp]);
             break;
@@ -390,9 +391,7 @@ bool PngRows::next(uint32_t* argb) {
                 cur[i] = static_cast<uint8_t>(cur[i] + predicted);
             }
             break;
-        default:
-            m_failed = true;
-            return false;
+        default: m_failed = true; return false;
     }
     if (bpp == 4)
         for (int x = 0; x < m_width; ++x, cur += 4)

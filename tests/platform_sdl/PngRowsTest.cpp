@@ -88,9 +88,7 @@ uint32_t Crc(const std::string& bytes) {
     }
     return c ^ 0xffffffffu;
 }
-std::string Be32(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string Chunk(const std::string& type, const std::string& data) {
     return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc(type + data));
 }
@@ -169,9 +167,7 @@ std::string Png(int w, int h, int depth, int colour, const std::string& zlib, co
            Chunk("IDAT", zlib) + Chunk("IEND", "");
 }
 
-void Save(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void Save(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Filtered rows of a small RGB picture, row y with filter (y % 5): all five.
 std::string FilteredRows(int w, int h) {
@@ -230,8 +226,9 @@ TEST_F(PngRowsTest, EveryRowFilterAndBlockKindDecodes) {
         const char* what;
         std::string zlib;
     };
-    for (const Case& c : {Case{"one stored block", Zlib(raw, false)}, Case{"stored blocks of 50 bytes", Zlib(raw, false, 50)},
-                          Case{"fixed codes with matches", Zlib(raw, true)}}) {
+    for (const Case& c :
+         {Case{"one stored block", Zlib(raw, false)}, Case{"stored blocks of 50 bytes", Zlib(raw, false, 50)},
+          Case{"fixed codes with matches", Zlib(raw, true)}}) {
         SCOPED_TRACE(c.what);
         // The data split over two IDAT chunks, and an ancillary chunk before them.
         const std::string half = c.zlib.substr(0, c.zlib.size() / 2), rest = c.zlib.substr(c.zlib.size() / 2);
@@ -250,14 +247,13 @@ TEST_F(PngRowsTest, RefusesKindsItDoesNotReadAndStopsOnDamage) {
         std::string file;
     };
     const std::string palette = Chunk("PLTE", std::string(6, '\0'));
-    for (const Refused& c : {Refused{"a palette", Png(4, 4, 8, 3, rgb, palette)},
-                             Refused{"16 bits a channel", Png(4, 4, 16, 2, rgb)},
-                             Refused{"greyscale", Png(4, 4, 8, 0, rgb)},
-                             Refused{"interlaced", Png(4, 4, 8, 2, rgb, {}, 1)},
-                             Refused{"a transparent colour", Png(4, 4, 8, 2, rgb, Chunk("tRNS", std::string(6, '\0')))},
-                             Refused{"not a PNG", std::string("GIF89a") + std::string(40, '\0')},
-                             Refused{"no image data", std::string("\x89PNG\r\n\x1a\n", 8) +
-                                                          Chunk("IHDR", Header(4, 4, 8, 2)) + Chunk("IEND", "")}}) {
+    for (const Refused& c :
+         {Refused{"a palette", Png(4, 4, 8, 3, rgb, palette)}, Refused{"16 bits a channel", Png(4, 4, 16, 2, rgb)},
+          Refused{"greyscale", Png(4, 4, 8, 0, rgb)}, Refused{"interlaced", Png(4, 4, 8, 2, rgb, {}, 1)},
+          Refused{"a transparent colour", Png(4, 4, 8, 2, rgb, Chunk("tRNS", std::string(6, '\0')))},
+          Refused{"not a PNG", std::string("GIF89a") + std::string(40, '\0')},
+          Refused{"no image data",
+                  std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", Header(4, 4, 8, 2)) + Chunk("IEND", "")}}) {
         SCOPED_TRACE(c.what);
         Save(dir.file("refused.png"), c.file);
         PngRows rows;
