@@ -167,10 +167,14 @@ std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& 
     auto large = [&](int w, int h) {
         return static_cast<long>(w) * h * 8 >= static_cast<long>(m_config.width) * m_config.height;
     };
-    // A large picture is never decoded whole when its rows can be read one
-    // at a time: its first draw says what it needs (a scaled copy or its own
-    // texture), made from the file's rows as they are decompressed.
-    if (int w = 0, h = 0; pictureSize(fullPath, w, h) && large(w, h)) {
+    // A large picture of several megabytes is never decoded whole when its
+    // rows can be read one at a time: its first draw says what it needs (a
+    // scaled copy or its own texture), made from the file's rows as they are
+    // decompressed. Smaller ones are decoded whole, by SDL_image's faster
+    // decoder: they cost little memory beside their texture.
+    constexpr long kStreamedBytes = 4L << 20;
+    if (int w = 0, h = 0;
+        pictureSize(fullPath, w, h) && large(w, h) && static_cast<long>(w) * h * 4 >= kStreamedBytes) {
         PngRows rows;
         if (rows.open(fullPath)) {
             width = w;
