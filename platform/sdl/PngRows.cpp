@@ -262,8 +262,19 @@ struct PngRows::Inflater {
         uint8_t* const end = out + n;
         while (out < end) {
             if (copyLength > 0) {
+                // In locals: a byte stored through a pointer could be any
+                // member, which the compiler would otherwise read again.
                 const int k = static_cast<int>(std::min<ptrdiff_t>(copyLength, end - out));
-                for (int i = 0; i < k; ++i) put(out, window[(produced - copyDistance) & mask]);
+                uint8_t* const win = window.data();
+                const uint64_t distance = static_cast<uint64_t>(copyDistance);
+                uint64_t at = produced;
+                for (int i = 0; i < k; ++i, ++at) {
+                    const uint8_t b = win[(at - distance) & mask];
+                    win[at & mask] = b;
+                    out[i] = b;
+                }
+                out += k;
+                produced = at;
                 copyLength -= k;
                 continue;
             }
@@ -376,16 +387,16 @@ bool PngRows::next(uint32_t* argb) {
         case 2:
             for (size_t i = 0; i < n; ++i) cur[i] = static_cast<uint8_t>(cur[i] + up[i]);
             break;
+        // The first pixel has nothing to its left: its own loop, so the rest
+        // runs without the test.
         case 3:
-            for (size_t i = 0; i < n; ++i) {
-                const int left = i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0;
-                cur[i] = static_cast<uint8_t>(cur[i] + ((left + up[i]) >> 1));
-            }
+            for (size_t i = 0; i < static_cast<size_t>(bpp); ++i) cur[i] = static_cast<uint8_t>(cur[i] + (up[i] >> 1));
+            for (size_t i = bpp; i < n; ++i) cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - bpp] + up[i]) >> 1));
             break;
         case 4:
-            for (size_t i = 0; i < n; ++i) {
-                const bool first = i < static_cast<size_t>(bpp);
-                const int a = first ? 0 : cur[i - bpp], b = up[i], c = first ? 0 : up[i - bpp];
+            for (size_t i = 0; i < static_cast<size_t>(bpp); ++i) cur[i] = static_cast<uint8_t>(cur[i] + up[i]);
+            for (size_t i = bpp; i < n; ++i) {
+                const int a = cur[i - bpp], b = up[i], c = up[i - bpp];
                 const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
                 const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
                 cur[i] = static_cast<uint8_t>(cur[i] + predicted);
