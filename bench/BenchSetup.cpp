@@ -1,5 +1,7 @@
 #include "bench/BenchSetup.h"
 
+#include "autoplay/ScreenTaps.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -59,7 +61,10 @@ std::unique_ptr<harness::HeadlessGame> StartOnScreen(const std::string& profile,
         headless->Frames(splashFrames, true);
         return headless;
     }
-    while (game.GetSplashFrames() <= Game::SplashFrameCount) headless->Frame(true);
+    // The splash waits for the data-use question's answer: with the question
+    // asked, its dialog showing is the start.
+    while (game.GetSplashFrames() <= Game::SplashFrameCount && !(consent && autoplay::RunningDialog()))
+        headless->Frame(true);
     headless->Frames(frames, true);
     return headless;
 }

@@ -35,7 +35,8 @@ std::unique_ptr<PlayedGame> StartPlayedGame(const std::string& profile, bool ext
 // The game with the menus installed, as the runner starts it, on a fresh
 // store: `consent` leaves the data-use question unanswered, so its dialog
 // shows; otherwise it is answered and the title screen shows. Runs the splash
-// and `frames` more frames, drawn; `splashFrames` (when positive) stops
+// (with the question asked, until its dialog shows: the splash waits for the
+// answer) and `frames` more frames, drawn; `splashFrames` (when positive) stops
 // after that many frames of the splash instead.
 std::unique_ptr<harness::HeadlessGame> StartOnScreen(const std::string& profile, bool consent, int frames,
                                                      int background = 0, int splashFrames = 0);

@@ -27,7 +27,11 @@ struct RefSdlLoop::Command {
 };
 
 struct RefSdlLoop::Impl {
+    ~Impl() {
+        for (SDL_Texture* t : prescaled) SDL_DestroyTexture(t);
+    }
     SDL_Renderer* renderer = nullptr;
+    std::vector<SDL_Texture*> prescaled;  // PictureFloor's pictures at the size they are drawn
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     std::vector<SDL_FRect> rects;
@@ -180,6 +184,7 @@ RefSdlLoop::RefSdlLoop(Kind kind, eng::SdlBackend& backend, const eng::Renderer&
                     c.dst = rect;
                     c.flip = static_cast<SDL_RendererFlip>((u1 < u0 ? SDL_FLIP_HORIZONTAL : 0) |
                                                            (v1 < v0 ? SDL_FLIP_VERTICAL : 0));
+                    if (kind == Kind::PictureFloor && !additive) prescale(I, c);
                     m_commands.push_back(c);
                     continue;
                 }
@@ -204,6 +209,36 @@ RefSdlLoop::RefSdlLoop(Kind kind, eng::SdlBackend& backend, const eng::Renderer&
             last->indexCount += 6;
         }
     }
+}
+
+// PictureFloor: a large picture drawn at another size becomes a copy of a
+// texture made ahead of time at that size, cut to the target.
+void RefSdlLoop::prescale(Impl& I, Command& c) {
+    int targetW = 0, targetH = 0;
+    SDL_GetRendererOutputSize(I.renderer, &targetW, &targetH);
+    if (std::lround(c.dst.w) == c.src.w && std::lround(c.dst.h) == c.src.h) return;  // at its own size
+    const SDL_Rect whole{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                         static_cast<int>(c.dst.h)};
+    const SDL_Rect target{0, 0, targetW, targetH};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&whole, &target, &cut) || static_cast<long>(cut.w) * cut.h * 8 < long(targetW) * targetH)
+        return;
+    Uint32 format = 0;
+    SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* copy = SDL_CreateTexture(I.renderer, format, SDL_TEXTUREACCESS_TARGET, cut.w, cut.h);
+    if (!copy) return;
+    SDL_Texture* before = SDL_GetRenderTarget(I.renderer);
+    SDL_SetRenderTarget(I.renderer, copy);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+    const SDL_FRect at{c.dst.x - cut.x, c.dst.y - cut.y, c.dst.w, c.dst.h};
+    SDL_RenderCopyExF(I.renderer, c.texture, &c.src, &at, 0, nullptr, c.flip);
+    SDL_RenderFlush(I.renderer);
+    SDL_SetRenderTarget(I.renderer, before);
+    I.prescaled.push_back(copy);
+    c.texture = copy;
+    c.src = SDL_Rect{0, 0, cut.w, cut.h};
+    c.dst = SDL_FRect{float(cut.x), float(cut.y), float(cut.w), float(cut.h)};
+    c.flip = SDL_FLIP_NONE;
 }
 
 RefSdlLoop::~RefSdlLoop() = default;

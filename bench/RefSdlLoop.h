@@ -10,6 +10,13 @@
 //     rectangle of a picture is a copy (without blending when the picture and
 //     its colour are opaque), anything else is triangles; runs of the same
 //     fill or texture are one call. Timing it measures SDL alone.
+//   - PictureFloor: the floor for a frame with a full-screen picture (a
+//     background, the dialog's background, the title picture): as Floor, but
+//     a picture drawn at another size than its own over much of the target
+//     (an eighth or more) is drawn as a plain copy of a texture already at
+//     the size it is drawn, cut to the target, made once ahead of time (and
+//     without blending when opaque): what drawing such a picture cannot go
+//     below, however it is scaled.
 //   - PerBatch: a plain loop, one SDL_RenderGeometry per batch with every
 //     quad split the same way, what a first backend would write.
 #include <memory>
@@ -26,7 +33,7 @@ namespace bench {
 
 class RefSdlLoop {
 public:
-    enum class Kind { Floor, PerBatch };
+    enum class Kind { Floor, PictureFloor, PerBatch };
     // Prepares the list (vertices in the backend's target pixels). The list
     // and the backend must outlive the loop; the list is not read again.
     RefSdlLoop(Kind kind, eng::SdlBackend& backend, const eng::Renderer& list, const eng::Affine& glToPixels);
@@ -41,6 +48,7 @@ public:
 private:
     struct Impl;
     struct Command;
+    static void prescale(Impl& impl, Command& command);
     std::unique_ptr<Impl> m_impl;
     std::vector<Command> m_commands;
 };

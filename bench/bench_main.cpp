@@ -3,10 +3,14 @@
 //   drawn frame      vs the floor (the cheapest SDL calls for the same picture)
 //                    and a plain per-batch SDL loop, all three drawing one
 //                    captured draw list on the same renderer, interleaved
+//                    and the picture floor (the floor with a full-screen
+//                    picture already at the size it is drawn, copied opaque)
 // plus building and drawing a frame, draw calls per frame over a minute of
 // play, start-up to the first frame and peak memory (both measured in a
-// fresh child process). Cases: phone and phone-hd, in normal mode, extreme
-// mode, and extreme mode with the white ball in play.
+// fresh child process). Cases: phone, phone-hd and tablet-xl, in normal mode,
+// extreme mode, extreme mode with the white ball in play, and extreme mode
+// with background picture 1 selected. Peak memory through every screen (the
+// dialogs, the unlock screen, classic mode) is scripts/peak-memory.sh.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -37,11 +41,12 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const char* const kProfiles[] = {"phone", "phone-hd"};
+const char* const kProfiles[] = {"phone", "phone-hd", "tablet-xl"};
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWarmFrames = 600;  // ten seconds of play before measuring
 
-const char* const kModes[] = {" normal", " extreme", " extreme, white ball"};
+const char* const kModes[] = {" normal", " extreme", " extreme, white ball", " extreme, background 1"};
+constexpr int kBackgroundMode = 3;
 
 std::string Label(const benchmark::State& state) {
     return std::string(kProfiles[state.range(0)]) + kModes[state.range(1)];
@@ -57,7 +62,8 @@ bench::PlayedGame& Played(const benchmark::State& state) {
     const std::string key = Label(state);
     if (!g_played || key != g_playedKey) {
         g_played.reset();
-        g_played = bench::StartPlayedGame(kProfiles[state.range(0)], state.range(1) != 0, kWarmFrames);
+        g_played = bench::StartPlayedGame(kProfiles[state.range(0)], state.range(1) != 0, kWarmFrames, 1, false, false,
+                                          state.range(1) == kBackgroundMode ? 1 : 0);
         if (state.range(1) == 2 && !bench::PlayWithWhiteBall(*g_played, 60))
             throw std::runtime_error("the white ball never stayed in play");
         // Recorded as the runner records: the replay and its crash copy.
@@ -153,8 +159,9 @@ void BM_DrawnFrameVsFloor(benchmark::State& state) {
     eng::SdlBackend& backend = *played.headless->backend();
     const eng::Affine toPixels = eng::Director::instance().glToFramePixels();
     bench::RefSdlLoop floor(bench::RefSdlLoop::Kind::Floor, backend, list, toPixels);
+    bench::RefSdlLoop pictureFloor(bench::RefSdlLoop::Kind::PictureFloor, backend, list, toPixels);
     bench::RefSdlLoop perBatch(bench::RefSdlLoop::Kind::PerBatch, backend, list, toPixels);
-    std::vector<double> game, floorTimes, perBatchTimes;
+    std::vector<double> game, floorTimes, pictureFloorTimes, perBatchTimes;
     auto timed = [](auto&& draw) {
         const auto t0 = Clock::now();
         draw();
@@ -166,6 +173,7 @@ void BM_DrawnFrameVsFloor(benchmark::State& state) {
         double g = 0;
         if (gameFirst) g = timed([&] { backend.drawFrame(list, toPixels); });
         floorTimes.push_back(timed([&] { floor.drawFrame(); }));
+        pictureFloorTimes.push_back(timed([&] { pictureFloor.drawFrame(); }));
         perBatchTimes.push_back(timed([&] { perBatch.drawFrame(); }));
         if (!gameFirst) g = timed([&] { backend.drawFrame(list, toPixels); });
         game.push_back(g);
@@ -177,11 +185,13 @@ void BM_DrawnFrameVsFloor(benchmark::State& state) {
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return v[v.size() / 2];
     };
-    const double g = median(game), f = median(floorTimes), p = median(perBatchTimes);
+    const double g = median(game), f = median(floorTimes), p = median(perBatchTimes), pf = median(pictureFloorTimes);
     state.counters["game_ms"] = g * 1e3;
     state.counters["floor_ms"] = f * 1e3;
     state.counters["per_batch_ms"] = p * 1e3;
     state.counters["game_vs_floor"] = f > 0 ? g / f : 0;
+    state.counters["picture_floor_ms"] = pf * 1e3;
+    state.counters["game_vs_picture_floor"] = pf > 0 ? g / pf : 0;
     state.counters["game_vs_per_batch"] = p > 0 ? g / p : 0;
     state.counters["draw_calls"] = backend.lastDrawCalls();
     state.counters["floor_calls"] = floor.drawCalls();
@@ -315,13 +325,17 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-    for (int p = 0; p < 2; ++p)
+    for (int p = 0; p < 3; ++p)
         for (int m = 0; m < 2; ++m) b->Args({p, m});
 }
 
+// With a background selected on the two large screens: phone-hd draws it at
+// its own size, tablet-xl scaled.
 void DrawCases(benchmark::internal::Benchmark* b) {
-    for (int p = 0; p < 2; ++p)
+    for (int p = 0; p < 3; ++p)
         for (int m = 0; m < 3; ++m) b->Args({p, m});
+    b->Args({1, kBackgroundMode});
+    b->Args({2, kBackgroundMode});
 }
 
 }  // namespace
@@ -334,11 +348,18 @@ BENCHMARK(BM_RefWorldStep)->Apply(Cases)->UseManualTime()->Unit(benchmark::kMicr
 BENCHMARK(BM_RenderFrame)->Apply(DrawCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnFrameVsFloor)->Apply(DrawCases)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCallsOverPlay)->Apply(Cases)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)
     ->Args({1, 1})
     ->Args({1, 0})
     ->Args({0, 1})
+    ->Args({2, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -4,9 +4,10 @@
 // count Game::tick alone.
 //
 //   fw_frames --profile phone --mode extreme --frames 2000 [--warm 600] [--render] [--no-record] [--list]
-//             [--white-ball] [--colour-assist] [--background N] [--draw game|floor|per-batch --repeat N]
+//             [--white-ball] [--colour-assist] [--background N] [--draw game|floor|picture-floor|per-batch --repeat N]
 //   fw_frames --profile tablet-xl --screen title|consent [--background N] [--draw ... --repeat N]
 //   fw_frames --profile phone --first-frame | --first-frame-pictures
+//   fw_frames --profile tablet-xl --background 1 --scaling-difference
 //
 // --background N plays with background picture N (1 to 4) selected. --screen
 // shows a screen of the menus instead of play, as the runner starts on a fresh
@@ -18,11 +19,14 @@
 // files the runner's first frame draws, one full path a line, for the
 // start-up floor (fw_startup_floor).
 //
+// --scaling-difference compares the last frame drawn with large pictures
+// scaled by SDL on every frame against it drawn from their once-scaled copies.
 // --list prints the last frame's draw list (one line per batch), to see what
 // a frame costs the backend. --white-ball then plays on, with the white ball
 // put in play, until it has been in play for a second. --draw captures the
 // last frame's draw list and draws that same list N more times, by the game's
-// backend or by one of the references in bench/RefSdlLoop.h, so that
+// backend or by one of the references in bench/RefSdlLoop.h (picture-floor:
+// the floor with full-screen pictures already at the size they are drawn), so that
 // instruction counts of the drawing alone can be compared on one picture.
 #include <algorithm>
 #include <cmath>
@@ -67,7 +71,7 @@ void PrintDrawList(const eng::Renderer& list) {
 int main(int argc, char** argv) {
     std::string profile = "phone";
     bool extreme = false, render = false, list = false, whiteBall = false, colourAssist = false;
-    bool firstFramePictures = false, firstFrame = false, record = true;
+    bool firstFramePictures = false, firstFrame = false, record = true, scalingDifference = false;
     eng::CrashText crashText;  // outlives the game, which clears it
     long frames = 1000, warm = 600, repeat = 0;
     int background = 0;
@@ -105,18 +109,20 @@ int main(int argc, char** argv) {
             firstFramePictures = true;
         else if (a == "--first-frame")
             firstFrame = true;
+        else if (a == "--scaling-difference")
+            scalingDifference = true;
         else {
             std::fprintf(
                 stderr,
                 "usage: fw_frames [--profile NAME] [--mode normal|extreme] [--frames N] "
                 "[--warm N] [--render] [--no-record] [--list] [--white-ball] [--colour-assist] [--background N] "
-                "[--screen title|consent] [--first-frame] [--first-frame-pictures] "
-                "[--draw game|floor|per-batch --repeat N]\n");
+                "[--screen title|consent] [--first-frame] [--first-frame-pictures] [--scaling-difference] "
+                "[--draw game|floor|picture-floor|per-batch --repeat N]\n");
             return 2;
         }
     }
-    if (!draw.empty() && draw != "game" && draw != "floor" && draw != "per-batch") {
-        std::fprintf(stderr, "fw_frames: --draw takes game, floor or per-batch\n");
+    if (!draw.empty() && draw != "game" && draw != "floor" && draw != "picture-floor" && draw != "per-batch") {
+        std::fprintf(stderr, "fw_frames: --draw takes game, floor, picture-floor or per-batch\n");
         return 2;
     }
     if (!screen.empty() && screen != "title" && screen != "consent") {
@@ -166,8 +172,10 @@ int main(int argc, char** argv) {
         if (draw == "game") {
             for (long i = 0; i < repeat; ++i) backend.drawFrame(captured, toPixels);
         } else {
-            bench::RefSdlLoop ref(draw == "floor" ? bench::RefSdlLoop::Kind::Floor : bench::RefSdlLoop::Kind::PerBatch,
-                                  backend, captured, toPixels);
+            const auto kind = draw == "floor"           ? bench::RefSdlLoop::Kind::Floor
+                              : draw == "picture-floor" ? bench::RefSdlLoop::Kind::PictureFloor
+                                                        : bench::RefSdlLoop::Kind::PerBatch;
+            bench::RefSdlLoop ref(kind, backend, captured, toPixels);
             for (long i = 0; i < repeat; ++i) ref.drawFrame();
             // The reference must draw the game's picture: compare the two.
             eng::Image theirs, ours;
@@ -185,6 +193,37 @@ int main(int argc, char** argv) {
             std::printf("%s: %d draw calls; %ld of %zu channel values differ from the game's picture (most by %d)\n",
                         draw.c_str(), ref.drawCalls(), differ, ours.rgba.size(), most);
         }
+    }
+    if (scalingDifference) {
+        // The last frame drawn with large pictures scaled by SDL on every
+        // frame, then from their copies scaled once: how many pixels differ,
+        // and by how much.
+        headless.RenderOnly();
+        const eng::Renderer captured = headless.drawList();
+        eng::SdlBackend& backend = *headless.backend();
+        const eng::Affine toPixels = eng::Director::instance().glToFramePixels();
+        eng::Image everyFrame, once;
+        backend.setScalingOnce(false);
+        backend.drawFrame(captured, toPixels);
+        backend.readPixels(everyFrame);
+        backend.setScalingOnce(true);
+        for (int i = 0; i < 2; ++i) backend.drawFrame(captured, toPixels);  // the copy made, then drawn alone
+        backend.readPixels(once);
+        long pixels = 0, byLevel[4] = {0, 0, 0, 0};  // most channel difference 1, 2 to 3, 4 to 7, 8 and more
+        int most = 0;
+        for (size_t i = 0; i + 3 < once.rgba.size() && once.rgba.size() == everyFrame.rgba.size(); i += 4) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(once.rgba[i + c]) - int(everyFrame.rgba[i + c])));
+            if (d == 0) continue;
+            ++pixels;
+            ++byLevel[d >= 8 ? 3 : d >= 4 ? 2 : d >= 2 ? 1 : 0];
+            most = std::max(most, d);
+        }
+        std::printf(
+            "scaling once against scaling every frame: %ld of %zu pixels differ (%.2f %%), most by %d levels; "
+            "by 1: %ld, 2-3: %ld, 4-7: %ld, 8 or more: %ld\n",
+            pixels, once.rgba.size() / 4, 100.0 * pixels / std::max<size_t>(1, once.rgba.size() / 4), most, byLevel[0],
+            byLevel[1], byLevel[2], byLevel[3]);
     }
     if (list) {
         headless.RenderOnly();

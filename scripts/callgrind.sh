@@ -23,7 +23,9 @@
 #
 # With --draw it counts the drawing of one frame alone instead: the draw list
 # of one moment of play is captured and drawn --repeat more times by the
-# game's backend, by the floor (the cheapest SDL calls for that picture) and
+# game's backend, by the floor (the cheapest SDL calls for that picture), by
+# the picture floor (the floor with every large picture drawn at another size
+# than its own already at that size: an opaque copy for a full-screen one) and
 # by a plain per-batch loop (bench/RefSdlLoop.h), each counted as the
 # difference between N and 2N draws.
 set -euo pipefail
@@ -98,7 +100,7 @@ if [ -n "$draw" ]; then
     total "$work/$1-$2.out"
   }
   declare -A per
-  for kind in game floor per-batch; do
+  for kind in game floor picture-floor per-batch; do
     a=$(count "$kind" "$repeat")
     b=$(count "$kind" $((repeat * 2)))
     per[$kind]=$(( (b - a) / repeat ))
@@ -106,8 +108,9 @@ if [ -n "$draw" ]; then
   what="$mode mode"
   [ -z "$screen" ] || what="the ${screen#--screen } screen"
   echo "profile $profile, $what${white:+, white ball}${assist:+, colour assist}${background:+, background ${background#--background }}: instructions to draw one captured frame:" \
-       "game ${per[game]}, floor ${per[floor]}, per-batch loop ${per[per-batch]};" \
+       "game ${per[game]}, floor ${per[floor]}, picture floor ${per[picture-floor]}, per-batch loop ${per[per-batch]};" \
        "game / floor $(awk -v g="${per[game]}" -v f="${per[floor]}" 'BEGIN { printf "%.3f", g / f }')," \
+       "game / picture floor $(awk -v g="${per[game]}" -v f="${per[picture-floor]}" 'BEGIN { printf "%.3f", g / f }')," \
        "game / per-batch $(awk -v g="${per[game]}" -v f="${per[per-batch]}" 'BEGIN { printf "%.3f", g / f }')"
   exit 0
 fi

@@ -49,8 +49,13 @@ struct TextureHandle {
         }
     };
     SurfacePtr decoded;  // a large picture's pixels as decoded, until it has a texture or a settled copy
+    // A large picture whose rows are read from its file as its texture or
+    // copy is made: it is never decoded whole, and a new place reads the file
+    // again.
+    bool streamed = false;
     SDL_Texture* scaled = nullptr;
-    Placement scaledAt;  // where `scaled` belongs
+    bool scaledOpaque = false;  // every pixel of the copy is opaque
+    Placement scaledAt;         // where `scaled` belongs
 };
 
 // Each backend's id, for TextureHandle::owner.

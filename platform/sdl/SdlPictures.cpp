@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Texture.h"
+#include "platform/sdl/PngRows.h"
 #include "platform/sdl/SdlBackendImpl.h"
 
 // Pictures: their size from the file, decoding and texture upload, and the
@@ -55,7 +56,8 @@ bool surfaceOpaque(SDL_Surface* s) {
 // --- pictures --------------------------------------------------------------
 
 static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, const std::shared_ptr<int>& alive,
-                                         bool opaque, std::string path = {}, SurfacePtr decoded = {}) {
+                                         bool opaque, std::string path = {}, SurfacePtr decoded = {}, int streamedW = 0,
+                                         int streamedH = 0) {
     std::weak_ptr<int> token = alive;
     auto* handle = new TextureHandle;
     handle->texture = texture;
@@ -67,6 +69,10 @@ static std::shared_ptr<void> wrapTexture(SDL_Texture* texture, unsigned owner, c
     } else if (decoded) {
         handle->width = decoded->w;
         handle->height = decoded->h;
+    } else {
+        handle->streamed = true;
+        handle->width = streamedW;
+        handle->height = streamedH;
     }
     handle->decoded = std::move(decoded);
     return std::shared_ptr<void>(handle, [token](void* p) {
@@ -103,18 +109,18 @@ bool SdlBackend::pictureSize(const std::string& fullPath, int& width, int& heigh
 
 // The texture format SDL itself picks for pictures of a surface format (it
 // is asked once, with a one-pixel surface of that format).
-static Uint32 textureFormatFor(SDL_Renderer* renderer, const SDL_PixelFormat* format, std::map<Uint32, Uint32>& known) {
-    auto it = known.find(format->format);
+static Uint32 textureFormatFor(SDL_Renderer* renderer, Uint32 format, std::map<Uint32, Uint32>& known) {
+    auto it = known.find(format);
     if (it != known.end()) return it->second;
     Uint32 chosen = SDL_PIXELFORMAT_UNKNOWN;
-    SurfacePtr probe(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, format->BitsPerPixel, format->format));
+    SurfacePtr probe(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, SDL_BITSPERPIXEL(format), format));
     if (probe) {
         if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, probe.get())) {
             SDL_QueryTexture(t, &chosen, nullptr, nullptr, nullptr);
             SDL_DestroyTexture(t);
         }
     }
-    known.emplace(format->format, chosen);
+    known.emplace(format, chosen);
     return chosen;
 }
 
@@ -123,8 +129,8 @@ static Uint32 textureFormatFor(SDL_Renderer* renderer, const SDL_PixelFormat* fo
 // time, as a whole converted copy, beside the decoded one and the texture.
 static SDL_Texture* textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::map<Uint32, Uint32>& known) {
     const SDL_PixelFormat* f = surface->format;
-    const Uint32 format =
-        f->palette || SDL_HasColorKey(surface) ? Uint32{SDL_PIXELFORMAT_UNKNOWN} : textureFormatFor(renderer, f, known);
+    const Uint32 format = f->palette || SDL_HasColorKey(surface) ? Uint32{SDL_PIXELFORMAT_UNKNOWN}
+                                                                 : textureFormatFor(renderer, f->format, known);
     if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_FOURCC(format))
         return SDL_CreateTextureFromSurface(renderer, surface);
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
@@ -158,16 +164,33 @@ static bool plainPixels(SDL_Surface* s) { return !s->format->palette && !SDL_Has
 
 std::shared_ptr<void> SdlBackend::loadTexture(const std::string& fullPath, int& width, int& height) {
     Impl& I = *m_impl;
+    auto large = [&](int w, int h) {
+        return static_cast<long>(w) * h * 8 >= static_cast<long>(m_config.width) * m_config.height;
+    };
+    // A large picture of several megabytes is never decoded whole when its
+    // rows can be read one at a time: its first draw says what it needs (a
+    // scaled copy or its own texture), made from the file's rows as they are
+    // decompressed. Smaller ones are decoded whole, by SDL_image's faster
+    // decoder: they cost little memory beside their texture.
+    constexpr long kStreamedBytes = 4L << 20;
+    if (int w = 0, h = 0;
+        pictureSize(fullPath, w, h) && large(w, h) && static_cast<long>(w) * h * 4 >= kStreamedBytes) {
+        PngRows rows;
+        if (rows.open(fullPath)) {
+            width = w;
+            height = h;
+            return wrapTexture(nullptr, I.owner, I.alive, !rows.hasAlpha(), fullPath, {}, w, h);
+        }
+    }
     SurfacePtr surface(IMG_Load(fullPath.c_str()));
     if (!surface) return nullptr;
     width = surface->w;
     height = surface->h;
     const bool opaque = surfaceOpaque(surface.get());
-    // A picture large enough to be drawn from a scaled copy keeps its decoded
-    // pixels until its first draw says which it needs: the copy, made from
-    // them, or its own texture.
-    if (static_cast<long>(width) * height * 8 >= static_cast<long>(m_config.width) * m_config.height &&
-        plainPixels(surface.get()))
+    // Otherwise a picture large enough to be drawn from a scaled copy keeps
+    // its decoded pixels until its first draw says which it needs: the copy,
+    // made from them, or its own texture.
+    if (large(width, height) && plainPixels(surface.get()))
         return wrapTexture(nullptr, I.owner, I.alive, opaque, fullPath, std::move(surface));
     SDL_Texture* texture = textureFromSurface(I.renderer, surface.get(), I.textureFormats);
     if (!texture) return nullptr;
@@ -203,8 +226,53 @@ bool SdlBackend::Impl::ensureDecoded(TextureHandle& h) {
     return true;
 }
 
+// A picture's own texture from its file's rows, a band at a time; whether
+// every pixel is opaque is learnt on the way.
+static SDL_Texture* textureFromRows(SDL_Renderer* renderer, const std::string& path, int width, int height,
+                                    std::map<Uint32, Uint32>& known, bool& opaque) {
+    PngRows rows;
+    if (!rows.open(path) || rows.width() != width || rows.height() != height) return nullptr;
+    const Uint32 format = textureFormatFor(renderer, SDL_PIXELFORMAT_ARGB8888, known);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format))
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    constexpr int kBand = 32;
+    std::vector<Uint32> band(static_cast<size_t>(width) * kBand);
+    std::vector<Uint32> converted(format == SDL_PIXELFORMAT_ARGB8888 ? 0 : band.size());
+    Uint32 alpha = 0xff000000u;
+    for (int y = 0; y < height; y += kBand) {
+        const int n = std::min(kBand, height - y);
+        for (int r = 0; r < n; ++r) {
+            Uint32* row = band.data() + static_cast<size_t>(r) * width;
+            if (!rows.next(row)) {
+                SDL_DestroyTexture(texture);
+                return nullptr;
+            }
+            if (rows.hasAlpha())
+                for (int x = 0; x < width; ++x) alpha &= row[x];
+        }
+        const Uint32* pixels = band.data();
+        if (!converted.empty()) {
+            SDL_ConvertPixels(width, n, SDL_PIXELFORMAT_ARGB8888, band.data(), width * 4, format, converted.data(),
+                              width * 4);
+            pixels = converted.data();
+        }
+        const SDL_Rect rect{0, y, width, n};
+        SDL_UpdateTexture(texture, &rect, pixels, width * 4);
+    }
+    opaque = (alpha & 0xff000000u) == 0xff000000u;
+    return texture;
+}
+
 bool SdlBackend::Impl::ensureOriginal(TextureHandle& h) {
     if (h.texture) return true;
+    if (h.streamed) {
+        h.texture = textureFromRows(renderer, h.path, h.width, h.height, textureFormats, h.opaque);
+        if (!h.texture) return false;
+        SDL_SetTextureScaleMode(h.texture, SDL_ScaleModeLinear);
+        return true;
+    }
     if (!ensureDecoded(h)) return false;
     h.texture = textureFromSurface(renderer, h.decoded.get(), textureFormats);
     h.decoded.reset();
@@ -215,31 +283,50 @@ bool SdlBackend::Impl::ensureOriginal(TextureHandle& h) {
 
 namespace {
 
-// Decoded rows as 32-bit ARGB, the last two asked for (the scaler walks down
-// the picture, so each row is converted about once).
+// A picture's rows as 32-bit ARGB, the last two asked for (the scaler walks
+// down the picture, so each row is made about once): converted from decoded
+// pixels, or read from the file, which is then never decoded whole.
 class RowReader {
 public:
-    explicit RowReader(SDL_Surface* s) : m_s(s) {
-        for (auto& slot : m_slots) slot.pixels.resize(static_cast<size_t>(s->w));
+    explicit RowReader(SDL_Surface* s) : m_s(s), m_width(s->w) { size(); }
+    RowReader(const std::string& path, int width) : m_path(path), m_width(width) {
+        m_ok = m_file.open(path);
+        size();
     }
+    // False once a row could not be read from the file.
+    bool ok() const { return m_ok; }
     const Uint32* row(int y) {
         for (auto& slot : m_slots)
             if (slot.y == y) return slot.pixels.data();
         Slot& slot = m_slots[m_next];
         m_next ^= 1;
-        const auto* src = static_cast<const uint8_t*>(m_s->pixels) + static_cast<size_t>(y) * m_s->pitch;
-        SDL_ConvertPixels(m_s->w, 1, m_s->format->format, src, m_s->pitch, SDL_PIXELFORMAT_ARGB8888, slot.pixels.data(),
-                          m_s->w * 4);
         slot.y = y;
+        if (m_s) {
+            const auto* src = static_cast<const uint8_t*>(m_s->pixels) + static_cast<size_t>(y) * m_s->pitch;
+            SDL_ConvertPixels(m_s->w, 1, m_s->format->format, src, m_s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                              slot.pixels.data(), m_s->w * 4);
+            return slot.pixels.data();
+        }
+        // A file goes forward only: a row above the ones read starts it again.
+        if (y < m_file.rowsRead()) m_ok = m_ok && m_file.open(m_path);
+        while (m_ok && m_file.rowsRead() <= y) m_ok = m_file.next(slot.pixels.data());
+        if (!m_ok) std::fill(slot.pixels.begin(), slot.pixels.end(), 0u);
         return slot.pixels.data();
     }
 
 private:
+    void size() {
+        for (auto& slot : m_slots) slot.pixels.resize(static_cast<size_t>(m_width));
+    }
     struct Slot {
         int y = -1;
         std::vector<Uint32> pixels;
     };
-    SDL_Surface* m_s;
+    SDL_Surface* m_s = nullptr;
+    std::string m_path;
+    PngRows m_file;
+    bool m_ok = true;
+    int m_width;
     Slot m_slots[2];
     int m_next = 0;
 };
@@ -264,31 +351,31 @@ inline Uint32 mix(Uint32 p, Uint32 q, Uint32 w) {
     return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
 }
 
-// The part `at.cut` of the picture drawn at `at`, scaled bilinearly from the
-// decoded pixels into a texture of `format`, a band of rows at a time.
-SDL_Texture* scaledCopy(SDL_Renderer* renderer, SDL_Surface* picture, Uint32 format,
-                        const TextureHandle::Placement& at) {
+// The part `at.cut` of a picture of `width` x `height` drawn at `at`, scaled
+// bilinearly from its rows into a texture of `format`, a band of rows at a
+// time; `opaque` says whether every pixel of the copy is.
+SDL_Texture* scaledCopy(SDL_Renderer* renderer, RowReader& rows, int width, int height, Uint32 format,
+                        const TextureHandle::Placement& at, bool& opaque) {
     const SDL_Rect& cut = at.cut;
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, cut.w, cut.h);
     if (!copy) return nullptr;
     std::vector<Tap> across(static_cast<size_t>(cut.w));
-    for (int x = 0; x < cut.w; ++x)
-        across[x] = tapAt(cut.x + x, at.dst.x, at.dst.w, at.uv[0].x, at.uv[1].x, picture->w);
+    for (int x = 0; x < cut.w; ++x) across[x] = tapAt(cut.x + x, at.dst.x, at.dst.w, at.uv[0].x, at.uv[1].x, width);
     constexpr int kBand = 32;
     std::vector<Uint32> band(static_cast<size_t>(cut.w) * kBand);
     std::vector<Uint32> converted(format == SDL_PIXELFORMAT_ARGB8888 ? 0 : band.size());
-    RowReader rows(picture);
-    SDL_LockSurface(picture);
+    Uint32 alpha = 0xff000000u;
     for (int y0 = 0; y0 < cut.h; y0 += kBand) {
         const int n = std::min(kBand, cut.h - y0);
         for (int y = 0; y < n; ++y) {
-            const Tap down = tapAt(cut.y + y0 + y, at.dst.y, at.dst.h, at.uv[0].y, at.uv[2].y, picture->h);
+            const Tap down = tapAt(cut.y + y0 + y, at.dst.y, at.dst.h, at.uv[0].y, at.uv[2].y, height);
             const Uint32* top = rows.row(down.a);
             const Uint32* bottom = rows.row(down.b);
             Uint32* out = band.data() + static_cast<size_t>(y) * cut.w;
             for (int x = 0; x < cut.w; ++x) {
                 const Tap& t = across[x];
                 out[x] = mix(mix(top[t.a], top[t.b], t.w), mix(bottom[t.a], bottom[t.b], t.w), down.w);
+                alpha &= out[x];
             }
         }
         const Uint32* pixels = band.data();
@@ -300,7 +387,11 @@ SDL_Texture* scaledCopy(SDL_Renderer* renderer, SDL_Surface* picture, Uint32 for
         const SDL_Rect rect{0, y0, cut.w, n};
         SDL_UpdateTexture(copy, &rect, pixels, cut.w * 4);
     }
-    SDL_UnlockSurface(picture);
+    if (!rows.ok()) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    opaque = (alpha & 0xff000000u) == 0xff000000u;
     return copy;
 }
 
@@ -341,11 +432,20 @@ bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const S
             SDL_DestroyTexture(h.texture);
             h.texture = nullptr;
         }
-        if (!ensureDecoded(h)) return false;
-        const Uint32 format = textureFormatFor(renderer, h.decoded->format, textureFormats);
+        if (!h.streamed && !ensureDecoded(h)) return false;
+        const Uint32 format = textureFormatFor(
+            renderer, h.streamed ? Uint32{SDL_PIXELFORMAT_ARGB8888} : h.decoded->format->format, textureFormats);
         if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format))
             return false;
-        h.scaled = scaledCopy(renderer, h.decoded.get(), format, at);
+        if (h.streamed) {
+            RowReader rows(h.path, h.width);
+            h.scaled = scaledCopy(renderer, rows, h.width, h.height, format, at, h.scaledOpaque);
+        } else {
+            SDL_LockSurface(h.decoded.get());
+            RowReader rows(h.decoded.get());
+            h.scaled = scaledCopy(renderer, rows, h.width, h.height, format, at, h.scaledOpaque);
+            SDL_UnlockSurface(h.decoded.get());
+        }
         if (!h.scaled) return false;
         h.scaledAt = at;
     } else {
@@ -354,7 +454,7 @@ bool SdlBackend::Impl::drawScaled(TextureHandle& h, const SDL_Vertex* v, const S
     const SDL_Color c = v[0].color;
     SDL_SetTextureColorMod(h.scaled, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(h.scaled, c.a);
-    SDL_SetTextureBlendMode(h.scaled, h.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(h.scaled, h.scaledOpaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer, h.scaled, nullptr, &cut);
     return true;
 }

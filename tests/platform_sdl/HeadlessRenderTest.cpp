@@ -431,45 +431,54 @@ TEST(SdlBackendLifetime, RectanglesFillAndCopyTheSamePixelsTrianglesWould) {
 // size it is drawn, and drawn from that copy; its frames stay within a few
 // levels of SDL scaling the picture on every frame, moved or not.
 TEST_F(HeadlessRender, ALargeScaledPictureDrawsFromItsCopyAsScalingEveryFrameWould) {
-    Image picture;
-    picture.width = 200;
-    picture.height = 300;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.rgba.insert(picture.rgba.end(),
-                                {static_cast<uint8_t>(x * 255 / 199), static_cast<uint8_t>(y * 255 / 299),
-                                 static_cast<uint8_t>((x / 5 + y / 5) % 2 * 255), 255});
-    // Gradients, and sharp squares that show a sample taken in the wrong place.
-    ASSERT_TRUE(savePNG(picture, dir + "large.png"));
-    // Smaller than the target, fitting it, and reaching past it on every side.
-    for (const float scale : {0.9f, 1.3f, 2.0f}) {
-        SCOPED_TRACE(scale);
-        auto scene = make<Scene>();
-        auto sprite = Sprite::create("large.png");
-        ASSERT_TRUE(sprite);
-        sprite->setPosition(160, 240);
-        sprite->setScale(scale);
-        scene->addChild(sprite);
-        Director::instance().pushScene(scene.get());
-        for (const float x : {160.0f, 150.5f}) {
-            sprite->setPositionX(x);
-            backend->setScalingOnce(false);
-            frames(1);
-            const Image everyFrame = read();
-            backend->setScalingOnce(true);
-            for (int n = 1; n <= 2; ++n) {  // the frame that makes the copy, and one drawn from it
+    // A picture decoded whole, and one of several megabytes whose rows are
+    // read from the file as the copy is made.
+    for (const int width : {200, 1200}) {
+        SCOPED_TRACE(width);
+        Image picture;
+        picture.width = width;
+        picture.height = width * 3 / 2;
+        const int square = width / 40;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                picture.rgba.insert(picture.rgba.end(),
+                                    {static_cast<uint8_t>(x * 255 / (picture.width - 1)),
+                                     static_cast<uint8_t>(y * 255 / (picture.height - 1)),
+                                     static_cast<uint8_t>((x / square + y / square) % 2 * 255), 255});
+        // Gradients, and sharp squares that show a sample taken in the wrong place.
+        const std::string name = "large" + std::to_string(width) + ".png";
+        ASSERT_TRUE(savePNG(picture, dir + name));
+        // Smaller than the target, fitting it, and reaching past it on every side.
+        const float fit = 200.0f / width;
+        for (const float scale : {0.9f * fit, 1.3f * fit, 2.0f * fit}) {
+            SCOPED_TRACE(scale);
+            auto scene = make<Scene>();
+            auto sprite = Sprite::create(name);
+            ASSERT_TRUE(sprite);
+            sprite->setPosition(160, 240);
+            sprite->setScale(scale);
+            scene->addChild(sprite);
+            Director::instance().pushScene(scene.get());
+            for (const float x : {160.0f, 150.5f}) {
+                sprite->setPositionX(x);
+                backend->setScalingOnce(false);
                 frames(1);
-                const Image once = read();
-                int most = 0;
-                for (size_t i = 0; i < once.rgba.size(); ++i)
-                    most = std::max(most, std::abs(int(once.rgba[i]) - int(everyFrame.rgba[i])));
-                // The two filters weigh in steps of different sizes: a few
-                // levels apart on a sharp edge, where a sample half a texel
-                // off would be a hundred apart.
-                EXPECT_LE(most, 4) << "frame " << n << " at x " << x;
+                const Image everyFrame = read();
+                backend->setScalingOnce(true);
+                for (int n = 1; n <= 2; ++n) {  // the frame that makes the copy, and one drawn from it
+                    frames(1);
+                    const Image once = read();
+                    int most = 0;
+                    for (size_t i = 0; i < once.rgba.size(); ++i)
+                        most = std::max(most, std::abs(int(once.rgba[i]) - int(everyFrame.rgba[i])));
+                    // The two filters weigh in steps of different sizes: a few
+                    // levels apart on a sharp edge, where a sample half a texel
+                    // off would be a hundred apart.
+                    EXPECT_LE(most, 4) << "frame " << n << " at x " << x;
+                }
             }
+            Director::instance().popScene();
+            frames(1);
         }
-        Director::instance().popScene();
-        frames(1);
     }
 }

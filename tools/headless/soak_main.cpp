@@ -8,11 +8,13 @@
 // named, for exactly one level or unlock. After every game the stored totals
 // must be what was banked minus what was spent, nothing unlocked may lock
 // again, no upgrade level may fall, and scenes, nodes, bodies, textures and
-// memory must stay within what the warm-up needed. Exits 1 at the first broken
-// invariant, naming it.
+// memory must stay within what the warm-up needed. Then, with --classic-games,
+// the player goes back to the title and plays classic mode's games. Exits 1 at
+// the first broken invariant, naming it. The last line gives the peak resident
+// memory of the whole run and the frame where resident memory was highest.
 //
 //   fw_soak [--games N | --minutes M] [--profile phone] [--seed 1] [--render-every 300]
-//           [--unlocks-every 3] [--store NEW_PATH] [--assets DIR]
+//           [--unlocks-every 3] [--classic-games 0] [--store NEW_PATH] [--assets DIR]
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,11 +70,12 @@ long CountNodes(const eng::Node& node) {
     return n;
 }
 
-long ResidentKb() {
+// A figure of /proc/self/status, in kB: VmRSS now, VmHWM the peak so far.
+long StatusKb(const char* name) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == name) {
             long kb = 0;
             status >> kb;
             return kb;
@@ -81,6 +84,7 @@ long ResidentKb() {
     }
     return 0;
 }
+long ResidentKb() { return StatusKb("VmRSS:"); }
 
 Resources Measure(Game& game) {
     Resources r;
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     int renderEvery = 300;
     int unlocksEvery = 3;
+    int classicGames = 0;
     std::string assetDir = FW_ASSET_DIR;
     eng::OptionTable table;
     table.whole("--games", "N", "games to play (default 40)", games, 1);
@@ -165,6 +170,8 @@ int main(int argc, char** argv) {
     table.whole("--seed", "N", "game i is played with seed N + i (default 1)", seed);
     table.whole("--render-every", "N", "draw every Nth frame, 0 none (default 300)", renderEvery, 0);
     table.whole("--unlocks-every", "N", "open the unlock screen every Nth game (default 3)", unlocksEvery, 1);
+    table.whole("--classic-games", "N", "then classic mode's games, entered from the title (default 0)", classicGames,
+                0);
     table.text("--store", "NEW_PATH", "a store file that does not exist yet (default: a temporary one)", storePath);
     table.text("--assets", "DIR", "the asset folder (default: the build's)", assetDir);
     int exitCode = 0;
@@ -342,10 +349,23 @@ int main(int argc, char** argv) {
         };
         bool more = true;
         size_t finished = 0;
+        // Where resident memory was highest, read every frame drawn (the
+        // peak, VmHWM, also counts moments between frames).
+        long highestKb = 0, highestFrame = 0;
+        std::string highestWhen;
+        auto noteResident = [&](bool drawn, const char* where) {
+            if (!drawn || !kResidentMemoryMeaningful) return;
+            const long now = ResidentKb();
+            if (now <= highestKb) return;
+            highestKb = now;
+            highestFrame = frames;
+            highestWhen = std::string(where) + (autoplay::RunningDialog() ? ", a dialog showing" : "");
+        };
         while (more && failure.empty()) {
             const bool render = renderEvery > 0 && frames % renderEvery == 0;
             headless.Frame(render);
             ++frames;
+            noteResident(render, "in the games");
             watchDialogs();
             more = session.AfterFrame();
             // A timed soak stops at the first game over after its time.
@@ -353,6 +373,35 @@ int main(int argc, char** argv) {
                 finished = session.results().size();
                 if (minutes > 0 && elapsedMinutes() >= minutes) more = false;
             }
+        }
+        // Classic mode: back to the title (the player answers what shows
+        // there), Classic, and its games one after another.
+        long classicPlayed = 0, classicFrames = 0;
+        if (failure.empty() && classicGames > 0) {
+            autoplay::SessionOptions classicOptions;
+            classicOptions.games = classicGames;
+            classicOptions.seed = seed;
+            classicOptions.mode = autoplay::Mode::Classic;
+            classicOptions.maxBounces = 30;  // the player in code would otherwise play on for many minutes
+            autoplay::Session classic(game, classicOptions);
+            const long limit = 60L * 60 * 10 * classicGames;  // ten minutes of play a game
+            auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
+            while (classic.AfterFrame() && classicFrames < limit) {
+                // The last game's over screen: its Back button leads to the title.
+                if (game.getGameOver() && !game.GetOnTitleScreen() &&
+                    eng::Director::instance().getRunningScene() == game.getScene() &&
+                    !eng::AdPlugin::instance().isShowing() && classicFrames % 20 == 19 && menus)
+                    autoplay::TapButton(menus->GetBackButton());
+                const bool render = renderEvery > 0 && frames % renderEvery == 0;
+                headless.Frame(render);
+                ++frames;
+                ++classicFrames;
+                noteResident(render, "in classic mode");
+            }
+            classicPlayed = static_cast<long>(classic.results().size());
+            if (classicPlayed < classicGames)
+                failure = "classic mode: " + std::to_string(classicPlayed) + " of " + std::to_string(classicGames) +
+                          " games played in " + std::to_string(classicFrames) + " frames";
         }
         const Resources end = Measure(game);
         int normal = 0, extreme = 0;
@@ -380,6 +429,10 @@ int main(int argc, char** argv) {
         std::printf("at the end: %s\n", Describe(end).c_str());
         std::printf("%s", autoplay::Report(session.results()).c_str());
         std::printf("points scored in the step that ended a game, after it was banked: %d\n", latePoints);
+        if (classicGames > 0) std::printf("classic mode: %ld games in %ld frames\n", classicPlayed, classicFrames);
+        if (kResidentMemoryMeaningful)
+            std::printf("peak resident memory %.1f MB; resident memory highest (%.1f MB) at frame %ld, %s\n",
+                        StatusKb("VmHWM:") / 1024.0, highestKb / 1024.0, highestFrame, highestWhen.c_str());
         if (!kResidentMemoryMeaningful)
             std::printf("resident memory not bounded here: AddressSanitizer's quarantine holds freed memory\n");
         if (failure.empty() &&
