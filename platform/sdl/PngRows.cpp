@@ -131,6 +131,14 @@ struct PngRows::Inflater {
     }
 
     bool need(int n) {
+        if (bitCount >= n) return true;
+        // Whole bytes straight from the buffer while it and the chunk last:
+        // most refills never reach the byte-at-a-time path below.
+        while (bitCount <= 56 && chunkLeft > 0 && inPos < inEnd) {
+            bits |= uint64_t(in[inPos++]) << bitCount;
+            bitCount += 8;
+            --chunkLeft;
+        }
         while (bitCount < n) {
             int b = dataByte();
             if (b < 0) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -294,4 +295,39 @@ TEST_F(PngRowsTest, RefusesKindsItDoesNotReadAndStopsOnDamage) {
         }
         EXPECT_FALSE(rows.next(row.data())) << "a row after the damage";
     }
+}
+
+// Files damaged at random in their compressed data (codes, lengths,
+// distances, filters, chunk lengths): the reader may stop anywhere, but
+// never returns more rows than the picture has, nor a row once it stopped.
+// Under the sanitizers this is also the test of its bounds.
+TEST_F(PngRowsTest, RandomDamageStopsCleanly) {
+    const std::string path = dir.file("source.png");
+    Write(path, 90, 70, true, 11);
+    std::ifstream in(path, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 100u);
+    const size_t dataStart = 8 + 25;  // the signature and IHDR stay whole
+    unsigned r = 7;
+    auto next = [&r] { return r = r * 1103515245u + 12345u; };
+    int stoppedEarly = 0;
+    for (int variant = 0; variant < 400; ++variant) {
+        std::string bad = good;
+        const int flips = 1 + static_cast<int>((next() >> 16) % 4);
+        for (int i = 0; i < flips; ++i) {
+            const size_t at = dataStart + (next() >> 8) % (bad.size() - dataStart);
+            bad[at] = static_cast<char>(bad[at] ^ (1 + (next() >> 24) % 255));
+        }
+        Save(dir.file("damaged.png"), bad);
+        PngRows rows;
+        if (!rows.open(dir.file("damaged.png"))) continue;
+        std::vector<uint32_t> row(static_cast<size_t>(rows.width()));
+        int read = 0;
+        while (read <= rows.height() && rows.next(row.data())) ++read;
+        ASSERT_LE(read, rows.height()) << "variant " << variant;
+        EXPECT_FALSE(rows.next(row.data())) << "variant " << variant;
+        if (read < rows.height()) ++stoppedEarly;
+    }
+    // Most variants stop early (a flipped bit in a CRC or a literal goes unnoticed).
+    EXPECT_GT(stoppedEarly, 200) << stoppedEarly;
 }
