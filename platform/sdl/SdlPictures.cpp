@@ -364,17 +364,33 @@ SDL_Texture* scaledCopy(SDL_Renderer* renderer, RowReader& rows, int width, int 
     constexpr int kBand = 32;
     std::vector<Uint32> band(static_cast<size_t>(cut.w) * kBand);
     std::vector<Uint32> converted(format == SDL_PIXELFORMAT_ARGB8888 ? 0 : band.size());
+    // Source rows mixed across once each, kept while the rows below use them:
+    // an enlarged picture's row serves more than one row of the copy.
+    std::vector<Uint32> acrossRows[2] = {std::vector<Uint32>(cut.w), std::vector<Uint32>(cut.w)};
+    int acrossOf[2] = {-1, -1};
+    auto mixedAcross = [&](int sourceRow, int slot) -> const Uint32* {
+        if (acrossOf[slot] == sourceRow) return acrossRows[slot].data();
+        if (acrossOf[1 - slot] == sourceRow) {
+            std::swap(acrossRows[0], acrossRows[1]);
+            std::swap(acrossOf[0], acrossOf[1]);
+            if (acrossOf[slot] == sourceRow) return acrossRows[slot].data();
+        }
+        const Uint32* src = rows.row(sourceRow);
+        Uint32* mixed = acrossRows[slot].data();
+        for (int x = 0; x < cut.w; ++x) mixed[x] = mix(src[across[x].a], src[across[x].b], across[x].w);
+        acrossOf[slot] = sourceRow;
+        return mixed;
+    };
     Uint32 alpha = 0xff000000u;
     for (int y0 = 0; y0 < cut.h; y0 += kBand) {
         const int n = std::min(kBand, cut.h - y0);
         for (int y = 0; y < n; ++y) {
             const Tap down = tapAt(cut.y + y0 + y, at.dst.y, at.dst.h, at.uv[0].y, at.uv[2].y, height);
-            const Uint32* top = rows.row(down.a);
-            const Uint32* bottom = rows.row(down.b);
+            const Uint32* top = mixedAcross(down.a, 0);
+            const Uint32* bottom = mixedAcross(down.b, 1);
             Uint32* out = band.data() + static_cast<size_t>(y) * cut.w;
             for (int x = 0; x < cut.w; ++x) {
-                const Tap& t = across[x];
-                out[x] = mix(mix(top[t.a], top[t.b], t.w), mix(bottom[t.a], bottom[t.b], t.w), down.w);
+                out[x] = mix(top[x], bottom[x], down.w);
                 alpha &= out[x];
             }
         }
