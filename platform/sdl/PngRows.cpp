@@ -9,8 +9,8 @@
 
 // The format's own rules (PNG's chunks, zlib's wrapper, deflate's blocks and
 // codes, the five row filters), decoded in a pull loop: each row asks the
-// decompressor for exactly its bytes, and the decompressor keeps only its
-// 32 kB window between calls.
+// decompressor for its bytes, and the decompressor keeps only its 32 kB
+// window and the part of a match past the row between calls.
 
 namespace eng {
 
@@ -76,13 +76,11 @@ struct PngRows::Inflater {
     bool dataEnded = false;  // no IDAT chunk follows
     uint64_t bits = 0;       // bits read ahead, the next one lowest
     int bitCount = 0;
-    int padding = 0;  // zero bytes supplied past the end of the data
-    std::vector<uint8_t> window = std::vector<uint8_t>(32 * 1024);
+    int padding = 0;        // zero bytes supplied past the end of the data
     uint64_t produced = 0;  // bytes decompressed so far
     enum class Block { Header, Stored, Coded } block = Block::Header;
     bool lastBlock = false;
     uint32_t storedLeft = 0;
-    int copyLength = 0, copyDistance = 0;  // a match not copied out whole yet
     Huffman literals, distances;
 
     ~Inflater() {
@@ -258,34 +256,30 @@ struct PngRows::Inflater {
         return true;
     }
 
-    void put(uint8_t*& out, uint8_t b) {
-        window[produced & (window.size() - 1)] = b;
-        ++produced;
-        *out++ = b;
+    // Decompressed bytes in one run: the 32 kB a match may reach back into,
+    // then what the rows have not taken yet, then room. Matches copy within
+    // it, so each byte is written once.
+    static constexpr size_t kHistory = 32 * 1024;
+    static constexpr size_t kMaxMatch = 258;
+    std::vector<uint8_t> out;
+    size_t have = 0, taken = 0;
+
+    // Sized for rows of `rowBytes`: history, one row and a match short of it, and room.
+    void sizeFor(size_t rowBytes) { out.resize(kHistory + rowBytes + kMaxMatch + 64 * 1024); }
+
+    // Moves what is still needed (the history and the untaken bytes) to the front.
+    void compact() {
+        const size_t keep = std::min(taken, have > kHistory ? have - kHistory : size_t{0});
+        if (keep == 0) return;
+        std::memmove(out.data(), out.data() + keep, have - keep);
+        have -= keep;
+        taken -= keep;
     }
 
-    // Exactly `n` more bytes of the decompressed stream.
-    bool read(uint8_t* out, size_t n) {
-        const uint64_t mask = window.size() - 1;
-        uint8_t* const end = out + n;
-        while (out < end) {
-            if (copyLength > 0) {
-                // In locals: a byte stored through a pointer could be any
-                // member, which the compiler would otherwise read again.
-                const int k = static_cast<int>(std::min<ptrdiff_t>(copyLength, end - out));
-                uint8_t* const win = window.data();
-                const uint64_t distance = static_cast<uint64_t>(copyDistance);
-                uint64_t at = produced;
-                for (int i = 0; i < k; ++i, ++at) {
-                    const uint8_t b = win[(at - distance) & mask];
-                    win[at & mask] = b;
-                    out[i] = b;
-                }
-                out += k;
-                produced = at;
-                copyLength -= k;
-                continue;
-            }
+    // Decodes until `n` bytes wait to be taken; false on damage or an early end.
+    bool fill(size_t n) {
+        while (have - taken < n) {
+            if (out.size() - have < kMaxMatch) compact();
             if (block == Block::Header) {
                 if (!blockHeader()) return false;
                 continue;
@@ -297,29 +291,47 @@ struct PngRows::Inflater {
                 }
                 uint32_t v;
                 if (!take(8, v)) return false;
-                put(out, static_cast<uint8_t>(v));
+                out[have++] = static_cast<uint8_t>(v);
+                ++produced;
                 --storedLeft;
                 continue;
             }
             const int sym = decode(literals);
             if (sym < 0) return false;
             if (sym < 256) {
-                put(out, static_cast<uint8_t>(sym));
+                out[have++] = static_cast<uint8_t>(sym);
+                ++produced;
             } else if (sym == 256) {
                 block = Block::Header;
             } else {
                 if (sym > 285) return false;
                 uint32_t extra;
                 if (!take(kLengthExtra[sym - 257], extra)) return false;
-                const int length = kLengthBase[sym - 257] + static_cast<int>(extra);
+                const size_t length = kLengthBase[sym - 257] + extra;
                 const int dsym = decode(distances);
                 if (dsym < 0 || dsym >= 30 || !take(kDistanceExtra[dsym], extra)) return false;
-                const int distance = kDistanceBase[dsym] + static_cast<int>(extra);
-                if (static_cast<uint64_t>(distance) > produced) return false;
-                copyLength = length;
-                copyDistance = distance;
+                const size_t distance = kDistanceBase[dsym] + extra;
+                // The history kept always reaches 32 kB back, or to the start.
+                if (distance > produced || distance > have) return false;
+                uint8_t* const to = out.data() + have;
+                const uint8_t* from = to - distance;
+                if (distance >= length) {
+                    std::memcpy(to, from, length);
+                } else {
+                    for (size_t i = 0; i < length; ++i) to[i] = from[i];  // the run repeats itself
+                }
+                have += length;
+                produced += length;
             }
         }
+        return true;
+    }
+
+    // Exactly `n` more bytes of the decompressed stream.
+    bool read(uint8_t* dest, size_t n) {
+        if (!fill(n)) return false;
+        std::memcpy(dest, out.data() + taken, n);
+        taken += n;
         return true;
     }
 
@@ -371,6 +383,7 @@ bool PngRows::open(const std::string& path) {
     m_height = static_cast<int>(h);
     m_channels = colour == 6 ? 4 : 3;
     z->row.resize(1 + static_cast<size_t>(m_width) * m_channels);
+    z->sizeFor(z->row.size());
     z->above.assign(z->row.size(), 0);
     m_inflate = std::move(z);
     return true;
