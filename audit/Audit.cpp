@@ -64,13 +64,7 @@ public:
         frames(2);
     }
     void tap(eng::Menu* menu) { tap(centreOf(menu)); }
-    MenuScene* dialog() const {
-        eng::Scene* s = eng::Director::instance().getRunningScene();
-        if (s == nullptr) return nullptr;
-        for (const auto& child : s->getChildren())
-            if (auto* d = dynamic_cast<MenuScene*>(child.get())) return d;
-        return nullptr;
-    }
+    MenuScene* dialog() const { return eng::Director::instance().runningLayer<MenuScene>(); }
     void toTitle() { frames(Game::SplashFrameCount + 2); }
 
     ScreenReport measure(const std::string& profile, const std::string& screen, int dpi, const std::string& shotDir) {

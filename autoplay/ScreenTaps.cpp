@@ -44,13 +44,7 @@ void TapScreen() {
     TapAt(eng::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2));
 }
 
-MenuScene* RunningDialog() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->getChildren())
-        if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
-    return nullptr;
-}
+MenuScene* RunningDialog() { return eng::Director::instance().runningLayer<MenuScene>(); }
 
 bool AnswerDialog(MenuScene& dialog, std::string* pressed) {
     auto press = [&](eng::Menu* menu, const char* name) {

@@ -172,10 +172,7 @@ bool Session::ClassicFrame() {
     auto* menus = dynamic_cast<MenuManager*>(&GameHooks::Installed());
     if (!m_viaScreens || !menus) return false;  // classic mode is reached through the title
     auto& director = eng::Director::instance();
-    CTClassic* classic = nullptr;
-    if (eng::Scene* scene = director.getRunningScene())
-        for (const auto& child : scene->getChildren())
-            if (!classic) classic = dynamic_cast<CTClassic*>(child.get());
+    CTClassic* classic = director.runningLayer<CTClassic>();
     if (eng::AdPlugin::instance().isShowing() || RunningDialog()) return AnswerScreens() || true;
     if (!classic) {
         // Still the game's title: press Classic once the splash is over.

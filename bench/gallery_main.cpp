@@ -216,22 +216,14 @@ public:
 
 private:
     // The prompt dialog when it is the running scene.
-    MenuScene* Dialog() const {
-        eng::Scene* running = eng::Director::instance().getRunningScene();
-        if (!running || running == m_game->getScene()) return nullptr;
-        for (const auto& child : running->getChildren())
-            if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
-        return nullptr;
-    }
+    MenuScene* Dialog() const { return eng::Director::instance().runningLayer<MenuScene>(); }
     // Classic mode, entered as the title's Classic button does (it stays for
     // the rest of the run): waiting, playing after a few points, the
     // flashing background from 51 points, game over.
     void Classic() {
         CTClassic::EnterClassicMode();
         m_headless->Frame(false);  // the pushed scene runs from the next frame
-        CTClassic* classic = nullptr;
-        for (const auto& child : eng::Director::instance().getRunningScene()->getChildren())
-            if (!classic) classic = dynamic_cast<CTClassic*>(child.get());
+        CTClassic* classic = eng::Director::instance().runningLayer<CTClassic>();
         if (!classic) {
             std::fprintf(stderr, "fw_gallery: classic mode did not start\n");
             return;

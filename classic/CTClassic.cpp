@@ -84,11 +84,7 @@ void CTClassic::EnterClassicMode() {
 
 void CTClassic::LeaveClassicMode() {
     eng::Director& director = eng::Director::instance();
-    eng::Scene* top = director.getRunningScene();
-    if (top == nullptr || director.sceneCount() < 2) return;
-    bool classic = false;
-    for (const auto& child : top->getChildren()) classic = classic || dynamic_cast<CTClassic*>(child.get()) != nullptr;
-    if (!classic) return;
+    if (director.sceneCount() < 2 || director.runningLayer<CTClassic>() == nullptr) return;
     director.popScene();
     // The game beneath lays itself out in frame pixels.
     director.clearDesignResolution();
@@ -432,16 +428,16 @@ bool CTClassic::IsRunning() const { return !m_gameOver && m_ballBody->GetType() 
 
 bool CTClassic::Pause() {
     if (m_paused || !IsRunning()) return false;
-    m_paused = true;
-    for (eng::Label* label : {m_pausedLabel.get(), m_pausedHint.get()})
-        if (label != nullptr) label->setVisible(true);
+    SetPaused(true);
     return true;
 }
 
-void CTClassic::Resume() {
-    m_paused = false;
+void CTClassic::Resume() { SetPaused(false); }
+
+void CTClassic::SetPaused(bool paused) {
+    m_paused = paused;
     for (eng::Label* label : {m_pausedLabel.get(), m_pausedHint.get()})
-        if (label != nullptr) label->setVisible(false);
+        if (label != nullptr) label->setVisible(paused);
 }
 
 void CTClassic::Restart() {

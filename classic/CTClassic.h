@@ -109,6 +109,7 @@ private:
     void FitToVisibleWidth(eng::Sprite* sprite) const;
     void Restart();
     void GameOverContact();
+    void SetPaused(bool paused);
     // A body at `position` (metres) carrying `sprite`, with the fixtures of
     // `shape` from the shape cache; the sprite hangs on the shape's anchor.
     b2Body* CreateShapedBody(eng::Sprite* sprite, b2BodyType type, b2Vec2 position, const char* shape);

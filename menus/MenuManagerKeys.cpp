@@ -26,22 +26,8 @@ using namespace menus;
 
 namespace {
 
-// The dialog on top of the running scene, or null.
-MenuScene* runningDialog() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
-    return nullptr;
-}
-
-CTClassic* runningClassic() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* classic = dynamic_cast<CTClassic*>(child.get())) return classic;
-    return nullptr;
-}
+MenuScene* runningDialog() { return eng::Director::instance().runningLayer<MenuScene>(); }
+CTClassic* runningClassic() { return eng::Director::instance().runningLayer<CTClassic>(); }
 
 }  // namespace
 

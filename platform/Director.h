@@ -29,6 +29,16 @@ public:
     void popScene();
     Scene* getRunningScene() const;
     size_t sceneCount() const { return m_stack.size(); }
+    // The running scene's first child that is a T (the layer the scene was
+    // made for: a dialog, classic mode), or null.
+    template <class T>
+    T* runningLayer() const {
+        Scene* top = getRunningScene();
+        if (top == nullptr) return nullptr;
+        for (const auto& child : top->getChildren())
+            if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
+        return nullptr;
+    }
 
     // Frame loop settings.
     void setAnimationInterval(float seconds) { m_interval = seconds; }

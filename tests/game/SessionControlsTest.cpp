@@ -29,21 +29,8 @@ namespace {
 
 using Input = eng::SdlBackend::SyntheticInput;
 
-MenuScene* runningDialog() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* d = dynamic_cast<MenuScene*>(child.get())) return d;
-    return nullptr;
-}
-
-CTClassic* runningClassic() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* c = dynamic_cast<CTClassic*>(child.get())) return c;
-    return nullptr;
-}
+MenuScene* runningDialog() { return eng::Director::instance().runningLayer<MenuScene>(); }
+CTClassic* runningClassic() { return eng::Director::instance().runningLayer<CTClassic>(); }
 
 Game* theGame() { return GameData::Instance()->getGamePointer(); }
 

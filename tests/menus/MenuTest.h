@@ -60,12 +60,6 @@ protected:
 };
 
 // The prompt dialog on top, or null when none is shown.
-inline MenuScene* shownDialog() {
-    eng::Scene* top = eng::Director::instance().getRunningScene();
-    if (top == nullptr) return nullptr;
-    for (const auto& child : top->getChildren())
-        if (auto* dialog = dynamic_cast<MenuScene*>(child.get())) return dialog;
-    return nullptr;
-}
+inline MenuScene* shownDialog() { return eng::Director::instance().runningLayer<MenuScene>(); }
 
 }  // namespace menutest
